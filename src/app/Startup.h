@@ -1,0 +1,7 @@
+#pragma once
+
+class Startup
+{
+public:
+    static int run(int argc, char* argv[]);
+};
