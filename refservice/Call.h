@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+namespace httplib { struct Request; }
+
+// One request as a handler sees it.
+struct Call
+{
+    const httplib::Request& http;
+    QString path;
+    QMap<QString, QString> query; // decoded query items
+    QByteArray body;
+    QJsonObject json; // the body when it is a JSON object
+
+    QJsonValue value() const { return json.value(QStringLiteral("value")); }
+    QJsonObject header() const { return json.value(QStringLiteral("header")).toObject(); }
+};
+
+// The outcome of an envelope path; sent as HTTP 200 with the outcome in "status".
+struct EnvelopeReply
+{
+    int status = 200;
+    QJsonValue value = QJsonValue::Null;
+    QString error;
+    QString message;
+
+    static EnvelopeReply ok(const QJsonValue& value = QJsonValue::Null)
+    {
+        EnvelopeReply reply;
+        reply.value = value;
+        return reply;
+    }
+    static EnvelopeReply fail(int status, const QString& error, const QString& message)
+    {
+        EnvelopeReply reply;
+        reply.status = status;
+        reply.error = error;
+        reply.message = message;
+        return reply;
+    }
+    static EnvelopeReply sessionOut()
+    {
+        return fail(401, QStringLiteral("Session-Out"), QStringLiteral("Session expired"));
+    }
+};
+
+inline QString sha256Hex(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// Splits "a=1&b=2" the way a form or query is encoded ("+" is a space).
+inline QMap<QString, QString> parseForm(const QByteArray& text)
+{
+    QMap<QString, QString> items;
+    for (const QByteArray& part : text.split('&')) {
+        if (part.isEmpty())
+            continue;
+        const int eq = part.indexOf('=');
+        QByteArray key = eq < 0 ? part : part.left(eq);
+        QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        key.replace('+', ' ');
+        value.replace('+', ' ');
+        items.insert(QUrl::fromPercentEncoding(key), QUrl::fromPercentEncoding(value));
+    }
+    return items;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Call.h"
+#include "FaultTable.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <functional>
+#include <mutex>
+
+namespace httplib { class Server; struct Response; }
+class Store;
+
+// Maps paths to handlers. Adding a path is one call here from the module that owns it.
+// Every request outside the test controls is recorded and may be answered by a fault
+// first; handlers run one at a time under one lock, so they need no locking of their own.
+class Router
+{
+public:
+    using EnvelopeHandler = std::function<EnvelopeReply(Call&)>;
+    using JsonHandler = std::function<QJsonObject(Call&)>;
+    using RawHandler = std::function<void(Call&, httplib::Response&)>;
+
+    Router(Store& store, bool testControls);
+
+    // POST with a JSON envelope; the reply gets "status", "value", "error", "message".
+    void envelope(const QString& path, EnvelopeHandler handler);
+    // POST whose handler builds the whole JSON reply.
+    void json(const QString& path, JsonHandler handler);
+    // Anything else (monitoring).
+    void raw(const QString& method, const QString& path, RawHandler handler);
+    // Test controls: only registered with --test-controls, only answered on loopback.
+    void control(const QString& method, const QString& path, RawHandler handler);
+
+    void install(httplib::Server& server);
+
+    FaultTable& faults() { return m_faults; }
+    bool testControls() const { return m_testControls; }
+
+    static void sendJson(httplib::Response& response, const QJsonObject& object);
+
+private:
+    void dispatch(const httplib::Request& request, httplib::Response& response);
+    void record(const Call& call);
+
+    Store& m_store;
+    bool m_testControls;
+    std::mutex m_mutex;
+    FaultTable m_faults;
+    QHash<QString, RawHandler> m_routes;    // "METHOD path"
+    QHash<QString, RawHandler> m_controls;  // "METHOD path"
+};

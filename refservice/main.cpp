@@ -1,0 +1,105 @@
+// The local reference service: refservice --port N --db FILE [--host ADDR]
+//   [--test-controls] [--cert FILE --key FILE] [--exit-with-stdin]
+// Prints one line "refservice ready <url>" once it accepts connections. Port 0 picks a
+// free port; the ready line names the one taken.
+#include "Accounts.h"
+#include "Monitor.h"
+#include "Router.h"
+#include "Store.h"
+#include "TestControls.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+int main(int argc, char* argv[])
+{
+    std::string host = "127.0.0.1";
+    int port = 18480;
+    std::string db = ":memory:";
+    std::string cert;
+    std::string key;
+    bool testControls = false;
+    // A test that starts the service holds its standard input open; when the test dies,
+    // the pipe closes and the service goes with it instead of lingering.
+    bool exitWithStdin = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--port" && hasValue)
+            port = std::atoi(argv[++i]);
+        else if (arg == "--db" && hasValue)
+            db = argv[++i];
+        else if (arg == "--host" && hasValue)
+            host = argv[++i];
+        else if (arg == "--cert" && hasValue)
+            cert = argv[++i];
+        else if (arg == "--key" && hasValue)
+            key = argv[++i];
+        else if (arg == "--test-controls")
+            testControls = true;
+        else if (arg == "--exit-with-stdin")
+            exitWithStdin = true;
+        else {
+            std::fprintf(stderr, "usage: refservice --port N --db FILE [--host ADDR] [--test-controls] "
+                                 "[--cert FILE --key FILE] [--exit-with-stdin]\n");
+            return 2;
+        }
+    }
+
+    Store store;
+    QString error;
+    if (!store.open(QString::fromStdString(db), &error)) {
+        std::fprintf(stderr, "refservice: cannot open %s: %s\n", db.c_str(), error.toUtf8().constData());
+        return 1;
+    }
+
+    Router router(store, testControls);
+    Accounts accounts(store);
+    accounts.install(router);
+    Monitor monitor(store);
+    monitor.install(router);
+    TestControls controls(store, accounts);
+    controls.install(router);
+
+    std::unique_ptr<httplib::Server> server;
+    const bool tls = !cert.empty();
+    if (tls) {
+        auto ssl = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        if (!ssl->is_valid()) {
+            std::fprintf(stderr, "refservice: cannot load certificate %s / key %s\n", cert.c_str(), key.c_str());
+            return 1;
+        }
+        server = std::move(ssl);
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
+    router.install(*server);
+
+    if (port == 0) {
+        port = server->bind_to_any_port(host);
+        if (port < 0) {
+            std::fprintf(stderr, "refservice: cannot bind %s\n", host.c_str());
+            return 1;
+        }
+    } else if (!server->bind_to_port(host, port)) {
+        std::fprintf(stderr, "refservice: cannot bind %s:%d\n", host.c_str(), port);
+        return 1;
+    }
+    if (exitWithStdin) {
+        std::thread([] {
+            char buffer[256];
+            while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+            }
+            std::_Exit(0);
+        }).detach();
+    }
+    std::printf("refservice ready %s://%s:%d\n", tls ? "https" : "http", host.c_str(), port);
+    std::fflush(stdout);
+    return server->listen_after_bind() ? 0 : 1;
+}

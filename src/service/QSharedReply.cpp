@@ -1,0 +1,28 @@
+#include "service/QSharedReply.h"
+
+QSharedReply::QSharedReply(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QSharedReply::~QSharedReply()
+{
+    clear(true);
+}
+
+void QSharedReply::clear(bool abort)
+{
+    if (abort && m_reply) {
+        // The watcher takes this as the cancel path: it lets go of the reply and calls nothing.
+        emit m_reply->errorOccurred(QNetworkReply::OperationCanceledError);
+        m_reply->disconnect();
+        m_reply->abort();
+    }
+    m_reply.reset();
+}
+
+void QSharedReply::setPoint(QSharedPointer<QNetworkReply> reply)
+{
+    clear(true);
+    m_reply = reply;
+}

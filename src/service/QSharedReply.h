@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QSharedPointer>
+
+// Holds the one pending reply of a kind of request: a newer request of the kind
+// cancels the older one, whose callbacks then never run.
+class QSharedReply : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QSharedReply(QObject* parent);
+    ~QSharedReply() override;
+
+    void clear(bool abort);
+    void setPoint(QSharedPointer<QNetworkReply> reply);
+
+private:
+    QSharedPointer<QNetworkReply> m_reply;
+};

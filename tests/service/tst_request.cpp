@@ -1,0 +1,337 @@
+#include "RefService.h"
+#include "RefServiceControl.h"
+#include "service/QReplyTimeout.h"
+#include "service/QSharedReply.h"
+#include "service/Request.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QtTest>
+
+// Everything one request delivered to its two callbacks.
+struct Outcome
+{
+    int successes = 0;
+    int errors = 0;
+    int kind = 0;
+    int code = 0;
+    QVariantMap body;
+
+    int total() const { return successes + errors; }
+    Request::SuccessCallback onSuccess()
+    {
+        return [this](const QVariantMap& map, Request::ReplyPtr) {
+            ++successes;
+            body = map;
+        };
+    }
+    Request::ErrorCallback onError()
+    {
+        return [this](Request::RequestErrorType k, int c, Request::ReplyPtr) {
+            ++errors;
+            kind = k;
+            code = c;
+        };
+    }
+};
+
+// Late signals (a second outcome) would arrive within a few event-loop turns.
+static void settle()
+{
+    QTest::qWait(150);
+}
+
+class RequestTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void decodesByContentType_data();
+    void decodesByContentType();
+    void httpLevelFailures_data();
+    void httpLevelFailures();
+    void postsIndentedJson();
+    void queryValuesArriveIntact();
+    void refusedConnectionOnce();
+    void silentServerTimesOutOnce();
+    void untrustedCertificateFails();
+    void finishedReplyGetsNoTimeout();
+    void newerRequestCancelsOlder();
+    void releasingHolderKeepsRequest();
+    void destroyingHolderCancels();
+    void clearingDeliveredReplyIsHarmless();
+    void destroyingRequestWithPendingReply();
+
+private:
+    QString url(const QString& path) const { return m_service.baseUrl() + path; }
+
+    RefService m_service;
+    QScopedPointer<RefServiceControl> m_control;
+};
+
+void RequestTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_service.start());
+    m_control.reset(new RefServiceControl(m_service.baseUrl()));
+}
+
+void RequestTest::decodesByContentType_data()
+{
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QVariantMap>("expected");
+
+    QTest::newRow("json, other case, charset")
+        << "Application/JSON; charset=UTF-8" << R"({"a":1,"b":"x"})"
+        << QVariantMap{{"a", 1}, {"b", "x"}};
+    QTest::newRow("json, empty body") << "application/json" << "" << QVariantMap();
+    QTest::newRow("json, not an object") << "application/json" << "[1,2]" << QVariantMap();
+    QTest::newRow("json, does not parse") << "application/json" << "{oops" << QVariantMap();
+    QTest::newRow("plain text, charset") << "text/plain; charset=utf-8" << "héllo 中文"
+                                         << QVariantMap{{"text", QStringLiteral("héllo 中文")}};
+    QTest::newRow("plain text stops at NUL") << "text/plain" << QStringLiteral("ab") + QChar(0) + "cd"
+                                             << QVariantMap{{"text", "ab"}};
+    QTest::newRow("html") << "text/html; charset=utf-8" << "<p>x</p>"
+                          << QVariantMap{{"bytes", QByteArray("<p>x</p>")}};
+}
+
+void RequestTest::decodesByContentType()
+{
+    QFETCH(QString, contentType);
+    QFETCH(QString, body);
+    QFETCH(QVariantMap, expected);
+
+    m_control->fault("/api/decode", {{"content_type", contentType}, {"body", body}});
+    Request request;
+    Outcome outcome;
+    request.asyncGet(url("/api/decode"), nullptr, 10000, outcome.onSuccess(), outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    QCOMPARE(outcome.successes, 1);
+    // Compare through JSON so that 1 and 1.0 are the same number.
+    QCOMPARE(QJsonDocument::fromVariant(outcome.body).toJson(), QJsonDocument::fromVariant(expected).toJson());
+    settle();
+    QCOMPARE(outcome.total(), 1);
+}
+
+void RequestTest::httpLevelFailures_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("404 is a network error") << QJsonObject{{"http_status", 404}, {"body", "no"}}
+                                            << int(Request::RequestNetworkError)
+                                            << int(QNetworkReply::ContentNotFoundError);
+    QTest::newRow("500 is a network error") << QJsonObject{{"http_status", 500}, {"body", "{}"}}
+                                            << int(Request::RequestNetworkError)
+                                            << int(QNetworkReply::InternalServerError);
+    QTest::newRow("redirect is not followed")
+        << QJsonObject{{"http_status", 302}, {"location", "http://127.0.0.1:1/elsewhere"}}
+        << int(Request::RequestReplyError) << -301;
+}
+
+void RequestTest::httpLevelFailures()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, kind);
+    QFETCH(int, code);
+
+    m_control->fault("/api/fail", fault);
+    Request request;
+    Outcome outcome;
+    request.asyncPostJson(url("/api/fail"), nullptr, 10000, outcome.onSuccess(), outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    QCOMPARE(outcome.errors, 1);
+    QCOMPARE(outcome.kind, kind);
+    QCOMPARE(outcome.code, code);
+    settle();
+    QCOMPARE(outcome.total(), 1);
+}
+
+void RequestTest::postsIndentedJson()
+{
+    m_control->reset();
+    Request request;
+    Outcome outcome;
+    const QJsonObject body{{"value", QJsonObject{{"k", "v"}}}, {"n", 2}};
+    request.asyncPostJson(url("/api/echo"), &body, 10000, outcome.onSuccess(), outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    // Unknown paths still answer an envelope.
+    QCOMPARE(outcome.successes, 1);
+    QCOMPARE(outcome.body.value("status").toInt(), 404);
+
+    const QJsonArray received = m_control->received("/api/echo");
+    QCOMPARE(received.size(), 1);
+    const QJsonObject sent = received.at(0).toObject();
+    QCOMPARE(sent.value("method").toString(), QStringLiteral("POST"));
+    QCOMPARE(sent.value("content_type").toString(), QStringLiteral("application/json"));
+    QCOMPARE(sent.value("body").toString().toUtf8(), QJsonDocument(body).toJson(QJsonDocument::Indented));
+}
+
+void RequestTest::queryValuesArriveIntact()
+{
+    m_control->reset();
+    Request request;
+    Outcome outcome;
+    const QVariantMap query{{"plain", "abc"},
+                            {"delims", "a&b=c#d"},
+                            {"percent", "100%25 + x"},
+                            {"text", QStringLiteral("中文 |x")}};
+    request.asyncGet(url("/api/query?ignored=1"), &query, 10000, outcome.onSuccess(), outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    const QJsonArray received = m_control->received("/api/query");
+    QCOMPARE(received.size(), 1);
+    const QVariantMap got = received.at(0).toObject().value("query").toObject().toVariantMap();
+    QCOMPARE(got, query);
+}
+
+void RequestTest::refusedConnectionOnce()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    Request request;
+    Outcome outcome;
+    request.asyncGet(QStringLiteral("http://127.0.0.1:%1/x").arg(port), nullptr, 10000, outcome.onSuccess(),
+                     outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    QCOMPARE(outcome.kind, int(Request::RequestNetworkError));
+    QCOMPARE(outcome.code, int(QNetworkReply::ConnectionRefusedError));
+    settle();
+    QCOMPARE(outcome.total(), 1);
+}
+
+void RequestTest::silentServerTimesOutOnce()
+{
+    m_control->delay("/api/slow", 5000);
+    Request request;
+    Outcome outcome;
+    request.asyncPostJson(url("/api/slow"), nullptr, 300, outcome.onSuccess(), outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    QCOMPARE(outcome.kind, int(Request::RequestTimeout));
+    QCOMPARE(outcome.code, -100);
+    settle();
+    QCOMPARE(outcome.total(), 1);
+}
+
+void RequestTest::untrustedCertificateFails()
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem");
+    const QString key = dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                              "-days", "1", "-subj", "/CN=127.0.0.1"});
+    QVERIFY(openssl.waitForFinished(30000));
+    QCOMPARE(openssl.exitCode(), 0);
+
+    RefService tls;
+    QVERIFY(tls.start({"--cert", cert, "--key", key}));
+    QVERIFY(tls.baseUrl().startsWith("https://"));
+
+    Request request;
+    Outcome outcome;
+    request.asyncPostJson(tls.baseUrl() + "/api/accesscontrol/fetchUser", nullptr, 10000, outcome.onSuccess(),
+                          outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    QCOMPARE(outcome.kind, int(Request::RequestNetworkError));
+    QCOMPARE(outcome.code, -200);
+    settle();
+    QCOMPARE(outcome.total(), 1);
+    // The request never reached a handler.
+    QCOMPARE(RefServiceControl(tls.baseUrl()).received().size(), 0);
+}
+
+void RequestTest::finishedReplyGetsNoTimeout()
+{
+    QNetworkAccessManager manager;
+    Request::ReplyPtr reply(manager.get(QNetworkRequest(QUrl(url("/api/done")))), &QObject::deleteLater);
+    reply->setParent(nullptr);
+    QTRY_VERIFY(reply->isFinished());
+    QReplyTimeout timeout(reply, 1);
+    QSignalSpy spy(&timeout, &QReplyTimeout::timeout);
+    settle();
+    QCOMPARE(spy.count(), 0);
+}
+
+void RequestTest::newerRequestCancelsOlder()
+{
+    Request request;
+    QSharedReply holder(nullptr);
+    Outcome first;
+    Outcome second;
+    m_control->delay("/api/held", 100, 2);
+    holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 10000, first.onSuccess(), first.onError()));
+    holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 10000, second.onSuccess(), second.onError()));
+    QTRY_COMPARE(second.total(), 1);
+    QCOMPARE(second.successes, 1);
+    settle();
+    QCOMPARE(first.total(), 0);
+}
+
+void RequestTest::releasingHolderKeepsRequest()
+{
+    Request request;
+    QSharedReply holder(nullptr);
+    Outcome outcome;
+    m_control->delay("/api/held", 100);
+    holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 10000, outcome.onSuccess(), outcome.onError()));
+    holder.clear(false);
+    QTRY_COMPARE(outcome.total(), 1);
+    QCOMPARE(outcome.successes, 1);
+}
+
+void RequestTest::destroyingHolderCancels()
+{
+    Request request;
+    Outcome outcome;
+    m_control->delay("/api/held", 100);
+    {
+        QSharedReply holder(nullptr);
+        holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 300, outcome.onSuccess(), outcome.onError()));
+    }
+    // Not even the time-out reports.
+    QTest::qWait(600);
+    QCOMPARE(outcome.total(), 0);
+}
+
+void RequestTest::clearingDeliveredReplyIsHarmless()
+{
+    Request request;
+    QSharedReply holder(nullptr);
+    Outcome outcome;
+    holder.setPoint(request.asyncPostJson(url("/api/x"), nullptr, 10000, outcome.onSuccess(), outcome.onError()));
+    QTRY_COMPARE(outcome.total(), 1);
+    holder.clear(true);
+    settle();
+    QCOMPARE(outcome.total(), 1);
+    QCOMPARE(outcome.successes, 1);
+}
+
+void RequestTest::destroyingRequestWithPendingReply()
+{
+    Outcome outcome;
+    Request::ReplyPtr kept;
+    m_control->delay("/api/held", 200);
+    {
+        Request request;
+        kept = request.asyncPostJson(url("/api/held"), nullptr, 10000, outcome.onSuccess(), outcome.onError());
+    }
+    settle();
+    QCOMPARE(outcome.total(), 0);
+    QVERIFY(!kept->isRunning());
+    // A holder that outlives the request layer can still let go of its reply.
+    QSharedReply holder(nullptr);
+    holder.setPoint(kept);
+    holder.clear(true);
+}
+
+QTEST_GUILESS_MAIN(RequestTest)
+#include "tst_request.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Runs the local reference service for one test: a free loopback port, a database in
+// a temporary folder, test controls on. Stops it on destruction.
+class RefService
+{
+public:
+    RefService();
+    ~RefService();
+
+    // Extra arguments go after the standard ones (for example --cert/--key).
+    bool start(const QStringList& extraArguments = {});
+    void stop();
+
+    bool isRunning() const;
+    int port() const { return m_port; }
+    // "http://127.0.0.1:PORT" (or https), no trailing slash.
+    QString baseUrl() const { return m_baseUrl; }
+    QString dataDir() const { return m_dir.path(); }
+
+    static QString programPath();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_baseUrl;
+};
