@@ -99,7 +99,6 @@ int Startup::run(int argc, char* argv[])
 
 int Startup::runApplication(int argc, char* argv[], QString& program)
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Glossamer"));
     QCoreApplication::setApplicationName(QStringLiteral("Glossamer"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
