@@ -30,7 +30,11 @@ Storage* Storage::instance()
         storage = new Storage();
         // Closed with the application object rather than among the static
         // destructors, after Qt's own SQL globals may be gone.
-        qAddPostRoutine(destroySingleton);
+        static bool routineAdded = false;
+        if (!routineAdded) {
+            qAddPostRoutine(destroySingleton);
+            routineAdded = true;
+        }
     }
     return storage;
 }

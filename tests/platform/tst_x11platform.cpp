@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace {
+QString g_nameBeforeApplication;
+}
+
 // The X11 side against the real server (Xvfb under CTest), with xclip as the
 // other application.
 class X11PlatformTest : public QObject
@@ -57,7 +61,6 @@ private slots:
         if (QStandardPaths::findExecutable("xclip").isEmpty())
             QSKIP("needs xclip");
         m_sandbox = std::make_unique<TestSandbox>();
-        Platform::install(nullptr);
     }
     void cleanup()
     {
@@ -74,6 +77,9 @@ private slots:
 
     void chosenOnXcb()
     {
+        // Settings are read before the application object exists; the platform
+        // taken then gives way to the X11 one.
+        QCOMPARE(g_nameBeforeApplication, QStringLiteral("fake"));
         QCOMPARE(Platform::instance()->name(), QStringLiteral("x11"));
     }
 
@@ -125,6 +131,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else
         qputenv("QT_QPA_PLATFORM", "xcb");
+    g_nameBeforeApplication = Platform::instance()->name();
     QGuiApplication app(argc, argv);
     X11PlatformTest test;
     return QTest::qExec(&test, argc, argv);
