@@ -22,6 +22,7 @@
 #include "platform/OSXUtil.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
+#include "storage/TextTransStorage.h"
 #include "util/LogUtil.h"
 
 namespace {
@@ -194,6 +195,9 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     if (!link.isEmpty())
         QCoreApplication::postEvent(&app, new QFileOpenEvent(QUrl(link)));
+
+    // Local copies of long history entries never outlive a run.
+    TextTransStorage::clear();
 
     LogUtil::log("main finish");
     return app.exec();
