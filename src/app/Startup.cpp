@@ -19,6 +19,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
 #include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
 #include "platform/OSXUtil.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
@@ -188,9 +189,17 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         if (!frame.isEmpty())
             settings->remove("winFrameTemp");
         window->setGeometry(QRect(sizing.centredPosition(size), size));
+        GlobalCtrl::instance()->setMainWindow(window);
         window->show();
         window->raise();
         window->requestActivate();
+    }
+
+    // Without a root object the queued load handler ends the loop with -1.
+    if (!engine.rootObjects().isEmpty()) {
+        GlobalCtrl* global = GlobalCtrl::instance();
+        global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
+        global->checkTheme();
     }
 
     if (!link.isEmpty())
