@@ -70,6 +70,15 @@ int Startup::fontSizeLevel(const QString& stored)
     return level < -1 ? 0 : level;
 }
 
+void Startup::setContextProperties(QQmlContext* context, const QString& iconFamily,
+                                   const QString& mainFont)
+{
+    context->setContextProperty("$iconfont", iconFamily);
+    context->setContextProperty("$state", State::instance());
+    context->setContextProperty("$dispatch", Dispatch::instance());
+    context->setContextProperty("$mainfont", mainFont);
+}
+
 void Startup::watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url)
 {
     QObject::connect(
@@ -172,11 +181,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         LogUtil::log("load fontfail!!: %1", QString::number(fontId));
     }
 
-    QQmlContext* context = engine.rootContext();
-    context->setContextProperty("$iconfont", iconFamily);
-    context->setContextProperty("$state", state);
-    context->setContextProperty("$dispatch", Dispatch::instance());
-    context->setContextProperty("$mainfont", mainFontFamily);
+    setContextProperties(engine.rootContext(), iconFamily, mainFontFamily);
 
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
