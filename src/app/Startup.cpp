@@ -1,9 +1,218 @@
 #include "app/Startup.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCursor>
+#include <QFileOpenEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QScreen>
+#include <QTranslator>
+#include <QWindow>
+
+#include <new>
+
+#include "app/OSXEventFilter.h"
+#include "app/SingleInstance.h"
+#include "app/StartupSizing.h"
+#include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
+#include "platform/OSXUtil.h"
+#include "state/State.h"
+#include "storage/QuickStorage.h"
+#include "storage/TextTransStorage.h"
+#include "util/LogUtil.h"
+
+namespace {
+
+const char kMainFontFamily[] = "PingFang SC";
+const char kIconFontFile[] = ":/assets/fonts/iconfont.ttf";
+const char kIconFontFallback[] = "glossamericon";
+const char kMainWindowTitle[] = "Glossamer";
+const char kMainQml[] = "qrc:/ui/main.qml";
+
+QScreen* startScreen()
+{
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+QWindow* findMainWindow()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        if (window->title() == QLatin1String(kMainWindowTitle))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString Startup::defaultLanguage()
+{
+    return QLocale().language() == QLocale::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
+}
+
+QString Startup::chooseLanguage(const QString& stored, const QString& fallback)
+{
+    static const QStringList accepted{"en", "zh", "zh-Hant"};
+    return accepted.contains(stored) ? stored : fallback;
+}
+
+int Startup::fontSizeLevel(const QString& stored)
+{
+    const int level = stored.toInt();
+    return level < -1 ? 0 : level;
+}
+
+void Startup::setContextProperties(QQmlContext* context, const QString& iconFamily,
+                                   const QString& mainFont)
+{
+    context->setContextProperty("$iconfont", iconFamily);
+    context->setContextProperty("$state", State::instance());
+    context->setContextProperty("$dispatch", Dispatch::instance());
+    context->setContextProperty("$mainfont", mainFont);
+}
+
+void Startup::watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url)
+{
+    QObject::connect(
+        engine, &QQmlApplicationEngine::objectCreated, qApp,
+        [url](QObject* object, const QUrl& objectUrl) {
+            if (!object && objectUrl == url) {
+                LogUtil::log("main.qml yielded no object, start-up ends");
+                QCoreApplication::exit(-1);
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 int Startup::run(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    return 0;
+    try {
+        QString program;
+        const int code = runApplication(argc, argv, program);
+        if (code != kRestartCode)
+            return code;
+        // Only now, with the engine torn down (window frame saved, history emptied),
+        // may the new process start: the two must never share the settings at once.
+        QProcess::startDetached(program, {});
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+int Startup::runApplication(int argc, char* argv[], QString& program)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Glossamer"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+
+    const QString language = defaultLanguage();
+    State* state = State::instance();
+
+    QApplication app(argc, argv);
+    program = QCoreApplication::applicationFilePath();
+
+    // A link opened while Glossamer runs starts a second process: hand it over and go.
+    SingleInstance instance(qEnvironmentVariable("GLOSSAMER_INSTANCE_KEY"));
+    const QString link = SingleInstance::linkArgument(app.arguments());
+    if (!link.isEmpty() && instance.forward(link))
+        return 0;
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::linkReceived, &app, [&app](const QUrl& url) {
+        QCoreApplication::postEvent(&app, new QFileOpenEvent(url));
+    });
+
+    QFont mainFont(QString::fromLatin1(kMainFontFamily));
+    mainFont.setStyle(QFont::StyleNormal);
+    QApplication::setFont(mainFont);
+    const QString mainFontFamily = QString::fromLatin1(kMainFontFamily);
+
+    // Never deleted: it watches the application until the process ends.
+    app.installEventFilter(new OSXEventFilter());
+
+    QScreen* screen = startScreen();
+    state->m_screenDpi = 1.0;
+    state->m_fontScale = 1.0;
+    const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 1600, 900);
+    const StartupSizing sizing = StartupSizing::fromWorkArea(workArea);
+    LogUtil::log("desktop:(%1, %2). scale: (%3, %4). dpiScale: %5",
+                 QString::number(workArea.width()), QString::number(workArea.height()),
+                 QString::number(sizing.widthScale()), QString::number(sizing.heightScale()),
+                 QString::number(1.0));
+    state->m_windowWidthScale = sizing.widthScale();
+    state->m_windowHeightScale = sizing.heightScale();
+    emit state->windowHeightScaleChange();
+    emit state->windowWidthScaleChange();
+    state->m_mainWindowSize = sizing.mainWindowSize();
+    emit state->mainWindowSizeChange();
+    LogUtil::log("desktop-preferWinSize:(%1, %2).", QString::number(sizing.preferredSize().width()),
+                 QString::number(sizing.preferredSize().height()));
+
+    QQmlApplicationEngine engine;
+
+    QTranslator translator;
+    QApplication::installTranslator(&translator);
+    QuickStorage* settings = QuickStorage::instance();
+    const QString stored = settings->value("language");
+    const QString uiLanguage = chooseLanguage(stored, language);
+    if (uiLanguage != stored)
+        settings->setValue("language", uiLanguage);
+    translator.load(QStringLiteral("%1.qm").arg(uiLanguage), QStringLiteral(":/translations"));
+    state->setLanguage(uiLanguage);
+    LogUtil::log("desktop language:%1", uiLanguage);
+
+    state->setWindowFontSize(fontSizeLevel(settings->value("fontSize")));
+
+    QString iconFamily = QString::fromLatin1(kIconFontFallback);
+    const int fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    if (!families.isEmpty()) {
+        iconFamily = families.first();
+        LogUtil::log("load font: %1", QString::number(fontId));
+    } else {
+        LogUtil::log("load fontfail!!: %1", QString::number(fontId));
+    }
+
+    setContextProperties(engine.rootContext(), iconFamily, mainFontFamily);
+
+    const QUrl url(QString::fromLatin1(kMainQml));
+    watchMainLoad(&engine, url);
+    engine.load(url);
+
+    if (QWindow* window = findMainWindow()) {
+        OSXUtil::setWindowStyle(window->winId());
+        const QString frame = settings->value("winFrameTemp");
+        const QSize size = sizing.sizeWithSavedFrame(frame);
+        if (!frame.isEmpty())
+            settings->remove("winFrameTemp");
+        window->setGeometry(QRect(sizing.centredPosition(size), size));
+        GlobalCtrl::instance()->setMainWindow(window);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    }
+
+    // Without a root object the queued load handler ends the loop with -1.
+    if (!engine.rootObjects().isEmpty()) {
+        GlobalCtrl* global = GlobalCtrl::instance();
+        global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
+        global->checkTheme();
+    }
+
+    if (!link.isEmpty())
+        QCoreApplication::postEvent(&app, new QFileOpenEvent(QUrl(link)));
+
+    // Local copies of long history entries never outlive a run.
+    TextTransStorage::clear();
+
+    LogUtil::log("main finish");
+    return app.exec();
 }

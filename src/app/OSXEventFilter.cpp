@@ -1,0 +1,39 @@
+#include "app/OSXEventFilter.h"
+
+#include <QFileOpenEvent>
+#include <QWindow>
+
+#include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
+#include "util/StrUtil.h"
+
+bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FileOpen: {
+        const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
+        if (url.isEmpty())
+            return false;
+        const QVariantMap query = StrUtil::parseUrlQuery(url.toString());
+        const QString token = query.value("token").toString();
+        if (token.isEmpty())
+            return false;
+        // Consumed whatever run() says: without a sign-in page the link has no effect.
+        Dispatch::instance()->run(Dispatch::Ctrl_UserLogin, "loginWithCode",
+                                  {token, query.value("type").toString(),
+                                   query.value("auto").toString() == QLatin1String("1")});
+        return true;
+    }
+    case QEvent::ApplicationStateChange: {
+        GlobalCtrl* global = GlobalCtrl::instance();
+        QWindow* main = global->mainWindow();
+        if (main && main->visibility() == QWindow::Hidden
+            && static_cast<QApplicationStateChangeEvent*>(event)->applicationState()
+                   == Qt::ApplicationActive)
+            global->raiseWindow(QStringLiteral("main"));
+        return false;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,74 @@
+#include "app/StartupSizing.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kReferenceWidth = 1600;
+constexpr double kReferenceHeight = 900;
+
+// A scale below 1 is truncated to a multiple of 1/200.
+double layoutScale(int side, double reference)
+{
+    if (side >= reference)
+        return 1;
+    return std::trunc(side / reference * 200) / 200;
+}
+
+} // namespace
+
+StartupSizing StartupSizing::fromWorkArea(const QRect& workArea)
+{
+    StartupSizing s;
+    s.m_workArea = workArea;
+    const int W = workArea.width();
+    const int H = workArea.height();
+    s.m_widthScale = layoutScale(W, kReferenceWidth);
+    s.m_heightScale = layoutScale(H, kReferenceHeight);
+    s.m_minWidth = 460 + 500 * s.m_widthScale;
+    s.m_minHeight = 220 + 380 * s.m_heightScale;
+
+    // The shrink factors are single-precision values, kept so for identical sizes.
+    const double k = W > 2000 ? double(0.8f) : 1.0;
+    int width = int(std::trunc(W * 0.8 * k));
+    int height = int(std::trunc(W * 0.45 * k));
+    if (height >= H) {
+        const double k2 = H > 2000 ? double(0.85f) : 1.0;
+        width = int(std::trunc(H * 1.6 * k2));
+        height = int(std::trunc(H * 0.9 * k2));
+    }
+    if (width < s.m_minWidth)
+        width = int(std::trunc(s.m_minWidth));
+    if (height < s.m_minHeight)
+        height = int(std::trunc(s.m_minHeight));
+    s.m_preferred = QSize(width, height);
+    return s;
+}
+
+QVariantMap StartupSizing::mainWindowSize() const
+{
+    return QVariantMap{{"width", m_preferred.width()},
+                       {"height", m_preferred.height()},
+                       {"minWidth", m_minWidth},
+                       {"minHeight", m_minHeight}};
+}
+
+QSize StartupSizing::sizeWithSavedFrame(const QString& winFrameTemp) const
+{
+    if (winFrameTemp.isEmpty())
+        return m_preferred;
+    const QStringList parts = winFrameTemp.split('|');
+    if (parts.size() != 4 || parts.at(0).toInt() != m_workArea.width()
+        || parts.at(1).toInt() != m_workArea.height())
+        return m_preferred;
+    return QSize(parts.at(2).toInt(), parts.at(3).toInt());
+}
+
+QPoint StartupSizing::centredIn(const QRect& area, const QSize& size)
+{
+    const int x = int(std::trunc(area.left() + (area.width() - size.width()) / 2.0));
+    const int y = int(std::trunc(area.top() + (area.height() - size.height()) / 2.0));
+    return QPoint(x, y);
+}

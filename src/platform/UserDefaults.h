@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+// The user-defaults file. Its place follows the application's name and
+// organisation at each use, so values written before start-up names the
+// application do not end up in another application's file.
+class UserDefaults
+{
+public:
+    UserDefaults();
+    ~UserDefaults();
+
+    QVariant value(const QString& key);
+    // Both write the file before returning.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    QString filePath() const;
+
+private:
+    QSettings* settings();
+
+    std::unique_ptr<QSettings> m_settings;
+};

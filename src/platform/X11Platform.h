@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+// The platform on an X11 desktop (Qt on xcb). X11 headers stay in the .cpp.
+class X11Platform : public Platform
+{
+    Q_OBJECT
+public:
+    explicit X11Platform(QObject* parent = nullptr);
+    ~X11Platform() override;
+
+    QString name() const override;
+
+    // The window manager decorates X11 windows; nothing to apply.
+    void styleWindow(WId window) override;
+    // Copies the PRIMARY selection onto the clipboard instead of sending Ctrl+C,
+    // which a terminal would take as an interrupt.
+    void copySelectionToClipboard() override;
+    // True when the X server offers the RECORD extension.
+    bool isAccessibilityTrusted() override;
+    // X11 has no permission pane.
+    void openAccessibilitySettings() override;
+
+    QPoint cursorPos() const override;
+    QRect screenGeometryAt(const QPoint& point) const override;
+    QRect primaryScreenGeometry() const override;
+
+private:
+    int m_recordAvailable = -1; // -1 not yet asked
+};

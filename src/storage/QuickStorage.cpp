@@ -1,0 +1,30 @@
+#include "storage/QuickStorage.h"
+
+#include "platform/OSXUtil.h"
+
+QuickStorage* QuickStorage::instance()
+{
+    static QuickStorage* storage = new QuickStorage();
+    return storage;
+}
+
+void QuickStorage::setValue(const QString& key, const QString& value)
+{
+    OSXUtil::setUserDefault(key, value);
+}
+
+QString QuickStorage::value(const QString& key) const
+{
+    return OSXUtil::userDefault(key);
+}
+
+QString QuickStorage::valueOr(const QString& key, const QString& defaultValue) const
+{
+    const QString stored = value(key);
+    return stored.isEmpty() ? defaultValue : stored;
+}
+
+void QuickStorage::remove(const QString& key)
+{
+    OSXUtil::removeUserDefault(key);
+}

@@ -1,0 +1,161 @@
+#include "platform/FakePlatform.h"
+#include "platform/OSXUtil.h"
+#include "storage/QuickStorage.h"
+
+#include "TestSandbox.h"
+
+#include <QtTest>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <memory>
+
+// The string store over the user defaults, with the fake platform underneath and
+// the real INI file in a temporary home.
+class QuickStorageTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestSandbox> m_sandbox;
+    FakePlatform* m_platform = nullptr;
+
+    // A restart: a new platform object reads the same file afresh.
+    void restart()
+    {
+        m_platform = new FakePlatform();
+        Platform::install(m_platform);
+    }
+
+private slots:
+    void init()
+    {
+        m_sandbox = std::make_unique<TestSandbox>();
+        QVERIFY(m_sandbox->isValid());
+        restart();
+    }
+    void cleanup()
+    {
+        Platform::install(nullptr);
+        m_sandbox.reset();
+    }
+
+    void roundTripAcrossRestart_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "language" << "zh-Hant";
+        QTest::newRow("empty value") << "copy_trans" << "";
+        QTest::newRow("quotes and sql") << "quitStyle" << "a'b\"c'); DROP TABLE defaultkv; --";
+        QTest::newRow("json") << "loginTemp" << "{\"name\":\"x\",\"list\":[1,2]}";
+        QTest::newRow("bars") << "hotKey_copyTransOpen" << "d|1|0|1";
+        QTest::newRow("ini syntax") << "k" << "[General]\nx=1;#\\ @Variant(00)";
+        QTest::newRow("comma list look") << "winFrameTemp" << "1, 2, 3";
+        QTest::newRow("unicode and spaces") << "uuid" << QString::fromUtf8("  中文 value  ");
+        QTest::newRow("key with slash") << "a/b" << "nested";
+        QTest::newRow("key with spaces and unicode") << QString::fromUtf8("键 k=") << "v";
+    }
+    void roundTripAcrossRestart()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QuickStorage::instance()->setValue(key, value);
+        QCOMPARE(QuickStorage::instance()->value(key), value);
+        restart();
+        QCOMPARE(QuickStorage::instance()->value(key), value);
+        QCOMPARE(QuickStorage::instance()->value(key).isNull(), false);
+    }
+
+    void writesReachDiskAtOnce()
+    {
+        QuickStorage::instance()->setValue("fontSize", "3");
+        const QString file = m_platform->userDefaultsFile();
+        QVERIFY2(file.startsWith(m_sandbox->path()), qPrintable(file));
+        QVERIFY(file.contains("GlossamerOrg/GlossamerTest"));
+        // Another reader of the file sees the value without any sync by us.
+        QSettings reader(file, QSettings::IniFormat);
+        QCOMPARE(reader.value("fontSize").toString(), QStringLiteral("3"));
+
+        QuickStorage::instance()->remove("fontSize");
+        QSettings reader2(file, QSettings::IniFormat);
+        QVERIFY(!reader2.contains("fontSize"));
+    }
+
+    void missingEmptyAndRemoved()
+    {
+        QuickStorage* store = QuickStorage::instance();
+        QCOMPARE(store->value("never"), QString());
+        QCOMPARE(store->valueOr("never", "righttop"), QStringLiteral("righttop"));
+
+        store->setValue("copyTransPosi", "");
+        QCOMPARE(store->valueOr("copyTransPosi", "righttop"), QStringLiteral("righttop"));
+        store->setValue("copyTransPosi", "lefbottom");
+        QCOMPARE(store->valueOr("copyTransPosi", "righttop"), QStringLiteral("lefbottom"));
+
+        store->setValue("other", "kept");
+        store->remove("copyTransPosi");
+        restart();
+        QCOMPARE(store->value("copyTransPosi"), QString());
+        QCOMPARE(store->value("other"), QStringLiteral("kept"));
+    }
+
+    void emptyKeyNeverWipesTheStore()
+    {
+        QuickStorage* store = QuickStorage::instance();
+        store->setValue("language", "en");
+        store->remove("");
+        store->setValue("", "x");
+        QCOMPARE(store->value(""), QString());
+        restart();
+        QCOMPARE(store->value("language"), QStringLiteral("en"));
+    }
+
+    void followsTheApplicationName()
+    {
+        // Values written before start-up names the application stay with the old name.
+        QuickStorage::instance()->setValue("language", "zh");
+        QCoreApplication::setApplicationName("Other");
+        QCOMPARE(QuickStorage::instance()->value("language"), QString());
+        QuickStorage::instance()->setValue("language", "en");
+        QCoreApplication::setApplicationName("GlossamerTest");
+        QCOMPARE(QuickStorage::instance()->value("language"), QStringLiteral("zh"));
+    }
+
+    void interfaceStyle()
+    {
+        const QPalette original = QGuiApplication::palette();
+        QPalette light = original;
+        light.setColor(QPalette::Window, QColor(240, 240, 240));
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+
+        QGuiApplication::setPalette(light);
+        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QString());
+        QGuiApplication::setPalette(dark);
+        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QStringLiteral("Dark"));
+        // A stored value wins over the palette.
+        OSXUtil::setUserDefault("AppleInterfaceStyle", "Light");
+        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QStringLiteral("Light"));
+        OSXUtil::removeUserDefault("AppleInterfaceStyle");
+        QGuiApplication::setPalette(light);
+        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QString());
+        QGuiApplication::setPalette(original);
+    }
+
+    void preferredLanguage()
+    {
+        OSXUtil::changeDefaultLanguage("en");
+        OSXUtil::changeDefaultLanguage("zh-Hans");
+        restart();
+        QCOMPARE(m_platform->userDefaultValue("AppleLanguages").toStringList(), QStringList { "zh-Hans" });
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    // The fake platform stands in for the desktop; offscreen keeps the test off X.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QuickStorageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_quickstorage.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Gives a test its own home folder, so that every settings file and database the
+// standard paths lead to (in test mode) lies in a temporary folder removed at the
+// end. Create it before the first store is used.
+class TestSandbox
+{
+public:
+    explicit TestSandbox(const QString& applicationName = QStringLiteral("GlossamerTest"),
+                         const QString& organizationName = QStringLiteral("GlossamerOrg"));
+    ~TestSandbox();
+
+    bool isValid() const;
+    QString path() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+};
