@@ -3,6 +3,7 @@
 #include <QSysInfo>
 
 #include "state/Constant.h"
+#include "state/User.h"
 #include "storage/QuickStorage.h"
 
 namespace {
@@ -412,12 +413,12 @@ void State::setTermRepoCurId(const QString& id) { setBaseCurId(termSlots(), id);
 void State::setTermSentRepoCurId(const QString& id) { setBaseCurId(termSentSlots(), id); }
 
 // --- account: mirrors of User -------------------------------------------------------
-QString State::userName() const { return QString(); }
-QString State::userEmail() const { return QString(); }
-QString State::userLogo() const { return QString(); }
-QString State::userApiToken() const { return QString(); }
-double State::userBalance() const { return -1.0; }
-QString State::userDefaultWorkgroup() const { return QString(); }
-QString State::userChargeType() const { return QString(); }
-int State::userLoginType() const { return 0; }
-bool State::userLogined() const { return false; }
+QString State::userName() const { return User::instance()->userName; }
+QString State::userEmail() const { return User::instance()->userEmail; }
+QString State::userLogo() const { return User::instance()->userLogo; }
+QString State::userApiToken() const { return User::instance()->apiToken; }
+double State::userBalance() const { return User::instance()->balance; }
+QString State::userDefaultWorkgroup() const { return User::instance()->defaultWorkgroup; }
+QString State::userChargeType() const { return User::instance()->chargeType; }
+int State::userLoginType() const { return User::instance()->loginType; }
+bool State::userLogined() const { return !User::instance()->isSessionEmpty(); }

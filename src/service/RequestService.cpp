@@ -1,0 +1,206 @@
+#include "service/RequestService.h"
+
+#include "state/Hud.h"
+#include "state/State.h"
+#include "state/User.h"
+#include "util/AppConfig.h"
+#include "util/JsonUtil.h"
+#include "util/OrbekService.h"
+
+#include <QJsonValue>
+
+namespace {
+
+int s_attemptTimeoutMs = 60000;
+
+const QString SessionOut = QStringLiteral("Session-Out");
+
+} // namespace
+
+RequestService* RequestService::instance()
+{
+    static RequestService* s_instance = new RequestService();
+    return s_instance;
+}
+
+RequestService::RequestService()
+    : QObject(nullptr)
+    , m_request(new Request())
+    , m_baseUrl(AppConfig::apiBase())
+{
+}
+
+RequestService::~RequestService()
+{
+    delete m_request;
+}
+
+void RequestService::setAttemptTimeoutForTesting(int timeoutMs)
+{
+    s_attemptTimeoutMs = timeoutMs;
+}
+
+QSharedPointer<QVariantMap> RequestService::pairsToSharedMap(const QVariantList& pairs)
+{
+    auto map = QSharedPointer<QVariantMap>::create();
+    JsonUtil::insertPairs(*map, pairs);
+    return map;
+}
+
+QSharedPointer<QJsonObject> RequestService::buildJson(const QVariantList& valuePairs, const QVariantList& headerPairs)
+{
+    auto object = QSharedPointer<QJsonObject>::create();
+    object->insert(QStringLiteral("value"), QJsonObject::fromVariantMap(*pairsToSharedMap(valuePairs)));
+    if (!headerPairs.isEmpty())
+        object->insert(QStringLiteral("header"), QJsonObject::fromVariantMap(*pairsToSharedMap(headerPairs)));
+    return object;
+}
+
+QSharedPointer<QJsonObject> RequestService::buildJsonOfValue(const QVariant& value, const QVariantList& headerPairs)
+{
+    auto object = QSharedPointer<QJsonObject>::create();
+    object->insert(QStringLiteral("value"), QJsonValue::fromVariant(value));
+    if (!headerPairs.isEmpty())
+        object->insert(QStringLiteral("header"), QJsonObject::fromVariantMap(*pairsToSharedMap(headerPairs)));
+    return object;
+}
+
+void RequestService::sessionExpired()
+{
+    User* user = User::instance();
+    if (user->isSessionEmpty())
+        return;
+    user->clear();
+    State::instance()->emitUserInfoChange();
+    emit State::instance()->userLoginedChange();
+    Hud::warn(tr("登录态过期，请重新登录"), QString(), QStringLiteral("main"));
+}
+
+QSharedPointer<QNetworkReply> RequestService::postJson(const QString& path, const QJsonObject& body,
+                                                       RequestCallback callback, const QString& tipWindow,
+                                                       bool report, int attempts)
+{
+    return postJsonLoop(m_baseUrl + path, QSharedPointer<QJsonObject>::create(body), std::move(callback), tipWindow,
+                        report, attempts);
+}
+
+QSharedPointer<QNetworkReply> RequestService::postJsonForTrans(const QString& path, const QJsonObject& body,
+                                                               RequestCallback callback, const QString& tipWindow,
+                                                               int attempts)
+{
+    return postJsonForTransLoop(m_baseUrl + path, QSharedPointer<QJsonObject>::create(body), std::move(callback),
+                                tipWindow, attempts);
+}
+
+QSharedPointer<QNetworkReply> RequestService::postJsonLoop(const QString& url, QSharedPointer<QJsonObject> body,
+                                                           RequestCallback callback, const QString& tipWindow,
+                                                           bool report, int attempts)
+{
+    auto onReply = [this, url, body, callback, tipWindow, report, attempts](const QVariantMap& reply,
+                                                                           Request::ReplyPtr) {
+        const int status = reply.value(QStringLiteral("status"), -1).toInt();
+        if (status == 200) {
+            const QVariant value = reply.value(QStringLiteral("value"), QString(""));
+            if (value.userType() == QMetaType::Nullptr || !value.isValid()) {
+                callback(true, QVariantMap{{QStringLiteral("value"), QStringLiteral("null")},
+                                           {QStringLiteral("error"), reply.value(QStringLiteral("error"))},
+                                           {QStringLiteral("message"), reply.value(QStringLiteral("message"))}});
+            } else if (value.userType() == QMetaType::QVariantMap) {
+                callback(true, value.toMap());
+            } else if (value.userType() == QMetaType::QVariantList) {
+                callback(true, QVariantMap{{QStringLiteral("value"), value.toList()}});
+            } else {
+                callback(true, QVariantMap{{QStringLiteral("value"), value}});
+            }
+            return;
+        }
+        if (status == 500 && attempts > 1) {
+            postJsonLoop(url, body, callback, tipWindow, report, attempts - 1);
+            return;
+        }
+        if (status == 500) {
+            const QString message = reply.value(QStringLiteral("message")).toString();
+            if (!message.isEmpty()) {
+                if (!tipWindow.isEmpty())
+                    Hud::warn(message, QString(), tipWindow);
+                if (report) {
+                    const QString requestId =
+                        reply.value(QStringLiteral("header")).toMap().value(QStringLiteral("request_id")).toString();
+                    OrbekService::instance()->error(
+                        QStringLiteral("post[%1]:%2").arg(requestId, url),
+                        QStringLiteral("%1:%2").arg(reply.value(QStringLiteral("error")).toString(), message));
+                }
+            }
+            callback(false, reply);
+            return;
+        }
+        if (status == 401) {
+            const QString error = reply.value(QStringLiteral("error")).toString();
+            if (error == SessionOut) {
+                sessionExpired();
+                callback(false, QVariantMap());
+                return;
+            }
+            callback(false, QVariantMap());
+            if (!tipWindow.isEmpty())
+                Hud::warn(error, QString(), tipWindow);
+            return;
+        }
+        callback(false, reply);
+    };
+    auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr) {
+        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError)
+            Hud::warn(tr("网络异常，请检查网络"), QStringLiteral("code:") + QString::number(code), tipWindow);
+        callback(false, QVariantMap());
+    };
+    return m_request->asyncPostJson(url, body.data(), s_attemptTimeoutMs, onReply, onError);
+}
+
+QSharedPointer<QNetworkReply> RequestService::postJsonForTransLoop(const QString& url,
+                                                                   QSharedPointer<QJsonObject> body,
+                                                                   RequestCallback callback,
+                                                                   const QString& tipWindow, int attempts)
+{
+    auto onReply = [this, url, body, callback, tipWindow, attempts](const QVariantMap& reply, Request::ReplyPtr) {
+        if (!reply.contains(QStringLiteral("header"))) {
+            callback(false, reply);
+            return;
+        }
+        const QVariantMap header = reply.value(QStringLiteral("header")).toMap();
+        const QString retCode = header.value(QStringLiteral("ret_code")).toString();
+        if (retCode == QLatin1String("succ")) {
+            callback(true, reply);
+            return;
+        }
+        if (retCode == SessionOut) {
+            sessionExpired();
+            callback(false, reply);
+            return;
+        }
+        if (attempts > 1) {
+            postJsonForTransLoop(url, body, callback, tipWindow, attempts - 1);
+            return;
+        }
+        if (!tipWindow.isEmpty()) {
+            QString message = reply.value(QStringLiteral("message")).toString();
+            if (message.startsWith(QLatin1String("Server is busy now")) && State::instance()->isZhLanguage())
+                message = QStringLiteral("服务器现在有点忙，请稍后重试哟");
+            if (message.isEmpty()) {
+                Hud::liteError(tr("服务器异常，请稍后重试"), QString(), nullptr, tipWindow);
+            } else {
+                Hud::liteError(message, QString(), nullptr, tipWindow);
+                OrbekService::instance()->error(
+                    QStringLiteral("post[%1]:%2").arg(header.value(QStringLiteral("request_id")).toString(), url),
+                    QStringLiteral("%1:%2").arg(retCode, message));
+            }
+        }
+        callback(false, reply);
+    };
+    auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr) {
+        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError)
+            Hud::liteError(tr("网络异常，请检查网络"), QStringLiteral("code:") + QString::number(code), nullptr,
+                           tipWindow);
+        callback(false, QVariantMap());
+    };
+    return m_request->asyncPostJson(url, body.data(), s_attemptTimeoutMs, onReply, onError);
+}

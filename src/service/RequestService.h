@@ -1,0 +1,54 @@
+#pragma once
+
+#include "service/Request.h"
+#include "service/RequestCallback.h"
+
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QObject>
+#include <QSharedPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+// The one client of the service's API: posts JSON envelopes, retries, notices an
+// expired session, shows failure tips and reports server failures.
+class RequestService : public QObject
+{
+    Q_OBJECT
+public:
+    static RequestService* instance();
+    ~RequestService() override;
+
+    static QSharedPointer<QVariantMap> pairsToSharedMap(const QVariantList& pairs);
+    static QSharedPointer<QJsonObject> buildJson(const QVariantList& valuePairs,
+                                                 const QVariantList& headerPairs = QVariantList());
+    static QSharedPointer<QJsonObject> buildJsonOfValue(const QVariant& value,
+                                                        const QVariantList& headerPairs = QVariantList());
+
+    // Envelope paths: the reply's "status" decides.
+    QSharedPointer<QNetworkReply> postJson(const QString& path, const QJsonObject& body, RequestCallback callback,
+                                           const QString& tipWindow, bool report, int attempts);
+    // The translation path: the reply's "header"."ret_code" decides.
+    QSharedPointer<QNetworkReply> postJsonForTrans(const QString& path, const QJsonObject& body,
+                                                   RequestCallback callback, const QString& tipWindow, int attempts);
+
+    Request* request() const { return m_request; }
+    QString baseUrl() const { return m_baseUrl; }
+
+    // Tests only: the per-attempt time-out (60000 ms otherwise).
+    static void setAttemptTimeoutForTesting(int timeoutMs);
+
+private:
+    RequestService();
+
+    QSharedPointer<QNetworkReply> postJsonLoop(const QString& url, QSharedPointer<QJsonObject> body,
+                                               RequestCallback callback, const QString& tipWindow, bool report,
+                                               int attempts);
+    QSharedPointer<QNetworkReply> postJsonForTransLoop(const QString& url, QSharedPointer<QJsonObject> body,
+                                                       RequestCallback callback, const QString& tipWindow,
+                                                       int attempts);
+    static void sessionExpired();
+
+    Request* m_request;
+    QString m_baseUrl;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Where secrets rest between runs (the desktop secret store in the product). Calls
+// block until the store has answered or given up.
+class SecretStore
+{
+public:
+    enum Result {
+        Ok,
+        NotFound,
+        // No store is running, it refused, or it did not answer in time.
+        Unavailable,
+    };
+
+    virtual ~SecretStore() = default;
+
+    virtual Result write(const QString& key, const QString& secret) = 0;
+    virtual Result read(const QString& key, QString* secret) = 0;
+    virtual Result remove(const QString& key) = 0;
+};

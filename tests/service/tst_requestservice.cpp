@@ -1,0 +1,474 @@
+#include "FakeSecretStore.h"
+#include "RefService.h"
+#include "RefServiceControl.h"
+#include "TestSandbox.h"
+#include "platform/FakePlatform.h"
+#include "platform/Platform.h"
+#include "service/RequestService.h"
+#include "state/State.h"
+#include "state/User.h"
+#include "util/JsonUtil.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// What one call delivered.
+struct Delivery
+{
+    int calls = 0;
+    bool success = false;
+    QVariantMap data;
+
+    RequestCallback callback()
+    {
+        return [this](bool ok, const QVariantMap& map) {
+            ++calls;
+            success = ok;
+            data = map;
+        };
+    }
+};
+
+static QByteArray json(const QVariant& value)
+{
+    return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
+}
+
+// RequestService against the reference service: retries, reply mapping, session
+// expiry, tips and reports.
+class RequestServiceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void envelopeBuilders();
+    void retriesServerFailures_data();
+    void retriesServerFailures();
+    void lastFailureShowsAndReportsOnce();
+    void mapsSuccessValues_data();
+    void mapsSuccessValues();
+    void refusalAndSessionExpiry_data();
+    void refusalAndSessionExpiry();
+    void refusalTipComesAfterCallback();
+    void networkFailureTips_data();
+    void networkFailureTips();
+    void quietFailures_data();
+    void quietFailures();
+    void translationReplies_data();
+    void translationReplies();
+    void translationRetriesThenTips();
+    void busyMessageFollowsLanguage_data();
+    void busyMessageFollowsLanguage();
+
+private:
+    QVariantList tips() const { return State::instance()->windowHud(); }
+    void signIn();
+    int countReceived(const QString& path) { return m_control->received(path).size(); }
+    void waitForErrorReports(int expected);
+
+    std::unique_ptr<TestSandbox> m_sandbox;
+    RefService m_service;
+    std::unique_ptr<RefServiceControl> m_control;
+    QSharedPointer<FakeSecretStore> m_secrets;
+};
+
+void RequestServiceTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_sandbox = std::make_unique<TestSandbox>();
+    QVERIFY(m_sandbox->isValid());
+    Platform::install(new FakePlatform());
+    QVERIFY(m_service.start());
+    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
+    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
+    m_secrets.reset(new FakeSecretStore());
+    User::instance()->setSecretStore(m_secrets);
+    RequestService::setAttemptTimeoutForTesting(2000);
+    QCOMPARE(RequestService::instance()->baseUrl(), m_service.baseUrl());
+}
+
+void RequestServiceTest::cleanupTestCase()
+{
+    Platform::install(nullptr);
+}
+
+void RequestServiceTest::init()
+{
+    m_control->reset();
+    State::instance()->setWindowHud({});
+    State::instance()->setLanguage("zh");
+    User::instance()->clear();
+}
+
+void RequestServiceTest::signIn()
+{
+    User* user = User::instance();
+    user->userId = "u1";
+    user->userName = "alice";
+    user->session = "s3cr3t";
+    user->logined = true;
+}
+
+void RequestServiceTest::waitForErrorReports(int expected)
+{
+    // Error reports go out 300 ms after the last one; give a late second batch time to show.
+    QTest::qWait(800);
+    int records = 0;
+    for (const QJsonValue& upload : m_control->telemetry())
+        records += upload.toObject().value("records").toArray().size();
+    QCOMPARE(records, expected);
+}
+
+void RequestServiceTest::envelopeBuilders()
+{
+    const auto withHeader = RequestService::buildJson({"a", 1, "b", "x", "a", 2}, {"session", "s"});
+    QCOMPARE(QJsonDocument(*withHeader).toJson(QJsonDocument::Compact),
+             QByteArray(R"({"header":{"session":"s"},"value":{"a":2,"b":"x"}})"));
+    const auto bare = RequestService::buildJson({});
+    QCOMPARE(QJsonDocument(*bare).toJson(QJsonDocument::Compact), QByteArray(R"({"value":{}})"));
+    const auto ofValue = RequestService::buildJsonOfValue("id-7", {});
+    QCOMPARE(QJsonDocument(*ofValue).toJson(QJsonDocument::Compact), QByteArray(R"({"value":"id-7"})"));
+    const auto nested = RequestService::buildJson({"list", QVariantList{QVariantMap{{"k", "v"}}}});
+    QCOMPARE(QJsonDocument(*nested).toJson(QJsonDocument::Compact), QByteArray(R"({"value":{"list":[{"k":"v"}]}})"));
+}
+
+void RequestServiceTest::retriesServerFailures_data()
+{
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("posts");
+    QTest::addColumn<bool>("success");
+
+    QTest::newRow("three failures use up three attempts") << 3 << 3 << 3 << false;
+    QTest::newRow("two failures then success") << 3 << 2 << 3 << true;
+    QTest::newRow("one attempt") << 1 << 3 << 1 << false;
+    QTest::newRow("zero attempts still posts once") << 0 << 3 << 1 << false;
+}
+
+void RequestServiceTest::retriesServerFailures()
+{
+    QFETCH(int, attempts);
+    QFETCH(int, failures);
+    QFETCH(int, posts);
+    QFETCH(bool, success);
+
+    const QString path = "/api/accesscontrol/isExistUserByName";
+    m_control->envelopeStatus(path, 500, "Busy", "", failures);
+    m_control->reply(path, {{"status", 200}, {"value", true}});
+    Delivery delivery;
+    const auto body = RequestService::buildJsonOfValue("bob", {"client_key", "k"});
+    RequestService::instance()->postJson(path, *body, delivery.callback(), "main", true, attempts);
+    QTRY_COMPARE(delivery.calls, 1);
+    QCOMPARE(delivery.success, success);
+
+    const QJsonArray received = m_control->received(path);
+    QCOMPARE(received.size(), posts);
+    for (const QJsonValue& request : received)
+        QCOMPARE(request.toObject().value("body").toString(), received.at(0).toObject().value("body").toString());
+    QCOMPARE(QJsonDocument::fromJson(received.at(0).toObject().value("body").toString().toUtf8()).object(), *body);
+    QTest::qWait(100);
+    QCOMPARE(delivery.calls, 1);
+}
+
+void RequestServiceTest::lastFailureShowsAndReportsOnce()
+{
+    const QString path = "/api/memory/x";
+    m_control->envelopeStatus(path, 500, "E1", "Disk is full", 3);
+    Delivery delivery;
+    RequestService::instance()->postJson(path, *RequestService::buildJson({}), delivery.callback(), "term", true, 3);
+    QTRY_COMPARE(delivery.calls, 1);
+    QVERIFY(!delivery.success);
+    QCOMPARE(delivery.data.value("message").toString(), QString("Disk is full"));
+    QCOMPARE(delivery.data.value("status").toInt(), 500);
+
+    QCOMPARE(tips().size(), 1);
+    const QVariantMap tip = tips().at(0).toMap();
+    QCOMPARE(tip.value("type").toString(), QString("warning"));
+    QCOMPARE(tip.value("title").toString(), QString("Disk is full"));
+    QCOMPARE(tip.value("message").toString(), QString());
+    QCOMPARE(tip.value("window").toString(), QString("term"));
+
+    waitForErrorReports(1);
+    const QJsonObject record = m_control->telemetry().at(0).toObject().value("records").toArray().at(0).toObject();
+    QCOMPARE(record.value("msg").toString(), QString("E1:Disk is full"));
+    QVERIFY(record.value("ext1").toString().startsWith(
+        QString("post[req-500]:%1%2|").arg(m_service.baseUrl(), path)));
+    QCOMPARE(record.value("level").toInt(), 4);
+}
+
+void RequestServiceTest::mapsSuccessValues_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QVariantMap>("expected");
+
+    QTest::newRow("null value keeps error and message")
+        << QJsonObject{{"status", 200}, {"value", QJsonValue::Null}, {"error", "E"}, {"message", ""}}
+        << QVariantMap{{"value", "null"}, {"error", "E"}, {"message", ""}};
+    QTest::newRow("object value is the map")
+        << QJsonObject{{"status", 200}, {"value", QJsonObject{{"a", 1}}}} << QVariantMap{{"a", 1}};
+    QTest::newRow("array value") << QJsonObject{{"status", 200}, {"value", QJsonArray{1, 2}}}
+                                 << QVariantMap{{"value", QVariantList{1, 2}}};
+    QTest::newRow("text value") << QJsonObject{{"status", 200}, {"value", "t"}} << QVariantMap{{"value", "t"}};
+    QTest::newRow("bool value") << QJsonObject{{"status", 200}, {"value", false}} << QVariantMap{{"value", false}};
+    QTest::newRow("no value") << QJsonObject{{"status", 200}} << QVariantMap{{"value", ""}};
+}
+
+void RequestServiceTest::mapsSuccessValues()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(QVariantMap, expected);
+
+    m_control->reply("/api/x", reply);
+    Delivery delivery;
+    RequestService::instance()->postJson("/api/x", *RequestService::buildJson({}), delivery.callback(), "main", true, 3);
+    QTRY_COMPARE(delivery.calls, 1);
+    QVERIFY(delivery.success);
+    QCOMPARE(json(delivery.data), json(expected));
+    QVERIFY(tips().isEmpty());
+}
+
+void RequestServiceTest::refusalAndSessionExpiry_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("tipTitle");
+    QTest::addColumn<QString>("tipWindow");
+    QTest::addColumn<bool>("stillSignedIn");
+
+    QTest::newRow("expired while signed in") << true << "Session-Out" << "term" << "登录态过期，请重新登录"
+                                             << "main" << false;
+    QTest::newRow("expired while signed in, no tip window")
+        << true << "Session-Out" << "" << "登录态过期，请重新登录" << "main" << false;
+    QTest::newRow("expired while signed out") << false << "Session-Out" << "main" << "" << "" << false;
+    QTest::newRow("other refusal while signed in") << true << "NoRight" << "main" << "NoRight" << "main" << true;
+    QTest::newRow("other refusal, no tip window") << true << "NoRight" << "" << "" << "" << true;
+    QTest::newRow("session error is case-sensitive") << true << "session-out" << "main" << "session-out" << "main"
+                                                     << true;
+}
+
+void RequestServiceTest::refusalAndSessionExpiry()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, error);
+    QFETCH(QString, window);
+    QFETCH(QString, tipTitle);
+    QFETCH(QString, tipWindow);
+    QFETCH(bool, stillSignedIn);
+
+    if (signedIn)
+        signIn();
+    QSignalSpy logined(State::instance(), &State::userLoginedChange);
+    m_control->envelopeStatus("/api/x", 401, error, "msg");
+    Delivery delivery;
+    RequestService::instance()->postJson("/api/x", *RequestService::buildJson({}), delivery.callback(), window, true, 3);
+    QTRY_COMPARE(delivery.calls, 1);
+    QVERIFY(!delivery.success);
+    QVERIFY(delivery.data.isEmpty());
+    QCOMPARE(countReceived("/api/x"), 1);
+    QCOMPARE(!User::instance()->isSessionEmpty(), stillSignedIn);
+
+    const bool expired = signedIn && error == "Session-Out";
+    QCOMPARE(logined.count(), expired ? 1 : 0);
+    if (expired)
+        QCOMPARE(User::instance()->session, QString());
+    if (tipTitle.isEmpty()) {
+        QVERIFY(tips().isEmpty());
+    } else {
+        QCOMPARE(tips().size(), 1);
+        QCOMPARE(tips().at(0).toMap().value("title").toString(), tipTitle);
+        QCOMPARE(tips().at(0).toMap().value("type").toString(), QString("warning"));
+        QCOMPARE(tips().at(0).toMap().value("window").toString(), tipWindow);
+    }
+}
+
+void RequestServiceTest::refusalTipComesAfterCallback()
+{
+    m_control->envelopeStatus("/api/x", 401, "NoRight", "");
+    int tipsSeenByCallback = -1;
+    RequestService::instance()->postJson(
+        "/api/x", *RequestService::buildJson({}),
+        [&](bool, const QVariantMap&) { tipsSeenByCallback = tips().size(); }, "main", true, 3);
+    QTRY_COMPARE(tipsSeenByCallback, 0);
+    QCOMPARE(tips().size(), 1);
+}
+
+void RequestServiceTest::networkFailureTips_data()
+{
+    QTest::addColumn<bool>("translation");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("message");
+
+    const QJsonObject http404{{"http_status", 404}, {"body", "gone"}};
+    const QJsonObject http500{{"http_status", 500}, {"body", "{}"}};
+    QTest::newRow("envelope, 404") << false << "main" << http404 << "warning" << "code:203";
+    QTest::newRow("envelope, 500 at HTTP level") << false << "term" << http500 << "warning" << "code:401";
+    QTest::newRow("envelope, no window") << false << "" << http404 << "" << "";
+    QTest::newRow("translation, 404") << true << "main" << http404 << "error" << "code:203";
+    QTest::newRow("translation, no window") << true << "" << http404 << "" << "";
+}
+
+void RequestServiceTest::networkFailureTips()
+{
+    QFETCH(bool, translation);
+    QFETCH(QString, window);
+    QFETCH(QJsonObject, fault);
+    QFETCH(QString, type);
+    QFETCH(QString, message);
+
+    m_control->fault("/api/x", fault, 5);
+    Delivery delivery;
+    const auto body = RequestService::buildJson({});
+    if (translation)
+        RequestService::instance()->postJsonForTrans("/api/x", *body, delivery.callback(), window, 3);
+    else
+        RequestService::instance()->postJson("/api/x", *body, delivery.callback(), window, true, 3);
+    QTRY_COMPARE(delivery.calls, 1);
+    QVERIFY(!delivery.success);
+    QVERIFY(delivery.data.isEmpty());
+    // Transport failures are never retried.
+    QCOMPARE(countReceived("/api/x"), 1);
+    if (type.isEmpty()) {
+        QVERIFY(tips().isEmpty());
+        return;
+    }
+    QCOMPARE(tips().size(), 1);
+    const QVariantMap tip = tips().at(0).toMap();
+    QCOMPARE(tip.value("type").toString(), type);
+    QCOMPARE(tip.value("title").toString(), QString("网络异常，请检查网络"));
+    QCOMPARE(tip.value("message").toString(), message);
+    QCOMPARE(tip.value("window").toString(), window);
+}
+
+void RequestServiceTest::quietFailures_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<bool>("emptyData");
+
+    QTest::newRow("time-out") << QJsonObject{{"delay_ms", 5000}} << true;
+    QTest::newRow("redirect") << QJsonObject{{"http_status", 302}, {"location", "/elsewhere"}} << true;
+    QTest::newRow("other status") << QJsonObject{{"reply", QJsonObject{{"status", 403}, {"message", "m"}}}} << false;
+    QTest::newRow("no status") << QJsonObject{{"reply", QJsonObject{{"value", 1}}}} << false;
+    QTest::newRow("plain text") << QJsonObject{{"content_type", "text/plain"}, {"body", "hello"}} << false;
+    QTest::newRow("500 without message")
+        << QJsonObject{{"reply", QJsonObject{{"status", 500}, {"message", ""}}}} << false;
+}
+
+void RequestServiceTest::quietFailures()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(bool, emptyData);
+
+    m_control->fault("/api/x", fault, 3);
+    Delivery delivery;
+    RequestService::instance()->postJson("/api/x", *RequestService::buildJson({}), delivery.callback(), "main", true, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 15000);
+    QVERIFY(!delivery.success);
+    QCOMPARE(delivery.data.isEmpty(), emptyData);
+    QVERIFY(tips().isEmpty());
+    waitForErrorReports(0);
+}
+
+void RequestServiceTest::translationReplies_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("posts");
+    QTest::addColumn<bool>("signedOut");
+
+    const QJsonObject succ{{"header", QJsonObject{{"ret_code", "succ"}, {"request_id", "r"}}}, {"data", "x"}};
+    const QJsonObject out{{"header", QJsonObject{{"ret_code", "Session-Out"}}}, {"message", "m"}};
+    QTest::newRow("succ keeps the whole reply") << succ << true << true << 1 << false;
+    QTest::newRow("no header") << QJsonObject{{"status", 200}} << true << false << 1 << false;
+    QTest::newRow("session out while signed in") << out << true << false << 1 << true;
+    QTest::newRow("session out while signed out") << out << false << false << 1 << false;
+}
+
+void RequestServiceTest::translationReplies()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(bool, signedIn);
+    QFETCH(bool, success);
+    QFETCH(int, posts);
+    QFETCH(bool, signedOut);
+
+    if (signedIn)
+        signIn();
+    QSignalSpy logined(State::instance(), &State::userLoginedChange);
+    m_control->reply("/api/imt", reply, 3);
+    Delivery delivery;
+    RequestService::instance()->postJsonForTrans("/api/imt", QJsonObject{{"text", "hi"}}, delivery.callback(), "main", 3);
+    QTRY_COMPARE(delivery.calls, 1);
+    QCOMPARE(delivery.success, success);
+    // Whatever the server answered reaches the caller whole.
+    QCOMPARE(json(delivery.data), json(reply.toVariantMap()));
+    QCOMPARE(countReceived("/api/imt"), posts);
+    QCOMPARE(logined.count(), signedOut ? 1 : 0);
+    QCOMPARE(tips().size(), signedOut ? 1 : 0);
+    if (signedOut)
+        QCOMPARE(tips().at(0).toMap().value("window").toString(), QString("main"));
+}
+
+void RequestServiceTest::translationRetriesThenTips()
+{
+    m_control->retCode("/api/imt", "E42", "", 3);
+    Delivery delivery;
+    RequestService::instance()->postJsonForTrans("/api/imt", QJsonObject{{"text", "hi"}}, delivery.callback(), "main", 3);
+    QTRY_COMPARE(delivery.calls, 1);
+    QVERIFY(!delivery.success);
+    QCOMPARE(countReceived("/api/imt"), 3);
+    QCOMPARE(tips().size(), 1);
+    const QVariantMap tip = tips().at(0).toMap();
+    QCOMPARE(tip.value("type").toString(), QString("error"));
+    QCOMPARE(tip.value("lite").toBool(), true);
+    QCOMPARE(tip.value("title").toString(), QString("服务器异常，请稍后重试"));
+    // No server message, no report.
+    waitForErrorReports(0);
+}
+
+void RequestServiceTest::busyMessageFollowsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+
+    const QString busy = "Server is busy now, try later";
+    QTest::newRow("zh") << "zh" << busy << "服务器现在有点忙，请稍后重试哟";
+    QTest::newRow("zh-Hant") << "zh-Hant" << busy << "服务器现在有点忙，请稍后重试哟";
+    QTest::newRow("en") << "en" << busy << busy;
+    QTest::newRow("other text under zh") << "zh" << "Quota used up" << "Quota used up";
+    QTest::newRow("prefix is case-sensitive") << "zh" << "server is busy now" << "server is busy now";
+}
+
+void RequestServiceTest::busyMessageFollowsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+
+    State::instance()->setLanguage(language);
+    m_control->retCode("/api/imt", "Busy", message, 1);
+    Delivery delivery;
+    RequestService::instance()->postJsonForTrans("/api/imt", QJsonObject(), delivery.callback(), "term", 1);
+    QTRY_COMPARE(delivery.calls, 1);
+    QCOMPARE(tips().size(), 1);
+    QCOMPARE(tips().at(0).toMap().value("title").toString(), title);
+    QCOMPARE(tips().at(0).toMap().value("window").toString(), QString("term"));
+    waitForErrorReports(1);
+    const QJsonObject record = m_control->telemetry().at(0).toObject().value("records").toArray().at(0).toObject();
+    QCOMPARE(record.value("msg").toString(), "Busy:" + title);
+}
+
+QTEST_GUILESS_MAIN(RequestServiceTest)
+#include "tst_requestservice.moc"
