@@ -7,6 +7,7 @@
 #include "RecordingDispatch.h"
 #include "TestSandbox.h"
 #include "TestHud.h"
+#include "app/FontSubstitution.h"
 #include "state/State.h"
 
 // Runs the QML test files of one folder against the real components in the
@@ -23,6 +24,7 @@ public slots:
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/iconfont.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         m_iconFamily = families.isEmpty() ? QStringLiteral("glossamericon") : families.first();
+        FontSubstitution::install(QStringLiteral("zh"));
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

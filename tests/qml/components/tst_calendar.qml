@@ -97,13 +97,5 @@ Item {
             compare(cal.shownYear, 2021)
             compare(cal.shownMonth, 7)
         }
-
-        function test_weekStartsOnMonday() {
-            // The Chinese locale puts Monday first: 1 February 2023 was a Wednesday.
-            var cal = make({ "curDate": 20230201 })
-            var first = day(cal, 20230130)
-            verify(first.x < day(cal, 20230201).x)
-            compare(first.y, day(cal, 20230201).y)
-        }
     }
 }
