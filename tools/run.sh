@@ -8,6 +8,15 @@ if [ "${GLOSSAMER_SKIP_INSTALL:-0}" != "1" ]; then
   "$ROOT/tools/install-deps.sh"
 fi
 "$ROOT/tools/build.sh"
+# Sign-in links (glossamer://...) open through the desktop's URL-scheme handler.
+APPS="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+mkdir -p "$APPS"
+sed "s|@GLOSSAMER_EXEC@|$BUILD/src/glossamer|" "$ROOT/src/app/desktop/glossamer.desktop.in" \
+  > "$APPS/glossamer.desktop"
+if command -v xdg-mime >/dev/null 2>&1; then
+  xdg-mime default glossamer.desktop x-scheme-handler/glossamer || true
+fi
+
 SERVICE_PID=""
 if [ -x "$BUILD/refservice/refservice" ]; then
   DATA="${XDG_DATA_HOME:-$HOME/.local/share}/glossamer-refservice"

@@ -1,8 +1,10 @@
 #include "app/OSXEventFilter.h"
 
 #include <QFileOpenEvent>
+#include <QWindow>
 
 #include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
 #include "util/StrUtil.h"
 
 bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
@@ -22,8 +24,15 @@ bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
                                    query.value("auto").toString() == QLatin1String("1")});
         return true;
     }
-    case QEvent::ApplicationStateChange:
+    case QEvent::ApplicationStateChange: {
+        GlobalCtrl* global = GlobalCtrl::instance();
+        QWindow* main = global->mainWindow();
+        if (main && main->visibility() == QWindow::Hidden
+            && static_cast<QApplicationStateChangeEvent*>(event)->applicationState()
+                   == Qt::ApplicationActive)
+            global->raiseWindow(QStringLiteral("main"));
         return false;
+    }
     default:
         return QObject::eventFilter(watched, event);
     }

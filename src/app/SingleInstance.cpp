@@ -71,7 +71,7 @@ void SingleInstance::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         auto finish = [this, socket]() {
-            const QByteArray bytes = socket->readAll();
+            const QByteArray bytes = socket->isOpen() ? socket->readAll() : QByteArray();
             socket->deleteLater();
             if (bytes.isEmpty() || bytes.size() > kMaxLinkBytes)
                 return;

@@ -20,9 +20,11 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
 #include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
 #include "platform/OSXUtil.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
+#include "storage/TextTransStorage.h"
 #include "util/LogUtil.h"
 
 namespace {
@@ -69,6 +71,15 @@ int Startup::fontSizeLevel(const QString& stored)
     return level < -1 ? 0 : level;
 }
 
+void Startup::setContextProperties(QQmlContext* context, const QString& iconFamily,
+                                   const QString& mainFont)
+{
+    context->setContextProperty("$iconfont", iconFamily);
+    context->setContextProperty("$state", State::instance());
+    context->setContextProperty("$dispatch", Dispatch::instance());
+    context->setContextProperty("$mainfont", mainFont);
+}
+
 void Startup::watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url)
 {
     QObject::connect(
@@ -100,7 +111,6 @@ int Startup::run(int argc, char* argv[])
 
 int Startup::runApplication(int argc, char* argv[], QString& program)
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Glossamer"));
     QCoreApplication::setApplicationName(QStringLiteral("Glossamer"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
@@ -173,11 +183,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         LogUtil::log("load fontfail!!: %1", QString::number(fontId));
     }
 
-    QQmlContext* context = engine.rootContext();
-    context->setContextProperty("$iconfont", iconFamily);
-    context->setContextProperty("$state", state);
-    context->setContextProperty("$dispatch", Dispatch::instance());
-    context->setContextProperty("$mainfont", mainFontFamily);
+    setContextProperties(engine.rootContext(), iconFamily, mainFontFamily);
 
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
@@ -190,13 +196,24 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         if (!frame.isEmpty())
             settings->remove("winFrameTemp");
         window->setGeometry(QRect(sizing.centredPosition(size), size));
+        GlobalCtrl::instance()->setMainWindow(window);
         window->show();
         window->raise();
         window->requestActivate();
     }
 
+    // Without a root object the queued load handler ends the loop with -1.
+    if (!engine.rootObjects().isEmpty()) {
+        GlobalCtrl* global = GlobalCtrl::instance();
+        global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
+        global->checkTheme();
+    }
+
     if (!link.isEmpty())
         QCoreApplication::postEvent(&app, new QFileOpenEvent(QUrl(link)));
+
+    // Local copies of long history entries never outlive a run.
+    TextTransStorage::clear();
 
     LogUtil::log("main finish");
     return app.exec();

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QQmlApplicationEngine;
+class QQmlContext;
 class QUrl;
 
 // The process entry: prepares Qt, sizes and shows the main window, runs the event
@@ -21,6 +22,9 @@ public:
     static QString chooseLanguage(const QString& stored, const QString& fallback);
     // The saved font-size level: empty or no number gives 0, below -1 gives 0.
     static int fontSizeLevel(const QString& stored);
+    // "$iconfont", "$state", "$dispatch" and "$mainfont", in this order.
+    static void setContextProperties(QQmlContext* context, const QString& iconFamily,
+                                     const QString& mainFont);
     // Ends the event loop with -1 when the main QML yields no object.
     static void watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url);
 

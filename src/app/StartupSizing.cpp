@@ -66,9 +66,9 @@ QSize StartupSizing::sizeWithSavedFrame(const QString& winFrameTemp) const
     return QSize(parts.at(2).toInt(), parts.at(3).toInt());
 }
 
-QPoint StartupSizing::centredPosition(const QSize& size) const
+QPoint StartupSizing::centredIn(const QRect& area, const QSize& size)
 {
-    const int x = int(std::trunc(m_workArea.left() + (m_workArea.width() - size.width()) / 2.0));
-    const int y = int(std::trunc(m_workArea.top() + (m_workArea.height() - size.height()) / 2.0));
+    const int x = int(std::trunc(area.left() + (area.width() - size.width()) / 2.0));
+    const int y = int(std::trunc(area.top() + (area.height() - size.height()) / 2.0));
     return QPoint(x, y);
 }

@@ -25,7 +25,9 @@ public:
     // area of the same size; otherwise the preferred size.
     QSize sizeWithSavedFrame(const QString& winFrameTemp) const;
     // Centred in the work area, origin included.
-    QPoint centredPosition(const QSize& size) const;
+    QPoint centredPosition(const QSize& size) const { return centredIn(m_workArea, size); }
+    // Centred in an area of the desktop; a window larger than the area overhangs it evenly.
+    static QPoint centredIn(const QRect& area, const QSize& size);
 
 private:
     QRect m_workArea;

@@ -1,9 +1,51 @@
 #include "ctrl/DispatchTables.h"
 
 #include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
+
+namespace {
+
+using Args = DispatchArgs;
+
+Dispatch::ActionTable globalTable()
+{
+    auto ctrl = [] { return GlobalCtrl::instance(); };
+    return {
+        {"copyText", [ctrl](QObject*, const Args& a) { ctrl()->copyText(a.str(0)); }},
+        {"shortCut", [ctrl](QObject*, const Args& a) {
+             ctrl()->shortCut(a.integer(0), a.boolean(1), a.boolean(2));
+         }},
+        {"warn", [ctrl](QObject*, const Args& a) { ctrl()->warn(a.str(0)); }},
+        {"hideWindowTitleBar", [ctrl](QObject*, const Args& a) { ctrl()->hideWindowTitleBar(a.str(0)); }},
+        {"windowActiveChange", [ctrl](QObject*, const Args& a) {
+             ctrl()->windowActiveChange(a.str(0), a.boolean(1));
+         }},
+        {"changeLanguage", [ctrl](QObject*, const Args& a) { ctrl()->changeLanguage(a.str(0)); }},
+        {"raiseMainWindowAndTrans", [ctrl](QObject*, const Args& a) {
+             ctrl()->raiseMainWindowAndTrans(a.str(0), a.str(1), a.str(2));
+         }},
+        // Only the main window is ever lowered, whatever the page passes.
+        {"lowerWindow", [ctrl](QObject*, const Args&) { ctrl()->lowerWindow(QStringLiteral("main")); }},
+        {"changeFontSizeLevel", [ctrl](QObject*, const Args& a) { ctrl()->changeFontSizeLevel(a.integer(0)); }},
+        {"openWebUrl", [ctrl](QObject*, const Args& a) { ctrl()->openWebUrl(a.str(0), a.boolean(1)); }},
+        {"windowVisibilityChange", [ctrl](QObject*, const Args& a) {
+             ctrl()->windowVisibilityChange(a.str(0), a.str(1));
+         }},
+        {"quitStyleRemember", [ctrl](QObject*, const Args& a) { ctrl()->quitStyleRemember(a.str(0)); }},
+        {"exploreCrashLogs", [ctrl](QObject*, const Args&) { ctrl()->exploreCrashLogs(); }},
+        {"windowStateChange", [ctrl](QObject*, const Args& a) {
+             ctrl()->windowStateChange(a.str(0), a.boolean(1));
+         }},
+        {"raiseWindow", [ctrl](QObject*, const Args& a) { ctrl()->raiseWindow(a.str(0)); }},
+        {"windowCenterInScreen", [ctrl](QObject*, const Args& a) { ctrl()->windowCenterInScreen(a.str(0)); }},
+        {"clearCache", [ctrl](QObject*, const Args&) { ctrl()->clearCache(); }},
+        {"windowExit", [ctrl](QObject*, const Args&) { ctrl()->windowExit(); }},
+    };
+}
+
+} // namespace
 
 void DispatchTables::install(Dispatch* dispatch)
 {
-    // Ctrl_Global: the global controller's actions join this table as it is built.
-    dispatch->registerGlobalActions({});
+    dispatch->registerGlobalActions(globalTable());
 }

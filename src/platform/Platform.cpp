@@ -9,13 +9,27 @@
 #include <QPalette>
 #include <QStandardPaths>
 
-Q_LOGGING_CATEGORY(lcPlatform, "glossamer.platform")
+// Debug lines only when asked for (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcPlatform, "glossamer.platform", QtInfoMsg)
 
 namespace {
 std::unique_ptr<Platform>& current()
 {
     static std::unique_ptr<Platform> platform;
     return platform;
+}
+
+// Chosen before the application object existed (start-up reads settings that
+// early), so the kind of desktop was not known yet.
+bool& provisional()
+{
+    static bool value = false;
+    return value;
+}
+
+bool hasGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 }
 
@@ -30,7 +44,8 @@ Platform::~Platform() = default;
 Platform* Platform::instance()
 {
     std::unique_ptr<Platform>& platform = current();
-    if (!platform) {
+    if (!platform || (provisional() && hasGuiApplication())) {
+        provisional() = !hasGuiApplication();
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             platform = std::make_unique<X11Platform>();
         else
@@ -42,6 +57,7 @@ Platform* Platform::instance()
 
 void Platform::install(Platform* platform)
 {
+    provisional() = false;
     current().reset(platform);
 }
 
@@ -67,7 +83,7 @@ QString Platform::userDefaultsFile()
 
 bool Platform::prefersDarkAppearance() const
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!hasGuiApplication())
         return false;
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }

@@ -28,7 +28,9 @@ public:
 
     ~Platform() override;
 
-    // The process-wide platform: X11 when Qt runs on xcb, otherwise the fake.
+    // The process-wide platform: X11 when Qt runs on xcb, otherwise the fake. One
+    // taken before the application object exists is replaced by the right kind
+    // once it does, so callers ask for the instance at each use.
     static Platform* instance();
     // Replaces the process-wide platform and takes ownership; nullptr drops it so
     // that the next instance() chooses again.

@@ -1,0 +1,309 @@
+#include "ctrl/GlobalCtrl.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/StartupSizing.h"
+#include "platform/OSXUtil.h"
+#include "state/Hud.h"
+#include "state/State.h"
+#include "state/WindowState.h"
+#include "storage/QuickStorage.h"
+#include "storage/TextTransStorage.h"
+#include "util/TimeUtil.h"
+
+namespace {
+
+constexpr int kRestartCode = -10086;
+constexpr quint32 kRefreshAfterSecs = 86400;
+constexpr quint32 kQuitStyleLifeSecs = 604800;
+
+QScreen* screenUnderCursor()
+{
+    return QGuiApplication::screenAt(QCursor::pos());
+}
+
+} // namespace
+
+GlobalCtrl* GlobalCtrl::instance()
+{
+    static GlobalCtrl* s_instance = new GlobalCtrl();
+    return s_instance;
+}
+
+void GlobalCtrl::setRoot(QObject* root, QQmlApplicationEngine* engine, const QString& mainFont)
+{
+    m_root = root;
+    m_engine = engine;
+    m_mainFont = mainFont;
+}
+
+QWindow* GlobalCtrl::findWindow(const QString& name) const
+{
+    if (name == QLatin1String("main"))
+        return m_mainWindow;
+    return WindowState::instance()->findWindow(name);
+}
+
+void GlobalCtrl::checkTheme()
+{
+    State* state = State::instance();
+    state->m_appThemeStyle =
+        OSXUtil::userDefault("AppleInterfaceStyle") == QLatin1String("Dark") ? "dark" : "light";
+    emit state->appThemeStyleChange();
+}
+
+void GlobalCtrl::raiseWindow(const QString& name)
+{
+    QWindow* window = findWindow(name);
+    if (!window) {
+        // QML creates the window when its flag turns on; the flag is set and announced
+        // even when already on, so a second request before creation is not lost.
+        State* state = State::instance();
+        struct Flag {
+            const char* name;
+            bool State::*member;
+            void (State::*changed)();
+        };
+        static const Flag flags[] = {
+            {"about", &State::m_showAboutWindow, &State::showAboutWindowChange},
+            {"update", &State::m_showUpdateWindow, &State::showUpdateWindowChange},
+            {"setting", &State::m_showSettingWindow, &State::showSettingWindowChange},
+            {"copyTransTrigger", &State::m_showCopyTransTrigger, &State::showCopyTransTriggerChange},
+            {"copyTransDetail", &State::m_showCopyTransDetail, &State::showCopyTransDetailChange},
+            {"term", &State::m_showTermWindow, &State::showTermWindowChange},
+            {"termSent", &State::m_showTermSentWindow, &State::showTermSentWindowChange},
+        };
+        for (const Flag& flag : flags) {
+            if (name == QLatin1String(flag.name)) {
+                state->*flag.member = true;
+                emit(state->*flag.changed)();
+                break;
+            }
+        }
+        return;
+    }
+    if (window->visibility() == QWindow::Minimized)
+        window->showNormal();
+    window->setFlag(Qt::WindowStaysOnBottomHint, false);
+    window->setFlag(Qt::WindowStaysOnTopHint, true);
+    window->setFlag(Qt::WindowStaysOnTopHint, false);
+    OSXUtil::setWindowStyle(window->winId());
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+void GlobalCtrl::lowerWindow(const QString& name)
+{
+    QWindow* window = findWindow(name);
+    if (window && window->visibility() != QWindow::Minimized)
+        window->hide();
+}
+
+// Centred in the work area of the screen under the cursor, its origin included, so a
+// window opened on a second screen lands on that screen.
+void GlobalCtrl::windowCenterInScreen(const QString& name)
+{
+    QWindow* window = findWindow(name);
+    QScreen* screen = screenUnderCursor();
+    if (!window || !screen)
+        return;
+    window->setPosition(StartupSizing::centredIn(screen->availableGeometry(), window->size()));
+}
+
+void GlobalCtrl::hideWindowTitleBar(const QString& name)
+{
+    if (QWindow* window = findWindow(name))
+        OSXUtil::setWindowStyle(window->winId());
+}
+
+void GlobalCtrl::windowStateChange(const QString& name, bool opened)
+{
+    if (opened)
+        WindowState::instance()->addWindowId(name);
+    else
+        WindowState::instance()->removeWindowId(name);
+}
+
+void GlobalCtrl::windowActiveChange(const QString& name, bool active)
+{
+    WindowState::instance()->setWindowActive(name, active);
+    if (name != QLatin1String("main") || !active)
+        return;
+    const quint32 now = TimeUtil::currentSecs();
+    if (m_lastMainActivation == 0) {
+        m_lastMainActivation = now;
+    } else if (quint32(now - m_lastMainActivation) > kRefreshAfterSecs) {
+        m_lastMainActivation = now;
+    }
+}
+
+void GlobalCtrl::windowVisibilityChange(const QString& name, const QString& visibility)
+{
+    if (name != QLatin1String("main"))
+        return;
+    if (m_mainVisibility == QLatin1String("fullscreen") && visibility == QLatin1String("normal")
+        && m_mainWindow)
+        OSXUtil::setWindowStyle(m_mainWindow->winId());
+    m_mainVisibility = visibility;
+}
+
+void GlobalCtrl::windowExit()
+{
+    TextTransStorage::clear();
+
+    State* state = State::instance();
+    state->m_showTermWindow = false;
+    emit state->showTermWindowChange();
+    state->m_showAboutWindow = false;
+    emit state->showAboutWindowChange();
+    state->m_showUpdateWindow = false;
+    emit state->showUpdateWindowChange();
+    state->m_showTermSentWindow = false;
+    emit state->showTermSentWindowChange();
+
+    QWindow* main = WindowState::instance()->findWindow(WindowState::Main);
+    QScreen* screen = screenUnderCursor();
+    if (main && screen) {
+        const QRect area = screen->availableGeometry();
+        QuickStorage::instance()->setValue(QStringLiteral("winFrameTemp"),
+                                           QStringLiteral("%1|%2|%3|%4")
+                                               .arg(area.width())
+                                               .arg(area.height())
+                                               .arg(main->width())
+                                               .arg(main->height()));
+    }
+    QCoreApplication::exit(0);
+}
+
+void GlobalCtrl::changeLanguage(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    State::instance()->setLanguage(code);
+    QuickStorage::instance()->setValue(QStringLiteral("language"), code);
+    OSXUtil::changeDefaultLanguage(code == QLatin1String("zh") ? QStringLiteral("zh-Hans") : code);
+    // Start-up relaunches once this process has torn down and saved its state.
+    QCoreApplication::exit(kRestartCode);
+}
+
+void GlobalCtrl::changeFontSizeLevel(int level)
+{
+    QuickStorage::instance()->setValue(QStringLiteral("fontSize"), QString::number(level));
+    State::instance()->setWindowFontSize(level);
+}
+
+void GlobalCtrl::quitStyleRemember(const QString& style)
+{
+    State* state = State::instance();
+    QuickStorage::instance()->setValue(
+        QStringLiteral("quitStyle"),
+        QStringLiteral("%1_%2_%3").arg(state->version(), style).arg(TimeUtil::currentSecs()));
+    state->m_quitStyle = style;
+    emit state->quitStyleChange();
+}
+
+void GlobalCtrl::restoreQuitStyle()
+{
+    State* state = State::instance();
+    const QStringList parts = QuickStorage::instance()->value(QStringLiteral("quitStyle")).split('_');
+    QString style;
+    if (parts.size() == 3 && parts.at(0) == state->version()) {
+        const quint32 saved = parts.at(2).toUInt();
+        if (TimeUtil::currentSecs() < quint32(saved + kQuitStyleLifeSecs))
+            style = parts.at(1);
+    }
+    state->m_quitStyle = style;
+    emit state->quitStyleChange();
+}
+
+void GlobalCtrl::clearCache()
+{
+    QuickStorage::instance()->remove(QStringLiteral("quitStyle"));
+    QuickStorage::instance()->remove(QStringLiteral("winFrameTemp"));
+    State* state = State::instance();
+    state->m_quitStyle.clear();
+    emit state->quitStyleChange();
+    TextTransStorage::clear();
+}
+
+void GlobalCtrl::copyText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void GlobalCtrl::openWebUrl(const QString& url, bool askIfFailed)
+{
+    if (url.isEmpty())
+        return;
+    if (QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode)) || !askIfFailed)
+        return;
+    Hud::info(QObject::tr("为继续操作，请在浏览器中访问该地址："), url, QObject::tr("好的，复制地址"),
+              [url]() { GlobalCtrl::instance()->copyText(url); }, QStringLiteral("main"));
+}
+
+void GlobalCtrl::warn(const QString& text)
+{
+    Hud::liteWarn(text, QString(), nullptr, QStringLiteral("main"));
+}
+
+void GlobalCtrl::raiseMainWindowAndTrans(const QString& text, const QString& source,
+                                         const QString& target)
+{
+    raiseWindow(QStringLiteral("main"));
+    State* state = State::instance();
+    state->setMainCurPage(QStringLiteral("textTransPage"));
+    state->setTextTransSourceLang(source);
+    state->setTextTransTargetLang(target);
+    state->setTextTransSource(text, true);
+    state->setShowCopyTransTrigger(false);
+    state->setShowCopyTransDetail(false);
+    if (m_mainWindow)
+        OSXUtil::setWindowStyle(m_mainWindow->winId());
+}
+
+void GlobalCtrl::exploreCrashLogs()
+{
+    const QString folder =
+        OSXUtil::standardPath(OSXUtil::LibraryPath) + QStringLiteral("/glossamerCrash");
+    if (QDir(folder).exists())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void GlobalCtrl::shortCut(int key, bool control, bool shift)
+{
+    if (!m_root)
+        return;
+    Qt::KeyboardModifiers modifiers;
+    if (control)
+        modifiers |= Qt::ControlModifier;
+    if (shift)
+        modifiers |= Qt::ShiftModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), false, 1);
+    QCoreApplication::sendEvent(m_root, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), false, 1);
+    QCoreApplication::sendEvent(m_root, &release);
+}
+
+void GlobalCtrl::delay(int ms, std::function<void()> function)
+{
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    connect(timer, &QTimer::timeout, this, [timer, function]() {
+        function();
+        timer->stop();
+        timer->disconnect();
+        timer->deleteLater();
+    });
+    timer->start();
+}

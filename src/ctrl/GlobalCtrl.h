@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QQmlApplicationEngine;
+#include <QWindow>
+
+// The controller that lives for the whole run: windows, interface language, font size,
+// theme, the remembered quit style, the clipboard, web links and caches.
+class GlobalCtrl : public QObject
+{
+public:
+    static GlobalCtrl* instance();
+
+    // Hand-over from start-up.
+    void setMainWindow(QWindow* window) { m_mainWindow = window; }
+    void setRoot(QObject* root, QQmlApplicationEngine* engine, const QString& mainFont);
+    QWindow* mainWindow() const { return m_mainWindow; }
+    void checkTheme();
+
+    void raiseWindow(const QString& name);
+    void lowerWindow(const QString& name);
+    void windowCenterInScreen(const QString& name);
+    void hideWindowTitleBar(const QString& name);
+    void windowStateChange(const QString& name, bool opened);
+    void windowActiveChange(const QString& name, bool active);
+    void windowVisibilityChange(const QString& name, const QString& visibility);
+    void windowExit();
+
+    void changeLanguage(const QString& code);
+    void changeFontSizeLevel(int level);
+    void quitStyleRemember(const QString& style);
+    // The remembered quit style, kept for one client version and one week.
+    void restoreQuitStyle();
+    void clearCache();
+
+    void copyText(const QString& text);
+    void openWebUrl(const QString& url, bool askIfFailed);
+    void warn(const QString& text);
+    void raiseMainWindowAndTrans(const QString& text, const QString& source,
+                                 const QString& target);
+    void exploreCrashLogs();
+    void shortCut(int key, bool control, bool shift);
+    void delay(int ms, std::function<void()> function);
+
+    // UTC seconds of the main window's last refreshing activation; 0 before the first.
+    quint32 lastMainActivation() const { return m_lastMainActivation; }
+    void setLastMainActivation(quint32 secs) { m_lastMainActivation = secs; }
+
+private:
+    GlobalCtrl() = default;
+    QWindow* findWindow(const QString& name) const;
+
+    QPointer<QObject> m_root;
+    QPointer<QWindow> m_mainWindow;
+    QQmlApplicationEngine* m_engine = nullptr;
+    QString m_mainFont;
+    quint32 m_lastMainActivation = 0;
+    QString m_mainVisibility;
+};

@@ -1,0 +1,143 @@
+#include "storage/Storage.h"
+
+#include "util/LogUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QStandardPaths>
+
+namespace {
+const QString kConnectionName = QStringLiteral("norvane_vexor_glossamer");
+const QString kFileName = QStringLiteral("Glossamer.db");
+
+Storage*& singleton()
+{
+    static Storage* storage = nullptr;
+    return storage;
+}
+
+void destroySingleton()
+{
+    Storage::resetInstance();
+}
+}
+
+Storage* Storage::instance()
+{
+    Storage*& storage = singleton();
+    if (!storage) {
+        storage = new Storage();
+        // Closed with the application object rather than among the static
+        // destructors, after Qt's own SQL globals may be gone.
+        static bool routineAdded = false;
+        if (!routineAdded) {
+            qAddPostRoutine(destroySingleton);
+            routineAdded = true;
+        }
+    }
+    return storage;
+}
+
+void Storage::resetInstance()
+{
+    Storage*& storage = singleton();
+    delete storage;
+    storage = nullptr;
+}
+
+Storage::Storage()
+{
+    open();
+}
+
+Storage::~Storage()
+{
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(kConnectionName))
+        QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+QString Storage::databasePath() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + kFileName;
+}
+
+bool Storage::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+bool Storage::open()
+{
+    if (isOpen())
+        return true;
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase::contains(kConnectionName)
+            ? QSqlDatabase::database(kConnectionName, false)
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+    }
+    if (m_db.isOpen())
+        return true;
+    const QString path = databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_db.setDatabaseName(path);
+    if (!m_db.open()) {
+        LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_db.lastError().text());
+        return false;
+    }
+    // After every successful open, not only when the connection was added: a
+    // first open that failed must not leave the tables missing for good.
+    execQuery(QStringLiteral(
+        "create table if not exists text_trans_history2 (id VARCHAR(100) PRIMARY KEY, "
+        "text VARCHAR(6000) NOT NULL, result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, "
+        "target VARCHAR(20) NOT NULL, time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL);"));
+    execQuery(QStringLiteral(
+        "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
+        "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"));
+    return true;
+}
+
+bool Storage::run(QSqlQuery& query, const QString& statement, const QVariantList& values)
+{
+    const bool inTransaction = m_db.transaction();
+    bool ok = query.prepare(statement);
+    if (ok) {
+        for (const QVariant& value : values) {
+            // A null QString would bind as SQL NULL, which the NOT NULL columns
+            // refuse; the stores mean an empty text by it.
+            if (value.userType() == QMetaType::QString && value.toString().isNull())
+                query.addBindValue(QStringLiteral(""));
+            else
+                query.addBindValue(value);
+        }
+        ok = query.exec();
+    }
+    if (!ok) {
+        LogUtil::log(QStringLiteral("execQuery-error:%1"), query.lastError().text());
+        if (inTransaction)
+            m_db.rollback();
+        return false;
+    }
+    return inTransaction ? m_db.commit() : true;
+}
+
+bool Storage::execQuery(const QString& statement, const QVariantList& values)
+{
+    if (!open())
+        return false;
+    QSqlQuery query(m_db);
+    return run(query, statement, values);
+}
+
+QSharedPointer<QSqlQuery> Storage::execQueryForRows(const QString& statement, const QVariantList& values)
+{
+    if (!open())
+        return QSharedPointer<QSqlQuery>::create(m_db);
+    auto query = QSharedPointer<QSqlQuery>::create(m_db);
+    if (!run(*query, statement, values))
+        query->clear();
+    return query;
+}

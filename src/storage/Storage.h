@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// The one SQLite connection of the process, to "Glossamer.db" in the
+// application's data folder. Values always travel as bound parameters ("?" in
+// the statement, in order), never inside the statement text. A null QString is
+// bound as an empty text; an invalid QVariant as SQL NULL.
+class Storage : public QObject
+{
+    Q_OBJECT
+public:
+    static Storage* instance();
+    // Closes the connection and drops the singleton, so that the next instance()
+    // opens the file afresh (a restart, for tests). Queries taken from the old
+    // connection must be gone by then.
+    static void resetInstance();
+
+    ~Storage() override;
+
+    // Runs the statement in its own transaction; false when it fails (rolled
+    // back) or the commit fails.
+    bool execQuery(const QString& statement, const QVariantList& values = QVariantList());
+    // As execQuery, and hands back the executed query to read rows from. A failed
+    // statement gives an inactive query without rows.
+    QSharedPointer<QSqlQuery> execQueryForRows(const QString& statement,
+                                               const QVariantList& values = QVariantList());
+
+    QString databasePath() const;
+    bool isOpen() const;
+
+private:
+    Storage();
+    bool open();
+    bool run(QSqlQuery& query, const QString& statement, const QVariantList& values);
+
+    QSqlDatabase m_db;
+};

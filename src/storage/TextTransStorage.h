@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// The local copy of long text-translation history entries (table
+// "text_trans_history2"); emptied at start, so rows never outlive a run.
+class TextTransStorage
+{
+public:
+    // False when the id is already present (the old row stays).
+    static bool insert(const QString& id, const QString& text, const QString& result,
+                       const QString& source, const QString& target, const QString& time);
+    // One map per row, keyed by column name: "id", "text", "result", "source",
+    // "target", "time", "type".
+    static QList<QVariantMap> query(const QString& id);
+    static bool clear();
+};

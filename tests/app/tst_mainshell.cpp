@@ -1,0 +1,167 @@
+#include <QtTest>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include "TestSandbox.h"
+#include "app/Startup.h"
+#include "ctrl/GlobalCtrl.h"
+#include "state/State.h"
+#include "state/WindowState.h"
+#include "storage/QuickStorage.h"
+
+class MainShellTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void signedOutShowsSignInPage();
+    void windowReportsReachGlobalCtrl();
+    void closeHidesInsteadOfQuitting();
+    void closeInFullScreenLeavesItFirst();
+    void showFlagsDriveWindowLoaders();
+    void teardownSavesTheFrame();
+    void mainPageTitles_data();
+    void mainPageTitles();
+
+private:
+    QQuickWindow* mainWindow() const
+    {
+        return m_engine->rootObjects().first()->findChild<QQuickWindow*>("mainWindow");
+    }
+
+    TestSandbox m_sandbox;
+    QQmlApplicationEngine* m_engine = nullptr;
+};
+
+void MainShellTest::initTestCase()
+{
+    QVERIFY(m_sandbox.isValid());
+}
+
+void MainShellTest::init()
+{
+    m_engine = new QQmlApplicationEngine();
+    Startup::setContextProperties(m_engine->rootContext(), "glossamericon", "PingFang SC");
+    m_engine->load(QUrl("qrc:/ui/main.qml"));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    QVERIFY(mainWindow());
+    GlobalCtrl::instance()->setMainWindow(mainWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
+}
+
+void MainShellTest::cleanup()
+{
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+void MainShellTest::signedOutShowsSignInPage()
+{
+    QCOMPARE(mainWindow()->title(), QString("Glossamer"));
+    auto* loader = mainWindow()->findChild<QObject*>("pageLoader");
+    QVERIFY(loader);
+    QVERIFY(loader->property("source").toUrl().toString().endsWith("pages/login/LoginPage.qml"));
+    QCOMPARE(mainWindow()->minimumWidth(),
+             State::instance()->mainWindowSize().value("minWidth").toInt());
+}
+
+void MainShellTest::windowReportsReachGlobalCtrl()
+{
+    mainWindow()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
+    QTRY_VERIFY(State::instance()->windowActive());
+    QVERIFY(WindowState::instance()->isActive(WindowState::Main));
+    QVERIFY(GlobalCtrl::instance()->lastMainActivation() != 0);
+}
+
+void MainShellTest::closeHidesInsteadOfQuitting()
+{
+    QSignalSpy destroyed(mainWindow(), &QObject::destroyed);
+    mainWindow()->close();
+    QTRY_VERIFY(!mainWindow()->isVisible());
+    QCOMPARE(destroyed.count(), 0);
+}
+
+void MainShellTest::closeInFullScreenLeavesItFirst()
+{
+    mainWindow()->showFullScreen();
+    QTRY_COMPARE(mainWindow()->visibility(), QWindow::FullScreen);
+    mainWindow()->close();
+    QCOMPARE(mainWindow()->visibility(), QWindow::Windowed);
+    QVERIFY(mainWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow()->isVisible(), 3000);
+}
+
+void MainShellTest::showFlagsDriveWindowLoaders()
+{
+    State* state = State::instance();
+    QObject* root = m_engine->rootObjects().first();
+    auto* about = root->findChild<QObject*>("aboutLoader");
+    QVERIFY(about);
+    QCOMPARE(about->property("active").toBool(), false);
+    state->setProperty("showAboutWindow", true);
+    QCOMPARE(about->property("active").toBool(), true);
+    state->setProperty("showAboutWindow", false);
+    QCOMPARE(about->property("active").toBool(), false);
+
+    auto* trigger = mainWindow()->findChild<QObject*>("copyTransTriggerLoader");
+    QVERIFY(trigger);
+    state->setShowCopyTransTrigger(true);
+    QCOMPARE(trigger->property("active").toBool(), true);
+    state->setShowCopyTransTrigger(false);
+}
+
+void MainShellTest::teardownSavesTheFrame()
+{
+    QuickStorage::instance()->remove("winFrameTemp");
+    State::instance()->m_showTermWindow = true;
+    mainWindow()->resize(1000, 640);
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    QTRY_COMPARE(mainWindow()->size(), QSize(1000, 640));
+    delete m_engine;
+    m_engine = nullptr;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(QuickStorage::instance()->value("winFrameTemp"),
+             QStringLiteral("%1|%2|1000|640").arg(area.width()).arg(area.height()));
+    QVERIFY(!State::instance()->showTermWindow());
+    // The next test builds its own engine.
+    init();
+}
+
+void MainShellTest::mainPageTitles_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("text") << "textTransPage" << "文本翻译" << "textTrans/TextTransPage.qml";
+    QTest::newRow("documents") << "fileTransPage" << "文件翻译" << "fileTrans/FileTransPage.qml";
+    QTest::newRow("account") << "userPage" << "我的账号" << "user/UserPage.qml";
+    QTest::newRow("environment") << "envPage" << "翻译环境" << "pages/EnvPage.qml";
+    QTest::newRow("unknown") << "nothing" << "" << "";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void MainShellTest::mainPageTitles()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    QFETCH(QString, source);
+
+    QQmlComponent component(m_engine, QUrl("qrc:/ui/pages/main/MainPage.qml"));
+    QScopedPointer<QObject> mainPage(component.create());
+    QVERIFY2(mainPage, qPrintable(component.errorString()));
+    State::instance()->setMainCurPage(page);
+    QCOMPARE(mainPage->findChild<QObject*>("pageTitle")->property("text").toString(), title);
+    const QString loaded =
+        mainPage->findChild<QObject*>("mainPageLoader")->property("source").toUrl().toString();
+    QVERIFY2(source.isEmpty() ? loaded.isEmpty() : loaded.endsWith(source), qPrintable(loaded));
+}
+
+QTEST_MAIN(MainShellTest)
+#include "tst_mainshell.moc"

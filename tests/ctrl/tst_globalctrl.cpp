@@ -1,0 +1,398 @@
+#include <QtTest>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QWindow>
+
+#include "TestSandbox.h"
+#include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
+#include "platform/OSXUtil.h"
+#include "platform/Platform.h"
+#include "state/State.h"
+#include "state/WindowState.h"
+#include "storage/QuickStorage.h"
+#include "storage/TextTransStorage.h"
+#include "util/TimeUtil.h"
+
+namespace {
+
+// Receives the addresses the desktop would open.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> m_opened;
+public slots:
+    void open(const QUrl& url) { m_opened << url; }
+};
+
+bool run(const QString& action, const QVariantList& args = {})
+{
+    return Dispatch::instance()->run(Dispatch::Ctrl_Global, action, args);
+}
+
+// Runs the action inside a running event loop and returns the loop's exit code.
+int exitCodeOf(const QString& action, const QVariantList& args)
+{
+    QTimer::singleShot(0, [=] { run(action, args); });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(12345); });
+    giveUp.start(2000);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class GlobalCtrlTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void raiseClosedWindowAsksQml();
+    void raiseRestoresAndShowsWindow();
+    void lowerAlwaysMeansMain();
+    void centresOnScreenUnderCursor();
+    void windowReportsReachRegistry();
+    void fontSizeLevels_data();
+    void fontSizeLevels();
+    void changeLanguageRestarts_data();
+    void changeLanguageRestarts();
+    void emptyLanguageDoesNothing();
+    void windowExitSavesFrameAndEnds();
+    void mainActivationRefreshesOncePerDay();
+    void quitStyleExpiry_data();
+    void quitStyleExpiry();
+    void clearCacheKeepsSettings();
+    void copiesToClipboard();
+    void opensWebAddresses();
+    void failedWebAddressOffersCopy();
+    void raiseMainWindowAndTrans();
+    void themeFromAppearance();
+
+private:
+    TestSandbox m_sandbox;
+    QWindow* m_main = nullptr;
+    UrlSink m_sink;
+    State* m_state = nullptr;
+};
+
+void GlobalCtrlTest::initTestCase()
+{
+    QVERIFY(m_sandbox.isValid());
+    m_state = State::instance();
+    m_main = new QWindow();
+    m_main->setTitle("Glossamer");
+    m_main->resize(800, 500);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    GlobalCtrl::instance()->setMainWindow(m_main);
+}
+
+void GlobalCtrlTest::init()
+{
+    QDesktopServices::setUrlHandler("https", &m_sink, "open");
+}
+
+void GlobalCtrlTest::cleanup()
+{
+    QDesktopServices::unsetUrlHandler("https");
+    m_state->setWindowHud({});
+}
+
+void GlobalCtrlTest::raiseClosedWindowAsksQml()
+{
+    m_state->m_showSettingWindow = false;
+    QSignalSpy shown(m_state, &State::showSettingWindowChange);
+    QVERIFY(run("raiseWindow", {"setting"}));
+    QVERIFY(m_state->showSettingWindow());
+    QVERIFY(run("raiseWindow", {"setting"}));
+    QCOMPARE(shown.count(), 2);
+
+    QSignalSpy term(m_state, &State::showTermWindowChange);
+    QVERIFY(run("raiseWindow", {"term"}));
+    QCOMPARE(term.count(), 1);
+    QVERIFY(run("raiseWindow", {"nothing"}));
+}
+
+void GlobalCtrlTest::raiseRestoresAndShowsWindow()
+{
+    QWindow about;
+    about.setTitle(WindowState::instance()->title(WindowState::About));
+    about.resize(300, 200);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    about.showMinimized();
+    QCOMPARE(about.windowState(), Qt::WindowMinimized);
+    about.setFlag(Qt::WindowStaysOnBottomHint, true);
+
+    m_state->m_showAboutWindow = false;
+    QVERIFY(run("raiseWindow", {"about"}));
+    QCOMPARE(about.windowState(), Qt::WindowNoState);
+    QVERIFY(about.isVisible());
+    QVERIFY(!(about.flags() & Qt::WindowStaysOnBottomHint));
+    QVERIFY(!(about.flags() & Qt::WindowStaysOnTopHint));
+    // The window exists, so QML is not asked to create another.
+    QVERIFY(!m_state->showAboutWindow());
+}
+
+void GlobalCtrlTest::lowerAlwaysMeansMain()
+{
+    QWindow term;
+    term.setTitle(WindowState::instance()->title(WindowState::Term));
+    term.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&term));
+    QVERIFY(run("lowerWindow", {"term"}));
+    QVERIFY(term.isVisible());
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(run("raiseWindow", {"main"}));
+    QVERIFY(m_main->isVisible());
+}
+
+void GlobalCtrlTest::centresOnScreenUnderCursor()
+{
+    QWindow setting;
+    setting.setTitle(WindowState::instance()->title(WindowState::Setting));
+    setting.resize(400, 300);
+    setting.setPosition(5, 5);
+    setting.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&setting));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QCursor::setPos(screen, screen->geometry().center());
+    QTRY_VERIFY(QGuiApplication::screenAt(QCursor::pos()));
+
+    QVERIFY(run("windowCenterInScreen", {"setting"}));
+    const QRect area = screen->availableGeometry();
+    QCOMPARE(setting.position(), QPoint(area.left() + (area.width() - 400) / 2,
+                                        area.top() + (area.height() - 300) / 2));
+}
+
+void GlobalCtrlTest::windowReportsReachRegistry()
+{
+    WindowState* registry = WindowState::instance();
+    QVERIFY(run("windowStateChange", {"termSent", true}));
+    QVERIFY(registry->hasWindowId(WindowState::TermSent));
+    QVERIFY(registry->isActive(WindowState::TermSent));
+    QVERIFY(run("windowActiveChange", {"termSent", false}));
+    QVERIFY(!registry->isActive(WindowState::TermSent));
+    QVERIFY(run("windowStateChange", {"termSent", false}));
+    QVERIFY(!registry->hasWindowId(WindowState::TermSent));
+}
+
+void GlobalCtrlTest::fontSizeLevels_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("large");
+    QTest::newRow("-1") << -1 << 14;
+    QTest::newRow("1") << 1 << 20;
+    QTest::newRow("9 is the largest") << 9 << 22;
+}
+
+void GlobalCtrlTest::fontSizeLevels()
+{
+    QFETCH(int, level);
+    QFETCH(int, large);
+    QSignalSpy changed(m_state, &State::windowFontSizeChange);
+    QVERIFY(run("changeFontSizeLevel", {level}));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_state->windowFontSize().value("large").toInt(), large);
+    QCOMPARE(QuickStorage::instance()->value("fontSize"), QString::number(level));
+}
+
+void GlobalCtrlTest::changeLanguageRestarts_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("preferred");
+    QTest::newRow("zh") << "zh" << "zh-Hans";
+    QTest::newRow("zh-Hant") << "zh-Hant" << "zh-Hant";
+    QTest::newRow("en") << "en" << "en";
+}
+
+void GlobalCtrlTest::changeLanguageRestarts()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, preferred);
+    QSignalSpy changed(m_state, &State::languageChange);
+    QCOMPARE(exitCodeOf("changeLanguage", {code}), -10086);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_state->language(), code);
+    QCOMPARE(QuickStorage::instance()->value("language"), code);
+    QCOMPARE(Platform::instance()->userDefaultValue("AppleLanguages").toStringList(),
+             QStringList{preferred});
+}
+
+void GlobalCtrlTest::emptyLanguageDoesNothing()
+{
+    QuickStorage::instance()->setValue("language", "en");
+    QSignalSpy changed(m_state, &State::languageChange);
+    QCOMPARE(exitCodeOf("changeLanguage", {""}), 12345);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(QuickStorage::instance()->value("language"), QString("en"));
+}
+
+void GlobalCtrlTest::windowExitSavesFrameAndEnds()
+{
+    QVERIFY(TextTransStorage::insert("h1", "t", "r", "en", "zh", "1"));
+    m_state->m_showTermWindow = true;
+    m_state->m_showAboutWindow = true;
+    m_main->resize(1152, 648);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QCursor::setPos(screen, screen->geometry().center());
+    QTRY_COMPARE(m_main->size(), QSize(1152, 648));
+
+    QCOMPARE(exitCodeOf("windowExit", {}), 0);
+    const QRect area = screen->availableGeometry();
+    QCOMPARE(QuickStorage::instance()->value("winFrameTemp"),
+             QStringLiteral("%1|%2|1152|648").arg(area.width()).arg(area.height()));
+    QVERIFY(!m_state->showTermWindow());
+    QVERIFY(!m_state->showAboutWindow());
+    QVERIFY(TextTransStorage::query("h1").isEmpty());
+}
+
+void GlobalCtrlTest::mainActivationRefreshesOncePerDay()
+{
+    GlobalCtrl* global = GlobalCtrl::instance();
+    global->setLastMainActivation(0);
+    QVERIFY(run("windowActiveChange", {"main", true}));
+    const quint32 first = global->lastMainActivation();
+    QVERIFY(first != 0);
+
+    const quint32 now = TimeUtil::currentSecs();
+    global->setLastMainActivation(now - 86400 + 5);
+    QVERIFY(run("windowActiveChange", {"main", true}));
+    QCOMPARE(global->lastMainActivation(), now - 86400 + 5);
+
+    global->setLastMainActivation(now - 86401);
+    QVERIFY(run("windowActiveChange", {"main", true}));
+    QVERIFY(global->lastMainActivation() >= now);
+
+    // Deactivation never refreshes.
+    global->setLastMainActivation(1);
+    QVERIFY(run("windowActiveChange", {"main", false}));
+    QCOMPARE(global->lastMainActivation(), 1u);
+}
+
+void GlobalCtrlTest::quitStyleExpiry_data()
+{
+    const quint32 now = TimeUtil::currentSecs();
+    const QString version = State::instance()->version();
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("fresh") << QString("%1_hide_%2").arg(version).arg(now) << "hide";
+    QTest::newRow("a week less 2 s") << QString("%1_close_%2").arg(version).arg(now - 604798) << "close";
+    QTest::newRow("a week old") << QString("%1_close_%2").arg(version).arg(now - 604800) << "";
+    QTest::newRow("other version") << QString("Alpha0.0.1(1)_hide_%1").arg(now) << "";
+    QTest::newRow("malformed") << QString("hide") << "";
+    QTest::newRow("missing") << QString() << "";
+}
+
+void GlobalCtrlTest::quitStyleExpiry()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, style);
+    QuickStorage::instance()->setValue("quitStyle", stored);
+    QSignalSpy changed(m_state, &State::quitStyleChange);
+    GlobalCtrl::instance()->restoreQuitStyle();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_state->quitStyle(), style);
+}
+
+void GlobalCtrlTest::clearCacheKeepsSettings()
+{
+    QuickStorage* store = QuickStorage::instance();
+    QVERIFY(run("quitStyleRemember", {"hide"}));
+    QCOMPARE(m_state->quitStyle(), QString("hide"));
+    QVERIFY(store->value("quitStyle").startsWith(m_state->version() + "_hide_"));
+    store->setValue("winFrameTemp", "1|2|3|4");
+    store->setValue("language", "zh-Hant");
+    store->setValue("fontSize", "1");
+    QVERIFY(TextTransStorage::insert("h2", "t", "r", "en", "zh", "1"));
+
+    QVERIFY(run("clearCache"));
+    QVERIFY(store->value("quitStyle").isEmpty());
+    QVERIFY(store->value("winFrameTemp").isEmpty());
+    QVERIFY(m_state->quitStyle().isEmpty());
+    QVERIFY(TextTransStorage::query("h2").isEmpty());
+    QCOMPARE(store->value("language"), QString("zh-Hant"));
+    QCOMPARE(store->value("fontSize"), QString("1"));
+}
+
+void GlobalCtrlTest::copiesToClipboard()
+{
+    QVERIFY(run("copyText", {"译文 text"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("译文 text"));
+}
+
+void GlobalCtrlTest::opensWebAddresses()
+{
+    m_sink.m_opened.clear();
+    QVERIFY(run("openWebUrl", {"", true}));
+    QVERIFY(m_sink.m_opened.isEmpty());
+    QVERIFY(m_state->windowHud().isEmpty());
+    QVERIFY(run("openWebUrl", {"https://example.invalid/a b", true}));
+    QCOMPARE(m_sink.m_opened.size(), 1);
+    QCOMPARE(m_sink.m_opened.first().host(), QString("example.invalid"));
+    QVERIFY(m_state->windowHud().isEmpty());
+}
+
+void GlobalCtrlTest::failedWebAddressOffersCopy()
+{
+    // No handler and no browser anywhere: the open fails.
+    QDesktopServices::unsetUrlHandler("https");
+    QTemporaryDir emptyPath;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+
+    QVERIFY(run("openWebUrl", {"https://example.invalid/x", false}));
+    QVERIFY(m_state->windowHud().isEmpty());
+
+    QVERIFY(run("openWebUrl", {"https://example.invalid/x", true}));
+    qputenv("PATH", oldPath);
+    QCOMPARE(m_state->windowHud().size(), 1);
+    const QVariantMap record = m_state->windowHud().first().toMap();
+    QCOMPARE(record.value("type").toString(), QString("info"));
+    QCOMPARE(record.value("window").toString(), QString("main"));
+    QCOMPARE(record.value("message").toString(), QString("https://example.invalid/x"));
+    QCOMPARE(record.value("sureBtnText").toString(), QString("好的，复制地址"));
+
+    QGuiApplication::clipboard()->setText("before");
+    emit m_state->windowHudSureTap(record.value("tag").toInt());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("https://example.invalid/x"));
+}
+
+void GlobalCtrlTest::raiseMainWindowAndTrans()
+{
+    m_state->m_textTransSourceRequestBlock = 1;
+    m_state->m_showCopyTransDetail = true;
+    m_main->hide();
+    QVERIFY(run("raiseMainWindowAndTrans", {"hello", "en", "zh"}));
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_state->mainCurPage(), QString("textTransPage"));
+    QCOMPARE(m_state->textTransSource(), QString("hello"));
+    QCOMPARE(m_state->textTransSourceLang(), QString("en"));
+    QCOMPARE(m_state->textTransTargetLang(), QString("zh"));
+    QCOMPARE(m_state->textTransSourceRequestBlock(), 1);
+    QVERIFY(!m_state->showCopyTransDetail());
+}
+
+void GlobalCtrlTest::themeFromAppearance()
+{
+    OSXUtil::setUserDefault("AppleInterfaceStyle", "Dark");
+    GlobalCtrl::instance()->checkTheme();
+    QCOMPARE(m_state->appThemeStyle(), QString("dark"));
+    OSXUtil::setUserDefault("AppleInterfaceStyle", "Light");
+    QSignalSpy changed(m_state, &State::appThemeStyleChange);
+    GlobalCtrl::instance()->checkTheme();
+    QCOMPARE(m_state->appThemeStyle(), QString("light"));
+    QCOMPARE(changed.count(), 1);
+}
+
+QTEST_MAIN(GlobalCtrlTest)
+#include "tst_globalctrl.moc"

@@ -1,0 +1,172 @@
+#include "platform/FakePlatform.h"
+#include "storage/SimpleStorage.h"
+#include "storage/Storage.h"
+#include "storage/TextTransStorage.h"
+
+#include "TestSandbox.h"
+
+#include <QtTest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+
+// The SQLite connection: where the file lies, transactions, bound values, and
+// recovery from a failed open. Real SQLite files in a temporary home.
+class StorageTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestSandbox> m_sandbox;
+
+    static QString appDataFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+
+private slots:
+    void init()
+    {
+        m_sandbox = std::make_unique<TestSandbox>();
+        QVERIFY(m_sandbox->isValid());
+        Platform::install(new FakePlatform());
+    }
+    void cleanup()
+    {
+        Storage::resetInstance();
+        Platform::install(nullptr);
+        m_sandbox.reset();
+    }
+
+    void fileInApplicationDataFolder()
+    {
+        QVERIFY(!QFileInfo::exists(appDataFolder()));
+        Storage* storage = Storage::instance();
+        QVERIFY(storage->isOpen());
+        const QString expected = appDataFolder() + "/Glossamer.db";
+        QCOMPARE(storage->databasePath(), expected);
+        QVERIFY(expected.startsWith(m_sandbox->path()));
+        QVERIFY(QFileInfo(expected).isFile());
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("Glossamer.db")));
+    }
+
+    void tablesKeepTheirLayout()
+    {
+        Storage::instance();
+        Storage::resetInstance();
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(appDataFolder() + "/Glossamer.db");
+        QVERIFY(raw.open());
+        {
+            QSqlQuery q(raw);
+            QVERIFY(q.exec("SELECT name, sql FROM sqlite_master WHERE type='table' ORDER BY name"));
+            QStringList tables;
+            while (q.next()) {
+                tables << q.value(0).toString();
+                const QString sql = q.value(1).toString();
+                if (q.value(0) == "defaultkv")
+                    QCOMPARE(sql, QStringLiteral("CREATE TABLE defaultkv (key VARCHAR(40) PRIMARY KEY, value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL)"));
+                else
+                    QCOMPARE(sql, QStringLiteral("CREATE TABLE text_trans_history2 (id VARCHAR(100) PRIMARY KEY, text VARCHAR(6000) NOT NULL, result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, target VARCHAR(20) NOT NULL, time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL)"));
+            }
+            QCOMPARE(tables, (QStringList { "defaultkv", "text_trans_history2" }));
+        }
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase("raw");
+    }
+
+    void failedStatementReportsFailure_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("constraint") << "INSERT INTO defaultkv (key, value, type) VALUES (?, ?, ?)"
+                                    << QVariantList { "k", QVariant(), "string" };
+        QTest::newRow("syntax") << "INSERT INTO defaultkv VALUES (" << QVariantList();
+        QTest::newRow("unknown table") << "DELETE FROM nowhere WHERE key=?" << QVariantList { "k" };
+        QTest::newRow("too few values") << "INSERT INTO defaultkv (key, value, type) VALUES (?, ?, ?)"
+                                        << QVariantList { "k" };
+    }
+    void failedStatementReportsFailure()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        Storage* storage = Storage::instance();
+        QVERIFY(storage->execQuery("INSERT INTO defaultkv (key, value, type) VALUES (?, ?, ?)", { "before", "1", "int" }));
+        QVERIFY(!storage->execQuery(statement, values));
+        QVERIFY(!storage->execQueryForRows(statement, values)->isActive());
+        // The failure leaves no transaction behind: the next statement commits.
+        QVERIFY(storage->execQuery("INSERT INTO defaultkv (key, value, type) VALUES (?, ?, ?)", { "after", "2", "int" }));
+        Storage::resetInstance();
+        QCOMPARE(SimpleStorage::instance()->value("before"), QVariant(1));
+        QCOMPARE(SimpleStorage::instance()->value("after"), QVariant(2));
+        QVERIFY(!SimpleStorage::instance()->value("k").isValid());
+    }
+
+    void rowsReadableAfterCommit()
+    {
+        Storage* storage = Storage::instance();
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(storage->execQuery("INSERT INTO defaultkv (key, value, type) VALUES (?, ?, 'int')",
+                                       { QString("k%1").arg(i, 3, 10, QChar('0')), QString::number(i) }));
+        const QSharedPointer<QSqlQuery> query = storage->execQueryForRows(
+            "SELECT key, value FROM defaultkv WHERE value >= ? ORDER BY key", { 0 });
+        int rows = 0;
+        while (query->next()) {
+            QCOMPARE(query->value(1).toInt(), rows);
+            ++rows;
+        }
+        QCOMPARE(rows, 300);
+    }
+
+    void valuesAreNeverStatementText()
+    {
+        Storage* storage = Storage::instance();
+        const QString hostile = "x'); DROP TABLE defaultkv; --";
+        QVERIFY(storage->execQuery("INSERT INTO defaultkv (key, value, type) VALUES (?, ?, ?)", { hostile, hostile, "string" }));
+        const QSharedPointer<QSqlQuery> query = storage->execQueryForRows("SELECT value FROM defaultkv WHERE key=?", { hostile });
+        QVERIFY(query->next());
+        QCOMPARE(query->value(0).toString(), hostile);
+        QVERIFY(storage->execQuery("DELETE FROM defaultkv WHERE key=?", { "' OR '1'='1" }));
+        const QSharedPointer<QSqlQuery> count = storage->execQueryForRows("SELECT count(*) FROM defaultkv");
+        QVERIFY(count->next());
+        QCOMPARE(count->value(0).toInt(), 1);
+    }
+
+    void failedOpenRecovers()
+    {
+        // A file where the data folder should be: the database cannot be opened.
+        const QString folder = appDataFolder();
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        Storage* storage = Storage::instance();
+        QVERIFY(!storage->isOpen());
+        QVERIFY(!SimpleStorage::instance()->setValue("language", "en"));
+        QVERIFY(!SimpleStorage::instance()->value("language").isValid());
+        QVERIFY(!TextTransStorage::insert("1", "a", "b", "en", "zh", ""));
+        QVERIFY(TextTransStorage::query("1").isEmpty());
+        QVERIFY(!TextTransStorage::clear());
+        QVERIFY(!storage->execQueryForRows("SELECT 1")->next());
+
+        // Once the folder can be made, the next statement opens the file and
+        // finds its tables.
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+        QVERIFY(storage->isOpen());
+        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+        QVERIFY(TextTransStorage::insert("1", "a", "b", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("1").size(), 1);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    StorageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_storage.moc"

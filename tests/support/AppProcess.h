@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The real glossamer executable in a profile of its own (settings, data and the
+// single-instance channel), for tests that drive the whole application.
+class AppProcess
+{
+public:
+    AppProcess();
+    ~AppProcess();
+
+    QString profileDir() const { return m_home.path(); }
+    // The settings file the application reads and writes.
+    QString settingsPath() const;
+    QProcessEnvironment environment() const;
+
+    void start(const QStringList& arguments = {});
+    // Another process of the same profile, as the desktop would start for a link.
+    int runSecond(const QStringList& arguments, int timeoutMs = 15000);
+    void stop();
+    QProcess& process() { return m_process; }
+
+    // X11 id of the first visible window of this process whose name matches the
+    // pattern, or empty when none shows up in time.
+    QString waitForWindow(const QString& namePattern, int timeoutMs = 15000);
+    static QRect windowGeometry(const QString& windowId);
+
+private:
+    QTemporaryDir m_home;
+    QString m_instanceKey;
+    QProcess m_process;
+};
