@@ -27,6 +27,21 @@
     </message>
 </context>
 <context>
+    <name>MainPage</name>
+    <message>
+        <source>文本翻译</source>
+        <translation>文字翻譯</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>檔案翻譯</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>我的帳號</translation>
+    </message>
+</context>
+<context>
     <name>PTextArea</name>
     <message>
         <source>剪切</source>
@@ -94,6 +109,14 @@
         <source>例句库</source>
         <translation>例句庫</translation>
     </message>
+    <message>
+        <source>为继续操作，请在浏览器中访问该地址：</source>
+        <translation>為繼續操作，請在瀏覽器中開啟該網址：</translation>
+    </message>
+    <message>
+        <source>好的，复制地址</source>
+        <translation>好的，複製地址</translation>
+    </message>
 </context>
 <context>
     <name>QuestionWindow</name>
@@ -107,6 +130,89 @@
     <message>
         <source>加载中...</source>
         <translation>載入中...</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>編輯</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>剪下</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>視窗</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>顯示</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>文字翻譯</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>檔案翻譯</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>術語庫</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>例句庫</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>我的帳號</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>功能</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>劃詞翻譯</translation>
+    </message>
+    <message>
+        <source>划词翻译自定义</source>
+        <translation>劃詞翻譯自定義</translation>
     </message>
 </context>
 </TS>
