@@ -16,6 +16,7 @@ libcpp-httplib-dev libssl-dev libsqlite3-dev openssl
 libx11-dev libxtst-dev libxcb1-dev libxcb-keysyms1-dev libx11-xcb-dev
 xvfb xauth libgl1-mesa-dri xdotool xclip fonts-noto-cjk
 dbus dbus-x11 gnome-keyring
+python3-fonttools fonts-material-design-icons-iconfont librsvg2-bin python3-pil opencc
 libbenchmark-dev
 "
 $SUDO apt-get update

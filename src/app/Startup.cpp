@@ -15,6 +15,7 @@
 
 #include <new>
 
+#include "app/FontSubstitution.h"
 #include "app/OSXEventFilter.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
@@ -167,6 +168,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         settings->setValue("language", uiLanguage);
     translator.load(QStringLiteral("%1.qm").arg(uiLanguage), QStringLiteral(":/translations"));
     state->setLanguage(uiLanguage);
+    FontSubstitution::install(uiLanguage);
     LogUtil::log("desktop language:%1", uiLanguage);
 
     state->setWindowFontSize(fontSizeLevel(settings->value("fontSize")));

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import Qt.labs.platform 1.1 as Platform
+import "./components"
 
 Item {
     id: root
@@ -84,6 +85,10 @@ Item {
             objectName: "pageLoader"
             anchors.fill: parent
             source: $state.userLogined ? "./pages/main/MainPage.qml" : "./pages/login/LoginPage.qml"
+        }
+
+        HudWatcher {
+            windowName: "main"
         }
 
         Timer {

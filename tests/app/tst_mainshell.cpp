@@ -8,6 +8,7 @@
 #include "TestSandbox.h"
 #include "app/Startup.h"
 #include "ctrl/GlobalCtrl.h"
+#include "state/Hud.h"
 #include "state/State.h"
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
@@ -25,6 +26,7 @@ private slots:
     void closeHidesInsteadOfQuitting();
     void closeInFullScreenLeavesItFirst();
     void showFlagsDriveWindowLoaders();
+    void dialogsForMainShowThere();
     void teardownSavesTheFrame();
     void mainPageTitles_data();
     void mainPageTitles();
@@ -115,6 +117,23 @@ void MainShellTest::showFlagsDriveWindowLoaders()
     state->setShowCopyTransTrigger(true);
     QCOMPARE(trigger->property("active").toBool(), true);
     state->setShowCopyTransTrigger(false);
+}
+
+void MainShellTest::dialogsForMainShowThere()
+{
+    auto popups = [this](const char* kind) {
+        int count = 0;
+        const auto objects = mainWindow()->findChildren<QObject*>();
+        for (QObject* o : objects)
+            count += QString(o->metaObject()->className()).startsWith(kind);
+        return count;
+    };
+    const int term = Hud::warn("elsewhere", "", "term");
+    const int tag = Hud::warn("title", "message", "main");
+    QTRY_COMPARE(popups("QuestionWindow_QMLTYPE"), 1);
+    emit State::instance()->windowHudSureTap(tag);
+    QTRY_COMPARE(popups("QuestionWindow_QMLTYPE"), 0);
+    emit State::instance()->windowHudSureTap(term);
 }
 
 void MainShellTest::teardownSavesTheFrame()

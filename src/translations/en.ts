@@ -1,0 +1,218 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>年</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>DropSelect</name>
+    <message>
+        <source>请选择</source>
+        <translation>Please Select</translation>
+    </message>
+</context>
+<context>
+    <name>HUDLoading</name>
+    <message>
+        <source>加载中...</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
+<context>
+    <name>MainPage</name>
+    <message>
+        <source>文本翻译</source>
+        <translation>Text Translation</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>Document Translation</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>My Account</translation>
+    </message>
+</context>
+<context>
+    <name>PTextArea</name>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+</context>
+<context>
+    <name>PinyinDropSelect</name>
+    <message>
+        <source>请选择</source>
+        <translation>Please Select</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>好的</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>Glossary</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>Example Sentence Library</translation>
+    </message>
+    <message>
+        <source>为继续操作，请在浏览器中访问该地址：</source>
+        <translation>To continue, open this address in your browser:</translation>
+    </message>
+    <message>
+        <source>好的，复制地址</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionWindow</name>
+    <message>
+        <source>好的</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>RectLoading</name>
+    <message>
+        <source>加载中...</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>Text Translation</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>Document Translation</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>Glossary</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>Sentence</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>My Account</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>Select and Translate</translation>
+    </message>
+    <message>
+        <source>划词翻译自定义</source>
+        <translation>Select Setting</translation>
+    </message>
+</context>
+</TS>

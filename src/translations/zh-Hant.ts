@@ -1,0 +1,218 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>Calendar</name>
+    <message>
+        <source>年</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>月</translation>
+    </message>
+</context>
+<context>
+    <name>DropSelect</name>
+    <message>
+        <source>请选择</source>
+        <translation>請選擇</translation>
+    </message>
+</context>
+<context>
+    <name>HUDLoading</name>
+    <message>
+        <source>加载中...</source>
+        <translation>載入中...</translation>
+    </message>
+</context>
+<context>
+    <name>MainPage</name>
+    <message>
+        <source>文本翻译</source>
+        <translation>文字翻譯</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>檔案翻譯</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>我的帳號</translation>
+    </message>
+</context>
+<context>
+    <name>PTextArea</name>
+    <message>
+        <source>剪切</source>
+        <translation>剪下</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+</context>
+<context>
+    <name>PinyinDropSelect</name>
+    <message>
+        <source>请选择</source>
+        <translation>請選擇</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>好的</source>
+        <translation>好的</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>術語庫</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>例句庫</translation>
+    </message>
+    <message>
+        <source>为继续操作，请在浏览器中访问该地址：</source>
+        <translation>為繼續操作，請在瀏覽器中開啟該網址：</translation>
+    </message>
+    <message>
+        <source>好的，复制地址</source>
+        <translation>好的，複製地址</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionWindow</name>
+    <message>
+        <source>好的</source>
+        <translation>好的</translation>
+    </message>
+</context>
+<context>
+    <name>RectLoading</name>
+    <message>
+        <source>加载中...</source>
+        <translation>載入中...</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>編輯</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>剪下</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>視窗</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>顯示</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>文字翻譯</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>檔案翻譯</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>術語庫</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>例句庫</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>我的帳號</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>功能</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>劃詞翻譯</translation>
+    </message>
+    <message>
+        <source>划词翻译自定义</source>
+        <translation>劃詞翻譯自定義</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,31 @@
+.pragma library
+
+var minYear = 2013;
+var maxYear = 2100;
+
+function dateNum(year, month, day) {
+    return year * 10000 + month * 100 + day;
+}
+
+// {year, month (1-12), day} of a YYYYMMDD number.
+function split(num) {
+    num = Math.floor(num);
+    return { year: Math.floor(num / 10000), month: Math.floor(num / 100) % 100, day: num % 100 };
+}
+
+function inLimits(num, startLimit, endLimit) {
+    return num >= startLimit && num <= endLimit;
+}
+
+// Month navigation wraps the year; `delta` is -1 or +1.
+function addMonth(year, month, delta) {
+    var m = month + delta;
+    if (m < 1)
+        return { year: year - 1, month: 12 };
+    if (m > 12)
+        return { year: year + 1, month: 1 };
+    return { year: year, month: m };
+}
+
+function canPrevYear(year) { return year > minYear; }
+function canNextYear(year) { return year < maxYear; }

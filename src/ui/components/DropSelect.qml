@@ -1,0 +1,84 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+ComboBox {
+    id: root
+    property color textColor: "#333333"
+    property color downTextColor: "#606266"
+    property color highlightColor: "#1e90ff"
+    property int textSize: $state.windowFontSize["normal"]
+    readonly property bool showsPlaceholder: currentIndex < 0 || currentValue === undefined
+                                             || currentValue === null || String(currentValue) === ""
+
+    implicitWidth: 105
+    implicitHeight: 30
+    font.family: $mainfont
+    font.pixelSize: textSize
+    displayText: showsPlaceholder ? qsTr("请选择") : currentText
+
+    contentItem: Text {
+        leftPadding: 10
+        rightPadding: root.indicator.width + 4
+        text: root.displayText
+        font: root.font
+        color: root.showsPlaceholder ? "#c0c4cc" : root.textColor
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    indicator: Text {
+        x: root.width - width - 8
+        anchors.verticalCenter: parent.verticalCenter
+        text: String.fromCharCode(root.popup.visible ? 0xe606 : 0xe607)
+        font.family: $iconfont
+        font.pixelSize: 14
+        color: "#909399"
+    }
+
+    background: Rectangle {
+        radius: 3
+        color: "white"
+        border.width: 1
+        border.color: root.popup.visible || root.hovered ? root.highlightColor : "#dcdfe6"
+    }
+
+    delegate: ItemDelegate {
+        id: row
+        width: root.width
+        height: 30
+        highlighted: root.highlightedIndex === index
+        contentItem: Text {
+            text: {
+                var entry = root.model && root.textRole ? (Array.isArray(root.model) ? modelData : model)[root.textRole]
+                                                        : modelData
+                return entry === undefined ? "" : String(entry)
+            }
+            font: root.font
+            color: index === root.currentIndex ? root.highlightColor : root.downTextColor
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Rectangle {
+            color: row.highlighted ? "#f5f7fa" : "white"
+        }
+    }
+
+    popup: Popup {
+        y: root.height + 2
+        width: root.width
+        implicitHeight: Math.min(contentItem.implicitHeight + 2, 300)
+        padding: 1
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: root.popup.visible ? root.delegateModel : null
+            currentIndex: root.highlightedIndex
+            ScrollIndicator.vertical: ScrollIndicator {}
+        }
+        background: Rectangle {
+            color: "white"
+            border.color: "#e4e7ed"
+            radius: 3
+        }
+    }
+}

@@ -1,0 +1,242 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/ui/components"
+
+Item {
+    id: top
+    width: 1000
+    height: 700
+
+    Component {
+        id: questionComponent
+        QuestionWindow {}
+    }
+    Component {
+        id: liteComponent
+        QuestionWindowLite {}
+    }
+
+    SignalSpy { id: sureSpy; signalName: "sureTap" }
+    SignalSpy { id: cancelSpy; signalName: "cancelTap" }
+    SignalSpy { id: stateSure; target: $state; signalName: "windowHudSureTap" }
+    SignalSpy { id: stateCancel; target: $state; signalName: "windowHudCancelTap" }
+
+    TestCase {
+        id: tc
+        name: "QuestionWindow"
+        when: windowShown
+
+        function init() {
+            sureSpy.clear(); cancelSpy.clear(); stateSure.clear(); stateCancel.clear()
+        }
+
+        function openQuestion(props) {
+            var popup = createTemporaryObject(questionComponent, top, props)
+            verify(popup)
+            sureSpy.target = popup
+            cancelSpy.target = popup
+            popup.open()
+            tryCompare(popup, "opened", true)
+            return popup
+        }
+
+        function find(popup, name) {
+            var item = findChild(popup.contentItem, name)
+            verify(item, name)
+            return item
+        }
+
+        // How the dialog was closed, and which answer that must give with and
+        // without a second button.
+        function test_answers_data() {
+            return [
+                { tag: "sure button", how: "sure", cancelText: "取消", expect: "sure" },
+                { tag: "cancel button", how: "cancel", cancelText: "取消", expect: "cancel" },
+                { tag: "Enter with two buttons", how: "enter", cancelText: "取消", expect: "cancel" },
+                { tag: "Return with one button", how: "return", cancelText: "", expect: "cancel" },
+                { tag: "Escape with two buttons", how: "escape", cancelText: "取消", expect: "cancel" },
+                { tag: "Escape with one button", how: "escape", cancelText: "", expect: "sure" },
+                { tag: "close icon with two buttons", how: "icon", cancelText: "取消", expect: "cancel" },
+                { tag: "close icon with one button", how: "icon", cancelText: "", expect: "sure" },
+                { tag: "press outside, one button", how: "outside", cancelText: "", expect: "sure" },
+                { tag: "closed by code, two buttons", how: "code", cancelText: "取消", expect: "cancel" },
+            ]
+        }
+
+        function test_answers(data) {
+            var popup = openQuestion({ "title": "T", "message": "M", "cancelBtnText": data.cancelText,
+                                       "hudTag": 41 })
+            if (data.how === "sure")
+                mouseClick(find(popup, "sureButton"))
+            else if (data.how === "cancel")
+                mouseClick(find(popup, "cancelButton"))
+            else if (data.how === "enter")
+                keyClick(Qt.Key_Enter)
+            else if (data.how === "return")
+                keyClick(Qt.Key_Return)
+            else if (data.how === "escape")
+                keyClick(Qt.Key_Escape)
+            else if (data.how === "icon")
+                mouseClick(find(popup, "closeIcon"))
+            else if (data.how === "outside")
+                mouseClick(top, 5, 5)
+            else
+                popup.close()
+            tryCompare(popup, "visible", false)
+            // A later close (e.g. by the watcher) must not answer again.
+            popup.open()
+            popup.close()
+            var sure = data.expect === "sure"
+            compare(sureSpy.count, sure ? 1 : 0)
+            compare(cancelSpy.count, sure ? 0 : 1)
+            compare(stateSure.count, sure ? 1 : 0)
+            compare(stateCancel.count, sure ? 0 : 1)
+            compare((sure ? stateSure : stateCancel).signalArguments[0][0], 41)
+        }
+
+        function test_withoutTagStateHearsNothing() {
+            var popup = openQuestion({ "title": "T" })
+            compare(popup.hudTag, -1)
+            mouseClick(find(popup, "sureButton"))
+            tryCompare(popup, "visible", false)
+            compare(sureSpy.count, 1)
+            compare(stateSure.count + stateCancel.count, 0)
+        }
+
+        function test_defaultsAndLayout() {
+            var popup = openQuestion({ "title": "T" })
+            compare(popup.type, "warning")
+            compare(popup.sureBtnText, "好的")
+            compare(popup.cancelBtnText, "")
+            compare(popup.autoDestroy, false)
+            verify(popup.modal)
+            compare(find(popup, "cancelButton").visible, false)
+            compare(find(popup, "dialogMessage").visible, false)
+            popup.message = "M"
+            compare(find(popup, "dialogMessage").visible, true)
+        }
+
+        function test_icon_data() {
+            return [
+                { tag: "error", type: "error", source: "qrc:/assets/error.png" },
+                { tag: "warning", type: "warning", source: "qrc:/assets/warning.png" },
+                { tag: "info", type: "info", source: "qrc:/assets/info.png" },
+                { tag: "ask", type: "ask", source: "qrc:/assets/question.png" },
+                { tag: "unknown", type: "other", source: "qrc:/assets/question.png" },
+            ]
+        }
+
+        function test_icon(data) {
+            var popup = openQuestion({ "title": "T", "type": data.type })
+            var icon = find(popup, "dialogIcon")
+            compare(String(icon.source), data.source)
+            tryCompare(icon, "status", Image.Ready)
+        }
+
+        function test_widthClamp_data() {
+            return [
+                { tag: "narrow", width: 400, expect: 250 },
+                { tag: "middle", width: 1000, expect: 400 },
+                { tag: "wide", width: 1600, expect: 500 },
+            ]
+        }
+
+        function test_widthClamp(data) {
+            var host = createTemporaryQmlObject("import QtQuick 2.15; Item {}", top)
+            host.width = data.width
+            host.height = 300
+            var q = createTemporaryObject(questionComponent, host, { "title": "T" })
+            var l = createTemporaryObject(liteComponent, host, { "title": "T" })
+            compare(q.width, data.expect)
+            compare(l.width, data.expect)
+        }
+
+        function test_autoDestroy() {
+            var popup = questionComponent.createObject(top, { "title": "T", "autoDestroy": true })
+            var destroyed = false
+            popup.Component.destruction.connect(function() { destroyed = true })
+            popup.open()
+            tryCompare(popup, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function() { return destroyed })
+        }
+
+        function test_markupFromServerIsShownAsText() {
+            var popup = openQuestion({ "title": "<b>A</b> <img src='http://127.0.0.1:1/x.png'>",
+                                       "message": "<a href='x'>y</a> & <font color='#0052d9'>z</font>" })
+            var title = find(popup, "dialogTitle")
+            var message = find(popup, "dialogMessage")
+            compare(title.text, "<b>A</b> &lt;img src='http://127.0.0.1:1/x.png'&gt;")
+            compare(message.text, "&lt;a href='x'&gt;y&lt;/a&gt; &amp; <font color='#0052d9'>z</font>")
+        }
+    }
+
+    TestCase {
+        name: "QuestionWindowLite"
+        when: windowShown
+
+        function init() {
+            sureSpy.clear(); stateSure.clear(); stateCancel.clear()
+        }
+
+        function openLite(props) {
+            var popup = createTemporaryObject(liteComponent, top, props)
+            verify(popup)
+            sureSpy.target = popup
+            popup.open()
+            return popup
+        }
+
+        function test_answersSureOnceAfterItsTime() {
+            var popup = openLite({ "title": "T", "hudTag": 7 })
+            compare(popup.type, "info")
+            verify(!popup.modal)
+            verify(!popup.focus)
+            wait(1500)
+            compare(sureSpy.count, 0, "still open before 2 s")
+            verify(popup.visible)
+            tryCompare(popup, "visible", false, 2000)
+            compare(sureSpy.count, 1)
+            compare(stateSure.count, 1)
+            compare(stateSure.signalArguments[0][0], 7)
+            compare(stateCancel.count, 0)
+        }
+
+        function test_closeIconAnswersAtOnceAndOnlyOnce() {
+            var popup = openLite({ "title": "T", "hudTag": 8 })
+            tryCompare(popup, "opened", true)
+            mouseClick(findChild(popup.contentItem, "closeIcon"))
+            compare(sureSpy.count, 1)
+            compare(stateSure.count, 1)
+            wait(2300)
+            compare(sureSpy.count, 1)
+            compare(stateSure.count, 1)
+        }
+
+        function test_ignoresEscapeAndOutsidePresses() {
+            var popup = openLite({ "title": "T", "showTime": 60000 })
+            tryCompare(popup, "opened", true)
+            keyClick(Qt.Key_Escape)
+            mouseClick(top, 5, 5)
+            verify(popup.visible)
+            compare(sureSpy.count, 0)
+        }
+
+        function test_colours_data() {
+            return [
+                { tag: "warning", type: "warning", color: "#e6a23c" },
+                { tag: "error", type: "error", color: "#f56c6c" },
+                { tag: "info", type: "info", color: "#67c23a" },
+                { tag: "ask", type: "ask", color: "#909399" },
+            ]
+        }
+
+        function test_colours(data) {
+            var popup = openLite({ "title": "T", "type": data.type, "showTime": 60000 })
+            compare(String(popup.background.color), data.color)
+            tryCompare(popup, "y", 64)
+            compare(popup.x, (top.width - popup.width) / 2)
+        }
+    }
+}

@@ -1,0 +1,48 @@
+#include <QFontDatabase>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QtQuickTest>
+
+#include "RecordingDispatch.h"
+#include "TestSandbox.h"
+#include "TestHud.h"
+#include "app/FontSubstitution.h"
+#include "state/State.h"
+
+// Runs the QML test files of one folder against the real components in the
+// resources, the real State and a recording "$dispatch".
+class QmlSetup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_sandbox.reset(new TestSandbox(QStringLiteral("GlossamerQmlTest")));
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/iconfont.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        m_iconFamily = families.isEmpty() ? QStringLiteral("glossamericon") : families.first();
+        FontSubstitution::install(QStringLiteral("zh"));
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        QQmlContext* context = engine->rootContext();
+        context->setContextProperty("$iconfont", m_iconFamily);
+        context->setContextProperty("$state", State::instance());
+        context->setContextProperty("$dispatch", new RecordingDispatch(engine));
+        context->setContextProperty("$mainfont", QStringLiteral("PingFang SC"));
+        context->setContextProperty("$testHud", new TestHud(engine));
+        context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
+    }
+
+private:
+    QScopedPointer<TestSandbox> m_sandbox;
+    QString m_iconFamily;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(glossamer_qml, QmlSetup)
+
+#include "tst_qml.moc"
