@@ -133,6 +133,21 @@
     </message>
 </context>
 <context>
+    <name>RequestService</name>
+    <message>
+        <source>登录态过期，请重新登录</source>
+        <translation>Login expired. Please log in again</translation>
+    </message>
+    <message>
+        <source>网络异常，请检查网络</source>
+        <translation>Network exception. Please check your connection and try again</translation>
+    </message>
+    <message>
+        <source>服务器异常，请稍后重试</source>
+        <translation>Server is busy now, please retry later</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>关于</source>

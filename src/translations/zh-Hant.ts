@@ -133,6 +133,21 @@
     </message>
 </context>
 <context>
+    <name>RequestService</name>
+    <message>
+        <source>登录态过期，请重新登录</source>
+        <translation>登入態過期，請重新登入</translation>
+    </message>
+    <message>
+        <source>网络异常，请检查网络</source>
+        <translation>網路異常，請檢查網路</translation>
+    </message>
+    <message>
+        <source>服务器异常，请稍后重试</source>
+        <translation>伺服器異常，請稍後重試</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>关于</source>
