@@ -22,9 +22,11 @@
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
 #include "platform/OSXUtil.h"
+#include "service/RequestService.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
 #include "storage/TextTransStorage.h"
+#include "util/AppConfig.h"
 #include "util/LogUtil.h"
 
 namespace {
@@ -78,6 +80,8 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
     context->setContextProperty("$state", State::instance());
     context->setContextProperty("$dispatch", Dispatch::instance());
     context->setContextProperty("$mainfont", mainFont);
+    // The product web site's address, a setting, for the pages that link to it.
+    context->setContextProperty("$webBase", AppConfig::webBase());
 }
 
 void Startup::watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url)
@@ -208,6 +212,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
     }
+    RequestService::instance();
 
     if (!link.isEmpty())
         QCoreApplication::postEvent(&app, new QFileOpenEvent(QUrl(link)));

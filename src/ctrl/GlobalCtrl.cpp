@@ -18,6 +18,7 @@
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
 #include "storage/TextTransStorage.h"
+#include "util/OrbekService.h"
 #include "util/TimeUtil.h"
 
 namespace {
@@ -144,6 +145,7 @@ void GlobalCtrl::windowActiveChange(const QString& name, bool active)
         m_lastMainActivation = now;
     } else if (quint32(now - m_lastMainActivation) > kRefreshAfterSecs) {
         m_lastMainActivation = now;
+        OrbekService::instance()->reportPv(QStringLiteral("Glossamer_Home"));
     }
 }
 

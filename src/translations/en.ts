@@ -229,5 +229,17 @@
         <source>划词翻译自定义</source>
         <translation>Select Setting</translation>
     </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>吐个槽</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>反馈ZO群</source>
+        <translation>Feedback(ZO Group)</translation>
+    </message>
 </context>
 </TS>

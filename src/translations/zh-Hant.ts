@@ -229,5 +229,17 @@
         <source>划词翻译自定义</source>
         <translation>劃詞翻譯自定義</translation>
     </message>
+    <message>
+        <source>帮助</source>
+        <translation>幫助</translation>
+    </message>
+    <message>
+        <source>吐个槽</source>
+        <translation>吐個槽</translation>
+    </message>
+    <message>
+        <source>反馈ZO群</source>
+        <translation>反饋ZO群</translation>
+    </message>
 </context>
 </TS>

@@ -274,5 +274,18 @@ Item {
                 onTriggered: root.openSetting("copyTrans")
             }
         }
+        Platform.Menu {
+            title: qsTr("帮助")
+            Platform.MenuItem {
+                text: qsTr("吐个槽")
+                onTriggered: $dispatch.run($dispatch.Ctrl_Global, "openWebUrl",
+                                           [$webBase + "/feedback", false])
+            }
+            Platform.MenuItem {
+                text: qsTr("反馈ZO群")
+                onTriggered: $dispatch.run($dispatch.Ctrl_Global, "openWebUrl",
+                                           [$webBase + "/feedback/zo-group", false])
+            }
+        }
     }
 }

@@ -34,6 +34,7 @@ public slots:
         context->setContextProperty("$state", State::instance());
         context->setContextProperty("$dispatch", new RecordingDispatch(engine));
         context->setContextProperty("$mainfont", QStringLiteral("PingFang SC"));
+        context->setContextProperty("$webBase", QStringLiteral("http://127.0.0.1:18480"));
         context->setContextProperty("$testHud", new TestHud(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
     }
