@@ -27,6 +27,28 @@
     </message>
 </context>
 <context>
+    <name>LoginCodeButton</name>
+    <message>
+        <source>获取验证码</source>
+        <translation>Get captcha</translation>
+    </message>
+    <message>
+        <source>s后重新获取</source>
+        <translation>s</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
+        <source>澄言智书 · 在线机器翻译桌面客户端</source>
+        <translation>Norvane Glossamer · online machine translation on your desktop</translation>
+    </message>
+    <message>
+        <source>登录中...</source>
+        <translation>Logging in...</translation>
+    </message>
+</context>
+<context>
     <name>MainPage</name>
     <message>
         <source>文本翻译</source>
@@ -39,6 +61,73 @@
     <message>
         <source>我的账号</source>
         <translation>My Account</translation>
+    </message>
+</context>
+<context>
+    <name>MainSidebar</name>
+    <message>
+        <source>用户中心</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>Text Translation</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>Document Translation</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>Glossary</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>Sentence</translation>
+    </message>
+    <message>
+        <source>划词</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>开启后，划动鼠标选词时会自动提示翻译结果</source>
+        <translation>The translation result will be prompted automatically when you select words</translation>
+    </message>
+    <message>
+        <source>开启快捷键:</source>
+        <translation>Open Shortcut:</translation>
+    </message>
+    <message>
+        <source>快速翻译快捷键:</source>
+        <translation>Quick Trans Shortcut:</translation>
+    </message>
+    <message>
+        <source>更多</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>吐个槽</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>反馈ZO群</source>
+        <translation>Feedback(ZO group)</translation>
+    </message>
+    <message>
+        <source>关于Glossamer</source>
+        <translation>About Glossamer</translation>
+    </message>
+    <message>
+        <source>注销</source>
+        <translation>Log Out</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
@@ -145,6 +234,138 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>Server is busy now, please retry later</translation>
+    </message>
+</context>
+<context>
+    <name>UserEmailLogin</name>
+    <message>
+        <source>账号密码登录</source>
+        <translation>Account login</translation>
+    </message>
+    <message>
+        <source>推荐使用&lt;font color='#000000'&gt;社交账号&lt;/font&gt;登录，防止盗号</source>
+        <translation>It is recommended to log in with &lt;font color='#000000'&gt;social account&lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>推荐使用&lt;font color='#0052d9'&gt;社交账号&lt;/font&gt;登录，防止盗号</source>
+        <translation>It is recommended to log in with &lt;font color='#0052d9'&gt;social account&lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>支持用户名/邮箱登录</source>
+        <translation>Username/Email</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>下次自动登录</source>
+        <translation>Remember me</translation>
+    </message>
+    <message>
+        <source>忘记密码？</source>
+        <translation>Forgot password</translation>
+    </message>
+    <message>
+        <source>注册新账号</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>意见反馈</source>
+        <translation>Send feedback</translation>
+    </message>
+</context>
+<context>
+    <name>UserForgetPanel</name>
+    <message>
+        <source>邮箱</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>验证码</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>Reset Password</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>重置密码成功</source>
+        <translation>Reset Password success</translation>
+    </message>
+    <message>
+        <source>您已成功重置密码。</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>将返回登录界面，继续澄言智书之旅！</source>
+        <translation>Explore with Norvane Glossamer</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>UserLoginPanel</name>
+    <message>
+        <source>社交账号登录</source>
+        <translation>Social account login</translation>
+    </message>
+</context>
+<context>
+    <name>UserRegisterPanel</name>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>验证码</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>注册成功</source>
+        <translation>SignUp Success</translation>
+    </message>
+    <message>
+        <source>欢迎使用诺凡澄言智书，您已注册成功。</source>
+        <translation>Welcome!</translation>
+    </message>
+    <message>
+        <source>将返回登录界面，开始澄言智书之旅！</source>
+        <translation>Explore with Norvane Glossamer</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Back</translation>
     </message>
 </context>
 <context>

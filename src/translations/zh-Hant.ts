@@ -27,6 +27,28 @@
     </message>
 </context>
 <context>
+    <name>LoginCodeButton</name>
+    <message>
+        <source>获取验证码</source>
+        <translation>取得驗證碼</translation>
+    </message>
+    <message>
+        <source>s后重新获取</source>
+        <translation>s後重新取得</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
+        <source>澄言智书 · 在线机器翻译桌面客户端</source>
+        <translation>澄言智書 · 線上機器翻譯桌面客戶端</translation>
+    </message>
+    <message>
+        <source>登录中...</source>
+        <translation>登入中...</translation>
+    </message>
+</context>
+<context>
     <name>MainPage</name>
     <message>
         <source>文本翻译</source>
@@ -39,6 +61,73 @@
     <message>
         <source>我的账号</source>
         <translation>我的帳號</translation>
+    </message>
+</context>
+<context>
+    <name>MainSidebar</name>
+    <message>
+        <source>用户中心</source>
+        <translation>使用者中心</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>文字翻譯</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>檔案翻譯</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>術語庫</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>例句庫</translation>
+    </message>
+    <message>
+        <source>划词</source>
+        <translation>劃詞</translation>
+    </message>
+    <message>
+        <source>开启后，划动鼠标选词时会自动提示翻译结果</source>
+        <translation>開啟後，滑動滑鼠選詞時會自動提示翻譯結果</translation>
+    </message>
+    <message>
+        <source>开启快捷键:</source>
+        <translation>開啟快捷鍵:</translation>
+    </message>
+    <message>
+        <source>快速翻译快捷键:</source>
+        <translation>快速翻譯快捷鍵:</translation>
+    </message>
+    <message>
+        <source>更多</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>吐个槽</source>
+        <translation>吐個槽</translation>
+    </message>
+    <message>
+        <source>反馈ZO群</source>
+        <translation>反饋ZO群</translation>
+    </message>
+    <message>
+        <source>关于Glossamer</source>
+        <translation>關於Glossamer</translation>
+    </message>
+    <message>
+        <source>注销</source>
+        <translation>登出</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
     </message>
 </context>
 <context>
@@ -145,6 +234,138 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>伺服器異常，請稍後重試</translation>
+    </message>
+</context>
+<context>
+    <name>UserEmailLogin</name>
+    <message>
+        <source>账号密码登录</source>
+        <translation>帳號密碼登入</translation>
+    </message>
+    <message>
+        <source>推荐使用&lt;font color='#000000'&gt;社交账号&lt;/font&gt;登录，防止盗号</source>
+        <translation>推薦使用&lt;font color='#000000'&gt;社交帳號&lt;/font&gt;登入，防止盜號</translation>
+    </message>
+    <message>
+        <source>推荐使用&lt;font color='#0052d9'&gt;社交账号&lt;/font&gt;登录，防止盗号</source>
+        <translation>推薦使用&lt;font color='#0052d9'&gt;社交帳號&lt;/font&gt;登入，防止盜號</translation>
+    </message>
+    <message>
+        <source>支持用户名/邮箱登录</source>
+        <translation>支援使用者名稱/電子郵件登入</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登入</translation>
+    </message>
+    <message>
+        <source>下次自动登录</source>
+        <translation>下次自動登入</translation>
+    </message>
+    <message>
+        <source>忘记密码？</source>
+        <translation>忘記密碼？</translation>
+    </message>
+    <message>
+        <source>注册新账号</source>
+        <translation>註冊新帳號</translation>
+    </message>
+    <message>
+        <source>意见反馈</source>
+        <translation>意見反饋</translation>
+    </message>
+</context>
+<context>
+    <name>UserForgetPanel</name>
+    <message>
+        <source>邮箱</source>
+        <translation>電子郵件</translation>
+    </message>
+    <message>
+        <source>验证码</source>
+        <translation>驗證碼</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>重置密碼</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>返回登入</translation>
+    </message>
+    <message>
+        <source>重置密码成功</source>
+        <translation>重置密碼成功</translation>
+    </message>
+    <message>
+        <source>您已成功重置密码。</source>
+        <translation>您已成功重置密碼。</translation>
+    </message>
+    <message>
+        <source>将返回登录界面，继续澄言智书之旅！</source>
+        <translation>將返回登入介面，繼續澄言智書之旅！</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>UserLoginPanel</name>
+    <message>
+        <source>社交账号登录</source>
+        <translation>社交帳號登入</translation>
+    </message>
+</context>
+<context>
+    <name>UserRegisterPanel</name>
+    <message>
+        <source>用户名</source>
+        <translation>使用者名稱</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>電子郵件</translation>
+    </message>
+    <message>
+        <source>验证码</source>
+        <translation>驗證碼</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>註冊</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>返回登入</translation>
+    </message>
+    <message>
+        <source>注册成功</source>
+        <translation>註冊成功</translation>
+    </message>
+    <message>
+        <source>欢迎使用诺凡澄言智书，您已注册成功。</source>
+        <translation>歡迎使用諾凡澄言智書，您已註冊成功。</translation>
+    </message>
+    <message>
+        <source>将返回登录界面，开始澄言智书之旅！</source>
+        <translation>將返回登入介面，開始澄言智書之旅！</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
     </message>
 </context>
 <context>

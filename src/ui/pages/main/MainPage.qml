@@ -49,13 +49,12 @@ Item {
         }
     }
 
-    Loader {
+    MainSidebar {
         id: sidebar
-        objectName: "sidebarLoader"
+        objectName: "sidebar"
         x: 0
         y: 36
         width: 56
         height: mainPage.height - 36
-        source: "./MainSidebar.qml"
     }
 }

@@ -1,0 +1,114 @@
+import QtQuick 2.15
+import QtGraphicalEffects 1.15
+import "../../components"
+
+// Shown while nobody is signed in. Owns the sign-in controller for its lifetime.
+Item {
+    id: page
+
+    readonly property real xScale: $state.windowWidthScale
+    readonly property real yScale: $state.windowHeightScale
+    readonly property bool isEnglish: $state.language === "en"
+    readonly property var subPages: ({
+        "login": "UserLoginPanel.qml",
+        "forget": "UserForgetPanel.qml",
+        "register": "UserRegisterPanel.qml"
+    })
+
+    anchors.fill: parent
+
+    Component.onCompleted: {
+        $dispatch.initController($dispatch.Ctrl_UserLogin)
+        $dispatch.run($dispatch.Ctrl_UserLogin, "autoLoginIfNeeded", [])
+    }
+    Component.onDestruction: $dispatch.releaseController($dispatch.Ctrl_UserLogin)
+
+    ThemeLatch { id: theme }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#f3f6fb"
+    }
+
+    Image {
+        objectName: "titleImage"
+        z: 1
+        anchors.top: parent.top
+        anchors.topMargin: 48 * $state.windowWidthScale
+        anchors.left: parent.left
+        anchors.leftMargin: 52 * $state.windowHeightScale
+        width: 88 + 200 * page.xScale
+        height: width * 54 / 288
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        source: theme.active ? "qrc:/assets/titlebar_blackwhite.png" : "qrc:/assets/titlebar.png"
+    }
+
+    Item {
+        id: group
+        width: cover.width + 10 + signWindow.width
+        height: Math.max(cover.height, signWindow.height)
+        anchors.verticalCenter: parent.verticalCenter
+        x: page.width > width ? (page.width - width) / 2 : page.width - width - 20
+
+        Image {
+            id: cover
+            anchors.verticalCenter: parent.verticalCenter
+            width: 150 + 600 * page.xScale
+            height: width * 4 / 5
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            source: "qrc:/assets/welcomCover.png"
+        }
+
+        DropShadow {
+            anchors.fill: signWindow
+            source: signWindow
+            horizontalOffset: 2
+            verticalOffset: 2
+            radius: 15
+            samples: 31
+            color: "#AAAAAA"
+        }
+
+        Rectangle {
+            id: signWindow
+            objectName: "signWindow"
+            anchors.left: cover.right
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 181 + 300 * page.xScale
+            height: 200 + 300 * page.yScale
+            color: "white"
+
+            Loader {
+                id: subPageLoader
+                objectName: "subPageLoader"
+                x: 10 * page.xScale
+                y: 10 + 10 * page.yScale
+                width: parent.width - 20 * page.xScale
+                height: parent.height - (20 + 20 * page.yScale)
+                source: page.subPages[$state.loginCurPage] || ""
+            }
+        }
+    }
+
+    Text {
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 25 * page.yScale
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 440
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        text: qsTr("澄言智书 · 在线机器翻译桌面客户端")
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["small"]
+        color: "#aaaaaa"
+    }
+
+    HUDLoading {
+        objectName: "loginOverlay"
+        visible: $state.loginCurPage === "login" && $state.userLoginStatus === 1
+        title: qsTr("登录中...")
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick 2.15
+import "../../components"
+
+// Password reset with an e-mailed code.
+Item {
+    id: panel
+
+    readonly property real xScale: $state.windowWidthScale
+    readonly property real yScale: $state.windowHeightScale
+    readonly property bool isEnglish: $state.language === "en"
+    readonly property color highlight: theme.active ? "#000000" : "#0052d9"
+    readonly property real rowHeight: 24 + 20 * yScale
+    readonly property real labelWidth: (isEnglish ? 80 : 20) + 20 * xScale
+    readonly property real fieldWidth: (isEnglish ? 50 : 110) + 200 * xScale
+    readonly property bool canSubmit: emailInput.value !== "" && codeInput.value !== ""
+                                      && passwdInput.value !== ""
+
+    ThemeLatch { id: theme }
+
+    Item {
+        id: form
+        objectName: "form"
+        anchors.fill: parent
+        visible: $state.retcode !== 100
+
+        Column {
+            id: rows
+            anchors.top: parent.top
+            anchors.topMargin: 40 * panel.yScale
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 15 + 10 * panel.yScale
+
+            LoginFieldRow {
+                height: panel.rowHeight
+                labelWidth: panel.labelWidth
+                label: qsTr("邮箱")
+                PasswdInput {
+                    id: emailInput
+                    objectName: "emailInput"
+                    width: panel.fieldWidth
+                    height: parent.height
+                    encypt: false
+                    fontSize: $state.windowFontSize["normal"]
+                    highlightColor: panel.highlight
+                }
+            }
+
+            LoginFieldRow {
+                height: panel.rowHeight
+                labelWidth: panel.labelWidth
+                label: qsTr("验证码")
+                PasswdInput {
+                    id: codeInput
+                    objectName: "codeInput"
+                    width: (panel.isEnglish ? 10 : 70) + 150 * panel.xScale
+                    height: parent.height
+                    encypt: false
+                    fontSize: $state.windowFontSize["normal"]
+                    highlightColor: panel.highlight
+                }
+                LoginCodeButton {
+                    objectName: "codeButton"
+                    // Wide enough for the count-down text.
+                    width: Math.max(10 + 60 * panel.xScale, implicitWidth)
+                    height: parent.height
+                    fontSize: $state.windowFontSize["small"]
+                    normalBgColor: panel.highlight
+                    hoverBgColor: theme.active ? "#88000000" : "#880052d9"
+                    pendingCode: 101
+                    sentCode: 110
+                    action: "sendAddUserVerifyCode"
+                    email: emailInput.value
+                }
+            }
+
+            LoginFieldRow {
+                height: panel.rowHeight
+                labelWidth: panel.labelWidth
+                label: qsTr("密码")
+                PasswdInput {
+                    id: passwdInput
+                    objectName: "passwdInput"
+                    width: panel.fieldWidth
+                    height: parent.height
+                    canPlain: true
+                    fontSize: $state.windowFontSize["normal"]
+                    highlightColor: panel.highlight
+                }
+            }
+        }
+
+        TitleButton {
+            id: submitButton
+            objectName: "submitButton"
+            anchors.top: rows.bottom
+            anchors.topMargin: 15 + 10 * panel.yScale
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 170 + 200 * panel.xScale
+            height: panel.rowHeight
+            title: qsTr("重置密码")
+            fontSize: $state.windowFontSize["large"]
+            normalBgColor: panel.highlight
+            hoverBgColor: theme.active ? "#88000000" : "#880052d9"
+            disable: !panel.canSubmit
+            onClicked: {
+                $state.retcode = 0
+                // The form has no repeat field: the password goes twice.
+                $dispatch.run($dispatch.Ctrl_UserLogin, "resetPasswdByCode",
+                              [emailInput.value, codeInput.value, passwdInput.value, passwdInput.value])
+            }
+        }
+
+        LiteButton {
+            objectName: "backLink"
+            anchors.top: submitButton.bottom
+            anchors.topMargin: 15 * panel.yScale
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("返回登录")
+            normalColor: "#7f7f7f"
+            hoverColor: panel.highlight
+            onClicked: $state.loginCurPage = "login"
+        }
+    }
+
+    LoginSuccessView {
+        objectName: "successView"
+        anchors.fill: parent
+        visible: $state.retcode === 100
+        highlight: panel.highlight
+        title: qsTr("重置密码成功")
+        firstLine: qsTr("您已成功重置密码。")
+        secondLine: qsTr("将返回登录界面，继续澄言智书之旅！")
+        buttonText: qsTr("确定")
+    }
+}

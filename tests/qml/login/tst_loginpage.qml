@@ -1,0 +1,106 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/ui/pages/login"
+
+Item {
+    id: top
+    width: 1100
+    height: 700
+
+    Component {
+        id: pageComponent
+        LoginPage {}
+    }
+
+    TestCase {
+        name: "LoginPage"
+        when: windowShown
+
+        function init() {
+            $state.loginCurPage = "login"
+            $state.userLoginStatus = 0
+            $state.retcode = 0
+            $dispatch.clear()
+        }
+
+        function cleanup() {
+            $state.appThemeStyle = "light"
+            $state.loginCurPage = "login"
+            $state.userLoginStatus = 0
+        }
+
+        function makePage() {
+            var page = createTemporaryObject(pageComponent, top)
+            verify(page)
+            return page
+        }
+
+        function test_controllerLivesWithThePage() {
+            var page = makePage()
+            var calls = $dispatch.calls
+            compare(calls.length, 2)
+            compare(calls[0].call, "initController")
+            compare(calls[0].controller, $dispatch.Ctrl_UserLogin)
+            compare(calls[1].call, "run")
+            compare(calls[1].controller, $dispatch.Ctrl_UserLogin)
+            compare(calls[1].action, "autoLoginIfNeeded")
+            compare(calls[1].args, [])
+            page.destroy()
+            tryVerify(function() { return $dispatch.calls.length === 3 })
+            compare($dispatch.calls[2].call, "releaseController")
+            compare($dispatch.calls[2].controller, $dispatch.Ctrl_UserLogin)
+        }
+
+        function test_subPage_data() {
+            return [
+                { tag: "login", page: "login", file: "UserLoginPanel.qml" },
+                { tag: "forget", page: "forget", file: "UserForgetPanel.qml" },
+                { tag: "register", page: "register", file: "UserRegisterPanel.qml" },
+                { tag: "unknown", page: "user", file: "" },
+                { tag: "empty", page: "", file: "" },
+            ]
+        }
+
+        function test_subPage(data) {
+            var page = makePage()
+            var loader = findChild(page, "subPageLoader")
+            $state.loginCurPage = data.page
+            var source = String(loader.source)
+            if (data.file === "") {
+                compare(source, "")
+                compare(loader.item, null)
+            } else {
+                verify(source.endsWith("/pages/login/" + data.file), source)
+                tryVerify(function() { return loader.status === Loader.Ready })
+            }
+        }
+
+        // The overlay belongs to the sign-in form: a sign-in started from a link while
+        // another sub-page is open does not cover it.
+        function test_overlay_data() {
+            return [
+                { tag: "login busy", page: "login", status: 1, shown: true },
+                { tag: "login idle", page: "login", status: 0, shown: false },
+                { tag: "forget busy", page: "forget", status: 1, shown: false },
+                { tag: "register busy", page: "register", status: 1, shown: false },
+            ]
+        }
+
+        function test_overlay(data) {
+            var page = makePage()
+            $state.loginCurPage = data.page
+            $state.userLoginStatus = data.status
+            compare(findChild(page, "loginOverlay").visible, data.shown)
+        }
+
+        function test_blackWhiteThemeStays() {
+            var page = makePage()
+            var title = findChild(page, "titleImage")
+            verify(String(title.source).endsWith("/assets/titlebar.png"))
+            $state.appThemeStyle = "blackwhite"
+            verify(String(title.source).endsWith("/assets/titlebar_blackwhite.png"))
+            $state.appThemeStyle = "light"
+            verify(String(title.source).endsWith("/assets/titlebar_blackwhite.png"))
+        }
+    }
+}
