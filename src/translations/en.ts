@@ -117,6 +117,10 @@
         <source>好的，复制地址</source>
         <translation>Copy</translation>
     </message>
+    <message>
+        <source>文件翻译不支持该类型</source>
+        <translation>The file type is not supported</translation>
+    </message>
 </context>
 <context>
     <name>QuestionWindow</name>
@@ -145,6 +149,55 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>Server is busy now, please retry later</translation>
+    </message>
+</context>
+<context>
+    <name>UserBillTableModel</name>
+    <message>
+        <source>元</source>
+        <translation>(CNY)</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoCtrl</name>
+    <message>
+        <source>我自己</source>
+        <translation>Myself only</translation>
+    </message>
+</context>
+<context>
+    <name>UserLoginCtrl</name>
+    <message>
+        <source>登录失败</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Please input Username</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>Please input Email</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Please input Code</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Please input Password</translation>
+    </message>
+    <message>
+        <source>请输入用户名/邮箱</source>
+        <translation>Please input Username/Email</translation>
+    </message>
+    <message>
+        <source>两次密码不一致，请重新输入</source>
+        <translation>Passwords do not match</translation>
+    </message>
+    <message>
+        <source>密码修改失败</source>
+        <translation>Reset Password failed</translation>
     </message>
 </context>
 <context>

@@ -117,6 +117,10 @@
         <source>好的，复制地址</source>
         <translation>好的，複製地址</translation>
     </message>
+    <message>
+        <source>文件翻译不支持该类型</source>
+        <translation>檔案翻譯不支援該類型</translation>
+    </message>
 </context>
 <context>
     <name>QuestionWindow</name>
@@ -145,6 +149,55 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>伺服器異常，請稍後重試</translation>
+    </message>
+</context>
+<context>
+    <name>UserBillTableModel</name>
+    <message>
+        <source>元</source>
+        <translation>元</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoCtrl</name>
+    <message>
+        <source>我自己</source>
+        <translation>我自己</translation>
+    </message>
+</context>
+<context>
+    <name>UserLoginCtrl</name>
+    <message>
+        <source>登录失败</source>
+        <translation>登入失敗</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>請輸入使用者名稱</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>請輸入電子郵件</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>請輸入驗證碼</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>請輸入密碼</translation>
+    </message>
+    <message>
+        <source>请输入用户名/邮箱</source>
+        <translation>請輸入使用者名稱/電子郵件</translation>
+    </message>
+    <message>
+        <source>两次密码不一致，请重新输入</source>
+        <translation>兩次密碼不一致，請重新輸入</translation>
+    </message>
+    <message>
+        <source>密码修改失败</source>
+        <translation>密碼修改失敗</translation>
     </message>
 </context>
 <context>
