@@ -155,7 +155,7 @@
     </message>
     <message>
         <source>匹配度：</source>
-        <translation>Match rate</translation>
+        <translation>Match rate: </translation>
     </message>
     <message>
         <source>→ 插入编辑框</source>

@@ -237,7 +237,8 @@ Item {
                             TitleButton {
                                 objectName: "instantButton"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: 110
+                                // The English title is wider than the box.
+                                width: Math.max(110, implicitWidth)
                                 height: 28
                                 fontSize: $state.windowFontSize["small"]
                                 title: $state.textTransStreamed ? qsTr("关闭即时翻译") : qsTr("开启即时翻译")
