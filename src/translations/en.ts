@@ -152,6 +152,135 @@
     </message>
 </context>
 <context>
+    <name>TextTransExampleArea</name>
+    <message>
+        <source>例句</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>匹配度：</source>
+        <translation>Match rate: </translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ Insert edit box</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransHistory</name>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>我是有底线的~</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>复制原文</source>
+        <translation>Copy Source</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>Copy Target</translation>
+    </message>
+    <message>
+        <source>删除记录</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransPage</name>
+    <message>
+        <source>原文</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>请输入要翻译的文字</source>
+        <translation>Please input text to translate</translation>
+    </message>
+    <message>
+        <source>译文</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>关闭即时翻译</source>
+        <translation>Instant translation off</translation>
+    </message>
+    <message>
+        <source>开启即时翻译</source>
+        <translation>Instant translation on</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>正在翻译</source>
+        <translation>Translating</translation>
+    </message>
+    <message>
+        <source>复制全部</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>复制选中</source>
+        <translation>Copy selected</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>Text Translation</translation>
+    </message>
+    <message>
+        <source>参考释义</source>
+        <translation>Reference</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransSourceArea</name>
+    <message>
+        <source>句子原文</source>
+        <translation>Source text</translation>
+    </message>
+    <message>
+        <source>*选中任意词组，查看对应释义</source>
+        <translation>*Select to view reference</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTermList</name>
+    <message>
+        <source>术语</source>
+        <translation>Examples</translation>
+    </message>
+    <message>
+        <source>公共术语库</source>
+        <translation>External sources</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>Glossary</translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ Insert edit box</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTipPanel</name>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ Insert edit box</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTypeSelect</name>
+    <message>
+        <source>自动选择</source>
+        <translation>Detect Language</translation>
+    </message>
+</context>
+<context>
     <name>UserBillTableModel</name>
     <message>
         <source>元</source>

@@ -152,6 +152,135 @@
     </message>
 </context>
 <context>
+    <name>TextTransExampleArea</name>
+    <message>
+        <source>例句</source>
+        <translation>例句</translation>
+    </message>
+    <message>
+        <source>匹配度：</source>
+        <translation>匹配度：</translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ 插入編輯框</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransHistory</name>
+    <message>
+        <source>历史记录</source>
+        <translation>歷史記錄</translation>
+    </message>
+    <message>
+        <source>我是有底线的~</source>
+        <translation>我是有底線的~</translation>
+    </message>
+    <message>
+        <source>复制原文</source>
+        <translation>複製原文</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>複製譯文</translation>
+    </message>
+    <message>
+        <source>删除记录</source>
+        <translation>刪除記錄</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransPage</name>
+    <message>
+        <source>原文</source>
+        <translation>原文</translation>
+    </message>
+    <message>
+        <source>请输入要翻译的文字</source>
+        <translation>請輸入要翻譯的文字</translation>
+    </message>
+    <message>
+        <source>译文</source>
+        <translation>譯文</translation>
+    </message>
+    <message>
+        <source>关闭即时翻译</source>
+        <translation>關閉即時翻譯</translation>
+    </message>
+    <message>
+        <source>开启即时翻译</source>
+        <translation>開啟即時翻譯</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
+        <source>正在翻译</source>
+        <translation>正在翻譯</translation>
+    </message>
+    <message>
+        <source>复制全部</source>
+        <translation>複製全部</translation>
+    </message>
+    <message>
+        <source>复制选中</source>
+        <translation>複製選中</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>文字翻譯</translation>
+    </message>
+    <message>
+        <source>参考释义</source>
+        <translation>參考釋義</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransSourceArea</name>
+    <message>
+        <source>句子原文</source>
+        <translation>句子原文</translation>
+    </message>
+    <message>
+        <source>*选中任意词组，查看对应释义</source>
+        <translation>*選中任意片語，檢視對應釋義</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTermList</name>
+    <message>
+        <source>术语</source>
+        <translation>術語</translation>
+    </message>
+    <message>
+        <source>公共术语库</source>
+        <translation>公共術語庫</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>術語庫</translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ 插入編輯框</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTipPanel</name>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ 插入編輯框</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTypeSelect</name>
+    <message>
+        <source>自动选择</source>
+        <translation>自動選擇</translation>
+    </message>
+</context>
+<context>
     <name>UserBillTableModel</name>
     <message>
         <source>元</source>
