@@ -3,8 +3,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <QtQuickTest>
+#include <QTranslator>
 
 #include "RecordingDispatch.h"
 #include "TestSandbox.h"
@@ -12,42 +12,57 @@
 #include "app/FontSubstitution.h"
 #include "state/State.h"
 
-// Lets a test show the interface in another language ("$testLanguage.use("en")"; the
-// objects it creates afterwards read it) and see whether the application was asked to
-// quit ("$testLanguage.quits"). No retranslation of what exists: that would re-run the
-// running TestCase's own bindings.
-class TestLanguage : public QObject
+// Lets a QML test switch the interface language the way start-up installs it.
+class TestTranslator : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int quits MEMBER m_quits NOTIFY quitsChanged)
 
 public:
-    explicit TestLanguage(QQmlEngine* engine)
-        : QObject(engine)
+    explicit TestTranslator(QQmlEngine* engine)
+        : QObject(engine), m_engine(engine)
     {
-        connect(engine, &QQmlEngine::quit, this, [this]() {
-            ++m_quits;
-            emit quitsChanged();
-        });
     }
 
-    // "zh" is the source language and needs no translator.
-    Q_INVOKABLE bool use(const QString& code)
+    // "zh" (the source texts), "en" or "zh-Hant".
+    Q_INVOKABLE bool use(const QString& language)
     {
         QCoreApplication::removeTranslator(&m_translator);
-        bool ok = code == QLatin1String("zh");
-        if (!ok && m_translator.load(code + QStringLiteral(".qm"), QStringLiteral(":/translations")))
-            ok = QCoreApplication::installTranslator(&m_translator);
-        State::instance()->setLanguage(code);
+        bool ok = true;
+        if (language != QLatin1String("zh")) {
+            ok = m_translator.load(language + QStringLiteral(".qm"), QStringLiteral(":/translations"));
+            if (ok)
+                QCoreApplication::installTranslator(&m_translator);
+        }
+        m_engine->retranslate();
         return ok;
     }
 
+private:
+    QQmlEngine* m_engine;
+    QTranslator m_translator;
+};
+
+// Counts the application's quit requests ("$testQuits.count").
+class QuitCounter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int count MEMBER m_count NOTIFY countChanged)
+
+public:
+    explicit QuitCounter(QQmlEngine* engine)
+        : QObject(engine)
+    {
+        connect(engine, &QQmlEngine::quit, this, [this]() {
+            ++m_count;
+            emit countChanged();
+        });
+    }
+
 signals:
-    void quitsChanged();
+    void countChanged();
 
 private:
-    QTranslator m_translator;
-    int m_quits = 0;
+    int m_count = 0;
 };
 
 // Runs the QML test files of one folder against the real components in the
@@ -76,7 +91,8 @@ public slots:
         context->setContextProperty("$mainfont", QStringLiteral("PingFang SC"));
         context->setContextProperty("$webBase", QStringLiteral("http://127.0.0.1:18480"));
         context->setContextProperty("$testHud", new TestHud(engine));
-        context->setContextProperty("$testLanguage", new TestLanguage(engine));
+        context->setContextProperty("$testTranslator", new TestTranslator(engine));
+        context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
     }
 

@@ -41,8 +41,14 @@ Item {
             $dispatch.clear()
         }
 
+        function useLanguage(code) {
+            $state.language = code
+            return $testTranslator.use(code)
+        }
+
         function cleanup() {
-            $testLanguage.use("zh")
+            if ($state.language !== "zh")
+                useLanguage("zh")
             $state.retcode = 0
             $state.loginCurPage = "login"
         }
@@ -238,7 +244,7 @@ Item {
         function test_countdownInEnglish_data() { return bothForms() }
 
         function test_countdownInEnglish(data) {
-            verify($testLanguage.use("en"))
+            verify(useLanguage("en"))
             var f = top.forms[data.kind]
             var form = make(data.kind)
             var button = findChild(form, "codeButton")

@@ -126,7 +126,7 @@ Item {
             mouseClick(findChild(panel, "social_" + data.type))
             compare($dispatch.calls.length, 1)
             compare($dispatch.calls[0].controller, $dispatch.Ctrl_UserLogin)
-            compare($dispatch.calls[0].action, "startWebLogin")
+            compare($dispatch.calls[0].action, "loginWithWeb")
             compare($dispatch.calls[0].args, [data.type])
         }
     }

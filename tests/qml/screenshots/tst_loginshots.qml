@@ -25,8 +25,14 @@ Rectangle {
         name: "LoginScreenshots"
         when: windowShown
 
+        function useLanguage(code) {
+            $state.language = code
+            verify($testTranslator.use(code))
+        }
+
         function cleanup() {
-            $testLanguage.use("zh")
+            if ($state.language !== "zh")
+                useLanguage("zh")
             $state.loginCurPage = "login"
             $state.userLoginStatus = 0
             $state.retcode = 0
@@ -58,7 +64,7 @@ Rectangle {
         }
 
         function test_login(data) {
-            $testLanguage.use(data.lang)
+            useLanguage(data.lang)
             $state.loginCurPage = data.page
             var page = createTemporaryObject(loginComponent, stage)
             if (data.busy)
@@ -78,7 +84,7 @@ Rectangle {
         }
 
         function test_sidebar(data) {
-            $testLanguage.use(data.lang)
+            useLanguage(data.lang)
             $state.mainCurPage = data.page
             createTemporaryObject(mainComponent, stage)
             save(data.tag)

@@ -121,9 +121,9 @@ Item {
 
         function test_quit() {
             var bar = make()
-            var before = $testLanguage.quits
+            var before = $testQuits.count
             menuItem(bar, "quitItem").triggered()
-            compare($testLanguage.quits, before + 1)
+            compare($testQuits.count, before + 1)
             compare($dispatch.calls.length, 0)
         }
 

@@ -82,7 +82,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     // The native side makes the link and its one-time hash, and checks
                     // that the link coming back carries that hash.
-                    onClicked: $dispatch.run($dispatch.Ctrl_UserLogin, "startWebLogin", [modelData])
+                    onClicked: $dispatch.run($dispatch.Ctrl_UserLogin, "loginWithWeb", [modelData])
                 }
             }
         }
