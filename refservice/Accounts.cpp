@@ -197,13 +197,32 @@ EnvelopeReply Accounts::addVerifyCode(Call& call)
     const QString email = call.value().toString().trimmed();
     if (!email.contains(QLatin1Char('@')))
         return EnvelopeReply::fail(500, QStringLiteral("BadEmail"), QStringLiteral("Invalid e-mail address"));
+    issueVerifyCode(email);
+    return EnvelopeReply::ok();
+}
+
+QString Accounts::issueVerifyCode(const QString& email)
+{
     const QString code = QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
     m_store.exec(QStringLiteral("INSERT INTO verify_codes (email, code, created) VALUES (?, ?, ?)"),
                  {email, code, nowSecs()});
     // There is no mail here: whoever runs the service reads the code from its log.
     std::fprintf(stderr, "refservice: verification code for %s: %s\n", email.toUtf8().constData(),
                  code.toUtf8().constData());
-    return EnvelopeReply::ok();
+    return code;
+}
+
+bool Accounts::passwordMatches(const QString& userId, const QString& digest)
+{
+    const QVariantMap user = m_store.queryOne(QStringLiteral("SELECT salt, password FROM users WHERE id = ?"), {userId});
+    return !user.isEmpty() && storedPassword(user.value("salt").toString(), digest) == user.value("password").toString();
+}
+
+void Accounts::setPassword(const QString& userId, const QString& digest)
+{
+    const QString salt = randomHex(16);
+    m_store.exec(QStringLiteral("UPDATE users SET salt = ?, password = ? WHERE id = ?"),
+                 {salt, storedPassword(salt, digest), userId});
 }
 
 EnvelopeReply Accounts::registerUser(Call& call)

@@ -29,6 +29,11 @@ public:
     QString issueLoginCode(const QString& userName);
     int expireSessions(const QString& session, const QString& userName);
 
+    // A new e-mailed code (printed to the log, readable through the test controls).
+    QString issueVerifyCode(const QString& email);
+    bool passwordMatches(const QString& userId, const QString& digest);
+    void setPassword(const QString& userId, const QString& digest);
+
     // The check code that sign-in and session requests carry.
     static QString checkCode(const QString& a, const QString& b, const QString& c, bool autoLogin);
     static QString passwordDigest(const QString& password) { return sha256Hex(password); }

@@ -2,12 +2,16 @@
 //   [--test-controls] [--cert FILE --key FILE] [--exit-with-stdin]
 // Prints one line "refservice ready <url>" once it accepts connections. Port 0 picks a
 // free port; the ready line names the one taken.
+#include "AccountSecurity.h"
 #include "Accounts.h"
+#include "Billing.h"
 #include "Monitor.h"
 #include "Router.h"
 #include "Store.h"
 #include "TestControls.h"
 #include "Translation.h"
+#include "WebLogin.h"
+#include "Workgroups.h"
 
 #include <httplib.h>
 
@@ -63,6 +67,14 @@ int main(int argc, char* argv[])
     Router router(store, testControls);
     Accounts accounts(store);
     accounts.install(router);
+    AccountSecurity security(store, accounts);
+    security.install(router);
+    Billing billing(store, accounts);
+    billing.install(router);
+    Workgroups workgroups(store, accounts, billing);
+    workgroups.install(router);
+    WebLogin webLogin(store, accounts);
+    webLogin.install(router);
     Monitor monitor(store);
     monitor.install(router);
     Translation translation(store, accounts);

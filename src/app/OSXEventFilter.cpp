@@ -5,6 +5,7 @@
 
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "state/WebSignIn.h"
 #include "util/StrUtil.h"
 
 bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
@@ -18,6 +19,10 @@ bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
         const QString token = query.value("token").toString();
         if (token.isEmpty())
             return false;
+        // Only the answer to a web sign-in this client started, and only once: any
+        // other link could sign the user into an account of someone else's choosing.
+        if (!WebSignIn::instance()->accept(query.value("hash").toString()))
+            return true;
         // Consumed whatever run() says: without a sign-in page the link has no effect.
         Dispatch::instance()->run(Dispatch::Ctrl_UserLogin, "loginWithCode",
                                   {token, query.value("type").toString(),

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QtQml>
 #include <QScreen>
 #include <QTranslator>
 #include <QWindow>
@@ -21,6 +22,7 @@
 #include "app/StartupSizing.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
 #include "service/RequestService.h"
 #include "state/State.h"
@@ -82,6 +84,12 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
     context->setContextProperty("$mainfont", mainFont);
     // The product web site's address, a setting, for the pages that link to it.
     context->setContextProperty("$webBase", AppConfig::webBase());
+}
+
+void Startup::registerTableModels()
+{
+    // In this order: text history, document history, cost records, then the base models.
+    qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
 }
 
 void Startup::watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url)
@@ -162,6 +170,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
                  QString::number(sizing.preferredSize().height()));
 
     QQmlApplicationEngine engine;
+    registerTableModels();
 
     QTranslator translator;
     QApplication::installTranslator(&translator);

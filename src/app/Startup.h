@@ -27,6 +27,8 @@ public:
                                      const QString& mainFont);
     // Ends the event loop with -1 when the main QML yields no object.
     static void watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url);
+    // The table models under "TableModel" 0.1, before the QML loads.
+    static void registerTableModels();
 
 private:
     static int runApplication(int argc, char* argv[], QString& program);

@@ -3,6 +3,8 @@
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
 #include "ctrl/TextTransCtrl.h"
+#include "ctrl/UserInfoCtrl.h"
+#include "ctrl/UserLoginCtrl.h"
 
 namespace {
 
@@ -41,6 +43,58 @@ Dispatch::ActionTable globalTable()
         {"windowCenterInScreen", [ctrl](QObject*, const Args& a) { ctrl()->windowCenterInScreen(a.str(0)); }},
         {"clearCache", [ctrl](QObject*, const Args&) { ctrl()->clearCache(); }},
         {"windowExit", [ctrl](QObject*, const Args&) { ctrl()->windowExit(); }},
+        {"testNetwork", [ctrl](QObject*, const Args&) { ctrl()->testNetwork(); }},
+    };
+}
+
+QSharedPointer<QObject> makeUserLoginCtrl()
+{
+    QSharedPointer<UserLoginCtrl> ctrl(new UserLoginCtrl(nullptr));
+    ctrl->mounted();
+    return ctrl;
+}
+
+Dispatch::ActionTable userLoginTable()
+{
+    auto c = [](QObject* o) { return static_cast<UserLoginCtrl*>(o); };
+    return {
+        {"login", [c](QObject* o, const Args& a) { c(o)->login(a.str(0), a.str(1), a.boolean(2)); }},
+        {"addRegisterUser", [c](QObject* o, const Args& a) {
+             c(o)->addRegisterUser(a.str(0), a.str(1), a.str(2), a.str(3));
+         }},
+        {"logout", [c](QObject* o, const Args&) { c(o)->logout(); }},
+        {"updatePasswd", [c](QObject* o, const Args& a) { c(o)->updatePasswd(a.str(0), a.str(1)); }},
+        {"sendAddUserVerifyCode", [c](QObject* o, const Args& a) { c(o)->sendAddUserVerifyCode(a.str(0)); }},
+        {"resetPasswdByCode", [c](QObject* o, const Args& a) {
+             c(o)->resetPasswdByCode(a.str(0), a.str(1), a.str(2), a.str(3));
+         }},
+        {"loginWithCode", [c](QObject* o, const Args& a) {
+             c(o)->loginWithCode(a.str(0), a.str(1), a.boolean(2));
+         }},
+        {"autoLoginIfNeeded", [c](QObject* o, const Args&) { c(o)->autoLoginIfNeeded(); }},
+        {"sendAddBindEmailCode", [c](QObject* o, const Args& a) { c(o)->sendAddBindEmailCode(a.str(0)); }},
+        {"loginWithWeb", [c](QObject* o, const Args& a) { c(o)->loginWithWeb(a.str(0)); }},
+    };
+}
+
+QSharedPointer<QObject> makeUserInfoCtrl()
+{
+    QSharedPointer<UserInfoCtrl> ctrl(new UserInfoCtrl(nullptr));
+    ctrl->mounted();
+    return ctrl;
+}
+
+Dispatch::ActionTable userInfoTable()
+{
+    auto c = [](QObject* o) { return static_cast<UserInfoCtrl*>(o); };
+    return {
+        {"updateApiToken", [c](QObject* o, const Args&) { c(o)->updateApiToken(); }},
+        {"updateDefaultWorkgroup", [c](QObject* o, const Args& a) { c(o)->updateDefaultWorkgroup(a.str(0)); }},
+        {"sendBindEmailCode", [c](QObject* o, const Args& a) { c(o)->sendBindEmailCode(a.str(0)); }},
+        {"updateEmail", [c](QObject* o, const Args& a) { c(o)->updateEmail(a.str(0), a.str(1)); }},
+        {"fetchUserCostRecord", [c](QObject* o, const Args& a) {
+             c(o)->fetchUserCostRecord(a.str(0), a.integer(1), a.integer(2));
+         }},
     };
 }
 
@@ -70,4 +124,6 @@ void DispatchTables::install(Dispatch* dispatch)
 {
     dispatch->registerGlobalActions(globalTable());
     dispatch->registerController(Dispatch::Ctrl_TextTrans, makeTextTransCtrl, textTransTable());
+    dispatch->registerController(Dispatch::Ctrl_UserLogin, makeUserLoginCtrl, userLoginTable());
+    dispatch->registerController(Dispatch::Ctrl_UserInfo, makeUserInfoCtrl, userInfoTable());
 }

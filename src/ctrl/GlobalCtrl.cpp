@@ -13,11 +13,14 @@
 
 #include "app/StartupSizing.h"
 #include "platform/OSXUtil.h"
+#include "service/UserService.h"
 #include "state/Hud.h"
 #include "state/State.h"
+#include "state/User.h"
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
 #include "storage/TextTransStorage.h"
+#include "util/AppConfig.h"
 #include "util/OrbekService.h"
 #include "util/TimeUtil.h"
 
@@ -26,6 +29,8 @@ namespace {
 constexpr int kRestartCode = -10086;
 constexpr quint32 kRefreshAfterSecs = 86400;
 constexpr quint32 kQuitStyleLifeSecs = 604800;
+constexpr int kSessionRefreshMs = 7200000;
+constexpr int kDefaultTriggerOffset = 8;
 
 QScreen* screenUnderCursor()
 {
@@ -308,4 +313,90 @@ void GlobalCtrl::delay(int ms, std::function<void()> function)
         timer->deleteLater();
     });
     timer->start();
+}
+
+void GlobalCtrl::initAfterLogin()
+{
+    restoreQuitStyle();
+
+    State* state = State::instance();
+    QuickStorage* settings = QuickStorage::instance();
+    const QString posi = settings->value(QStringLiteral("copyTransPosi"));
+    state->m_copyTransData.insert(QStringLiteral("posi"), posi.isEmpty() ? QStringLiteral("righttop") : posi);
+    int x = kDefaultTriggerOffset;
+    int y = kDefaultTriggerOffset;
+    const QStringList parts = settings->value(QStringLiteral("copyTransPosiOff")).split('_');
+    if (parts.size() == 2) {
+        bool okX = false;
+        bool okY = false;
+        const int px = parts.at(0).toInt(&okX);
+        const int py = parts.at(1).toInt(&okY);
+        if (okX && okY) {
+            x = px;
+            y = py;
+        }
+    }
+    state->m_copyTransData.insert(QStringLiteral("posiXoff"), x);
+    state->m_copyTransData.insert(QStringLiteral("posiYoff"), y);
+
+    checkQuickFileTransData();
+    OrbekService::instance()->reportPv(QStringLiteral("Glossamer_Home"));
+}
+
+void GlobalCtrl::checkQuickFileTransData()
+{
+    State* state = State::instance();
+    const QVariantMap data = state->quickTransfileData();
+    const QString path = data.value(QStringLiteral("path")).toString();
+    if (path.isEmpty())
+        return;
+    raiseWindow(QStringLiteral("main"));
+    if (state->mainCurPage() != QLatin1String("login"))
+        state->setMainCurPage(QStringLiteral("fileTransPage"));
+    if (!data.value(QStringLiteral("typeValid")).toBool()) {
+        Hud::warn(QObject::tr("文件翻译不支持该类型"), path,
+                  []() { State::instance()->setQuickTransfileData(QString()); }, QStringLiteral("main"));
+    }
+}
+
+void GlobalCtrl::startSessionTimer()
+{
+    if (m_sessionTimer)
+        stopSessionTimer();
+    m_sessionTimer = new QTimer(this);
+    m_sessionTimer->setInterval(kSessionRefreshMs);
+    connect(m_sessionTimer, &QTimer::timeout, this, [this]() { updateSession(); });
+    m_sessionTimer->start();
+}
+
+void GlobalCtrl::stopSessionTimer()
+{
+    if (m_sessionTimer) {
+        m_sessionTimer->stop();
+        m_sessionTimer->disconnect();
+        delete m_sessionTimer;
+    }
+    m_sessionTimer = nullptr;
+}
+
+void GlobalCtrl::updateSession()
+{
+    // Nobody to refresh for (signed out, or the session expired meanwhile).
+    if (User::instance()->isSessionEmpty()) {
+        stopSessionTimer();
+        return;
+    }
+    QSharedPointer<UserService> service(new UserService(nullptr));
+    service->updateSession([](bool ok, const QVariantMap& data) {
+        // An answer without a session keeps the old one (User ignores an empty one).
+        if (ok)
+            User::instance()->setSession(data.value(QStringLiteral("session")).toString());
+    });
+}
+
+void GlobalCtrl::testNetwork()
+{
+    QSharedPointer<UserService> service(new UserService(nullptr));
+    service->login(AppConfig::networkTestAccount(), AppConfig::networkTestPassword(), false,
+                   [](bool, const QVariantMap&) {});
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QQmlApplicationEngine;
+class QTimer;
 #include <QWindow>
 
 // The controller that lives for the whole run: windows, interface language, font size,
@@ -47,6 +48,17 @@ public:
     void shortCut(int key, bool control, bool shift);
     void delay(int ms, std::function<void()> function);
 
+    // The steps that follow every successful sign-in.
+    void initAfterLogin();
+    void checkQuickFileTransData();
+
+    // The two-hourly session refresh while somebody is signed in.
+    void startSessionTimer();
+    void stopSessionTimer();
+    void updateSession();
+    bool isSessionTimerRunning() const { return m_sessionTimer != nullptr; }
+    void testNetwork();
+
     // UTC seconds of the main window's last refreshing activation; 0 before the first.
     quint32 lastMainActivation() const { return m_lastMainActivation; }
     void setLastMainActivation(quint32 secs) { m_lastMainActivation = secs; }
@@ -61,4 +73,5 @@ private:
     QString m_mainFont;
     quint32 m_lastMainActivation = 0;
     QString m_mainVisibility;
+    QTimer* m_sessionTimer = nullptr;
 };

@@ -71,6 +71,7 @@ void RequestService::sessionExpired()
     if (user->isSessionEmpty())
         return;
     user->clear();
+    State::instance()->clearAccountData();
     State::instance()->emitUserInfoChange();
     emit State::instance()->userLoginedChange();
     Hud::warn(tr("登录态过期，请重新登录"), QString(), QStringLiteral("main"));

@@ -128,6 +128,15 @@ void State::emitUserInfoChange()
     emit userLogoChange();
 }
 
+void State::clearAccountData()
+{
+    setWorkgroupInfo(QVariantMap());
+    m_workgroupCurId.clear();
+    emit workgroupCurIdChange();
+    m_userBillHistory.clear();
+    emit userBillHistoryChange(0);
+}
+
 void State::addToLanguageIndex(const QVariantMap& data)
 {
     QMap<QString, QString> index = m_languageNameIndex;

@@ -124,6 +124,9 @@ public:
     void setShowUpdateWindow(bool show);
     bool isZhLanguage() const;
     void emitUserInfoChange();
+    // Forgets what the signed-out account left behind (workgroups, cost records), so
+    // that the next account never sees it.
+    void clearAccountData();
 
     // Compound setters.
     void setFileTransLangData(const QVariantMap& data);

@@ -117,6 +117,10 @@
         <source>好的，复制地址</source>
         <translation>Copy</translation>
     </message>
+    <message>
+        <source>文件翻译不支持该类型</source>
+        <translation>The file type is not supported</translation>
+    </message>
 </context>
 <context>
     <name>QuestionWindow</name>
@@ -145,6 +149,184 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>Server is busy now, please retry later</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransExampleArea</name>
+    <message>
+        <source>例句</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>匹配度：</source>
+        <translation>Match rate: </translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ Insert edit box</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransHistory</name>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>我是有底线的~</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>复制原文</source>
+        <translation>Copy Source</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>Copy Target</translation>
+    </message>
+    <message>
+        <source>删除记录</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransPage</name>
+    <message>
+        <source>原文</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>请输入要翻译的文字</source>
+        <translation>Please input text to translate</translation>
+    </message>
+    <message>
+        <source>译文</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>关闭即时翻译</source>
+        <translation>Instant translation off</translation>
+    </message>
+    <message>
+        <source>开启即时翻译</source>
+        <translation>Instant translation on</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>正在翻译</source>
+        <translation>Translating</translation>
+    </message>
+    <message>
+        <source>复制全部</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>复制选中</source>
+        <translation>Copy selected</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>Text Translation</translation>
+    </message>
+    <message>
+        <source>参考释义</source>
+        <translation>Reference</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransSourceArea</name>
+    <message>
+        <source>句子原文</source>
+        <translation>Source text</translation>
+    </message>
+    <message>
+        <source>*选中任意词组，查看对应释义</source>
+        <translation>*Select to view reference</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTermList</name>
+    <message>
+        <source>术语</source>
+        <translation>Examples</translation>
+    </message>
+    <message>
+        <source>公共术语库</source>
+        <translation>External sources</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>Glossary</translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ Insert edit box</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTipPanel</name>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ Insert edit box</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTypeSelect</name>
+    <message>
+        <source>自动选择</source>
+        <translation>Detect Language</translation>
+    </message>
+</context>
+<context>
+    <name>UserBillTableModel</name>
+    <message>
+        <source>元</source>
+        <translation>(CNY)</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoCtrl</name>
+    <message>
+        <source>我自己</source>
+        <translation>Myself only</translation>
+    </message>
+</context>
+<context>
+    <name>UserLoginCtrl</name>
+    <message>
+        <source>登录失败</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Please input Username</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>Please input Email</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Please input Code</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Please input Password</translation>
+    </message>
+    <message>
+        <source>请输入用户名/邮箱</source>
+        <translation>Please input Username/Email</translation>
+    </message>
+    <message>
+        <source>两次密码不一致，请重新输入</source>
+        <translation>Passwords do not match</translation>
+    </message>
+    <message>
+        <source>密码修改失败</source>
+        <translation>Reset Password failed</translation>
     </message>
 </context>
 <context>

@@ -117,6 +117,10 @@
         <source>好的，复制地址</source>
         <translation>好的，複製地址</translation>
     </message>
+    <message>
+        <source>文件翻译不支持该类型</source>
+        <translation>檔案翻譯不支援該類型</translation>
+    </message>
 </context>
 <context>
     <name>QuestionWindow</name>
@@ -145,6 +149,184 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>伺服器異常，請稍後重試</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransExampleArea</name>
+    <message>
+        <source>例句</source>
+        <translation>例句</translation>
+    </message>
+    <message>
+        <source>匹配度：</source>
+        <translation>匹配度：</translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ 插入編輯框</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransHistory</name>
+    <message>
+        <source>历史记录</source>
+        <translation>歷史記錄</translation>
+    </message>
+    <message>
+        <source>我是有底线的~</source>
+        <translation>我是有底線的~</translation>
+    </message>
+    <message>
+        <source>复制原文</source>
+        <translation>複製原文</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>複製譯文</translation>
+    </message>
+    <message>
+        <source>删除记录</source>
+        <translation>刪除記錄</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransPage</name>
+    <message>
+        <source>原文</source>
+        <translation>原文</translation>
+    </message>
+    <message>
+        <source>请输入要翻译的文字</source>
+        <translation>請輸入要翻譯的文字</translation>
+    </message>
+    <message>
+        <source>译文</source>
+        <translation>譯文</translation>
+    </message>
+    <message>
+        <source>关闭即时翻译</source>
+        <translation>關閉即時翻譯</translation>
+    </message>
+    <message>
+        <source>开启即时翻译</source>
+        <translation>開啟即時翻譯</translation>
+    </message>
+    <message>
+        <source>翻译</source>
+        <translation>翻譯</translation>
+    </message>
+    <message>
+        <source>正在翻译</source>
+        <translation>正在翻譯</translation>
+    </message>
+    <message>
+        <source>复制全部</source>
+        <translation>複製全部</translation>
+    </message>
+    <message>
+        <source>复制选中</source>
+        <translation>複製選中</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>文字翻譯</translation>
+    </message>
+    <message>
+        <source>参考释义</source>
+        <translation>參考釋義</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransSourceArea</name>
+    <message>
+        <source>句子原文</source>
+        <translation>句子原文</translation>
+    </message>
+    <message>
+        <source>*选中任意词组，查看对应释义</source>
+        <translation>*選中任意片語，檢視對應釋義</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTermList</name>
+    <message>
+        <source>术语</source>
+        <translation>術語</translation>
+    </message>
+    <message>
+        <source>公共术语库</source>
+        <translation>公共術語庫</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>術語庫</translation>
+    </message>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ 插入編輯框</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTipPanel</name>
+    <message>
+        <source>→ 插入编辑框</source>
+        <translation>→ 插入編輯框</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransTypeSelect</name>
+    <message>
+        <source>自动选择</source>
+        <translation>自動選擇</translation>
+    </message>
+</context>
+<context>
+    <name>UserBillTableModel</name>
+    <message>
+        <source>元</source>
+        <translation>元</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoCtrl</name>
+    <message>
+        <source>我自己</source>
+        <translation>我自己</translation>
+    </message>
+</context>
+<context>
+    <name>UserLoginCtrl</name>
+    <message>
+        <source>登录失败</source>
+        <translation>登入失敗</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>請輸入使用者名稱</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>請輸入電子郵件</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>請輸入驗證碼</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>請輸入密碼</translation>
+    </message>
+    <message>
+        <source>请输入用户名/邮箱</source>
+        <translation>請輸入使用者名稱/電子郵件</translation>
+    </message>
+    <message>
+        <source>两次密码不一致，请重新输入</source>
+        <translation>兩次密碼不一致，請重新輸入</translation>
+    </message>
+    <message>
+        <source>密码修改失败</source>
+        <translation>密碼修改失敗</translation>
     </message>
 </context>
 <context>

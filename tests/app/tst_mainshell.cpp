@@ -10,6 +10,8 @@
 #include "ctrl/GlobalCtrl.h"
 #include "state/Hud.h"
 #include "state/State.h"
+#include "state/User.h"
+#include "app/StartupSizing.h"
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
 
@@ -30,6 +32,9 @@ private slots:
     void teardownSavesTheFrame();
     void mainPageTitles_data();
     void mainPageTitles();
+    void signedInShowsMainPage();
+    void screenshots_data();
+    void screenshots();
 
 private:
     QQuickWindow* mainWindow() const
@@ -180,6 +185,55 @@ void MainShellTest::mainPageTitles()
     const QString loaded =
         mainPage->findChild<QObject*>("mainPageLoader")->property("source").toUrl().toString();
     QVERIFY2(source.isEmpty() ? loaded.isEmpty() : loaded.endsWith(source), qPrintable(loaded));
+}
+
+static void setSignedIn(bool signedIn)
+{
+    User* user = User::instance();
+    user->session = signedIn ? QStringLiteral("session") : QString();
+    user->logined = signedIn;
+    emit State::instance()->userLoginedChange();
+}
+
+void MainShellTest::signedInShowsMainPage()
+{
+    auto* loader = mainWindow()->findChild<QObject*>("pageLoader");
+    setSignedIn(true);
+    QVERIFY(loader->property("source").toUrl().toString().endsWith("pages/main/MainPage.qml"));
+    QVERIFY(loader->property("item").value<QObject*>());
+    setSignedIn(false);
+    QVERIFY(loader->property("source").toUrl().toString().endsWith("pages/login/LoginPage.qml"));
+}
+
+// Not a check: the main window as a person sees it, in <build>/screenshots.
+void MainShellTest::screenshots_data()
+{
+    QTest::addColumn<QSize>("workArea");
+    QTest::newRow("1600x900") << QSize(1600, 900);
+    QTest::newRow("1440x875") << QSize(1440, 875);
+}
+
+void MainShellTest::screenshots()
+{
+    QFETCH(QSize, workArea);
+    const QString dir = qEnvironmentVariable("GLOSSAMER_TEST_BINARY_DIR") + "/screenshots";
+    if (qEnvironmentVariableIsEmpty("GLOSSAMER_TEST_BINARY_DIR") || !QDir().mkpath(dir))
+        QSKIP("no build folder to write into");
+    const StartupSizing sizing = StartupSizing::fromWorkArea(QRect(QPoint(0, 0), workArea));
+    State::instance()->m_mainWindowSize = sizing.mainWindowSize();
+    emit State::instance()->mainWindowSizeChange();
+    setSignedIn(true);
+    State::instance()->setMainCurPage("envPage");
+    mainWindow()->resize(sizing.preferredSize());
+    QTRY_COMPARE(mainWindow()->size(), sizing.preferredSize());
+    QTest::qWait(200);
+    const QImage image = mainWindow()->grabWindow();
+    QVERIFY(image.save(QStringLiteral("%1/main-window-%2x%3.png")
+                           .arg(dir)
+                           .arg(workArea.width())
+                           .arg(workArea.height())));
+    setSignedIn(false);
+    State::instance()->setMainCurPage(QString());
 }
 
 QTEST_MAIN(MainShellTest)

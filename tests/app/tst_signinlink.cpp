@@ -5,6 +5,7 @@
 #include "app/OSXEventFilter.h"
 #include "app/SingleInstance.h"
 #include "ctrl/Dispatch.h"
+#include "state/WebSignIn.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ private slots:
     void fileOpenEvents_data();
     void fileOpenEvents();
     void linkWithoutSignInPageIsConsumed();
+    void linkNeedsPendingWebSignIn_data();
+    void linkNeedsPendingWebSignIn();
+    void hashIsRandom128Bits();
     void linkArgument_data();
     void linkArgument();
     void secondProcessForwardsToTheRunningOne();
@@ -40,7 +44,16 @@ private:
             Dispatch::instance()->controller(Dispatch::Ctrl_UserLogin).data());
     }
 
+    bool open(const QString& url)
+    {
+        QFileOpenEvent event{QUrl(url)};
+        QObject* filter = &m_filter;
+        return filter->eventFilter(qApp, &event);
+    }
+
     OSXEventFilter m_filter;
+    QString m_hash;
+    qint64 m_now = 0;
 };
 
 void SignInLinkTest::initTestCase()
@@ -57,11 +70,17 @@ void SignInLinkTest::initTestCase()
 void SignInLinkTest::init()
 {
     QVERIFY(Dispatch::instance()->initController(Dispatch::Ctrl_UserLogin));
+    m_now = 1000000;
+    WebSignIn::instance()->setClockForTesting([this]() { return m_now; });
+    WebSignIn::instance()->clear();
+    m_hash = WebSignIn::instance()->start();
 }
 
 void SignInLinkTest::cleanup()
 {
     Dispatch::instance()->releaseController(Dispatch::Ctrl_UserLogin);
+    WebSignIn::instance()->clear();
+    WebSignIn::instance()->setClockForTesting(nullptr);
 }
 
 void SignInLinkTest::fileOpenEvents_data()
@@ -71,10 +90,15 @@ void SignInLinkTest::fileOpenEvents_data()
     QTest::addColumn<QVariantList>("call");
 
     QTest::newRow("token, type, auto=1")
-        << "glossamer://login?token=abc&type=sn&auto=1" << true << QVariantList{"abc", "sn", true};
+        << "glossamer://login?token=abc&type=sn&auto=1&hash=HASH" << true << QVariantList{"abc", "sn", true};
     QTest::newRow("auto=true is not 1")
-        << "glossamer://login?token=abc&type=zo&auto=true" << true << QVariantList{"abc", "zo", false};
-    QTest::newRow("no type") << "glossamer://login?token=t1" << true << QVariantList{"t1", "", false};
+        << "glossamer://login?token=abc&type=zo&auto=true&hash=HASH" << true << QVariantList{"abc", "zo", false};
+    QTest::newRow("no type") << "glossamer://login?token=t1&hash=HASH" << true << QVariantList{"t1", "", false};
+    QTest::newRow("no hash is ignored") << "glossamer://login?token=abc&type=sn&auto=1" << true << QVariantList{};
+    QTest::newRow("another hash is ignored")
+        << "glossamer://login?token=abc&type=sn&auto=1&hash=0123456789abcdef0123456789abcdef" << true
+        << QVariantList{};
+    QTest::newRow("empty hash is ignored") << "glossamer://login?token=abc&hash=" << true << QVariantList{};
     QTest::newRow("empty token") << "glossamer://login?token=&type=sn" << false << QVariantList{};
     QTest::newRow("no token") << "glossamer://login?type=sn&auto=1" << false << QVariantList{};
     QTest::newRow("no query") << "glossamer://login" << false << QVariantList{};
@@ -87,19 +111,60 @@ void SignInLinkTest::fileOpenEvents()
     QFETCH(bool, consumed);
     QFETCH(QVariantList, call);
 
-    QFileOpenEvent event{QUrl(url)};
-    QObject* filter = &m_filter;
-    QCOMPARE(filter->eventFilter(qApp, &event), consumed);
+    QCOMPARE(open(url.replace("HASH", m_hash)), consumed);
     QCOMPARE(probe()->m_calls, call.isEmpty() ? QVariantList{} : QVariantList{QVariant(call)});
 }
 
 void SignInLinkTest::linkWithoutSignInPageIsConsumed()
 {
     Dispatch::instance()->releaseController(Dispatch::Ctrl_UserLogin);
-    QFileOpenEvent event{QUrl("glossamer://login?token=abc&type=sn&auto=1")};
-    QObject* filter = &m_filter;
-    QVERIFY(filter->eventFilter(qApp, &event));
+    QVERIFY(open("glossamer://login?token=abc&type=sn&auto=1&hash=" + m_hash));
     QVERIFY(Dispatch::instance()->history().last().startsWith("UserLogin_loginWithCode"));
+}
+
+// A link signs in only as the answer to a web sign-in started here, within ten
+// minutes, and only once.
+void SignInLinkTest::linkNeedsPendingWebSignIn_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("pending, used once") << "" << 1;
+    QTest::newRow("nothing started") << "clear" << 0;
+    QTest::newRow("just before ten minutes") << "wait599" << 1;
+    QTest::newRow("ten minutes later") << "wait600" << 0;
+    QTest::newRow("a second sign-in started") << "again" << 1;
+}
+
+void SignInLinkTest::linkNeedsPendingWebSignIn()
+{
+    QFETCH(QString, before);
+    QFETCH(int, calls);
+    const QString link = "glossamer://login?token=abc&type=sn&auto=0&hash=" + m_hash;
+    if (before == "clear")
+        WebSignIn::instance()->clear();
+    if (before == "wait599")
+        m_now += 599 * 1000;
+    if (before == "wait600")
+        m_now += 600 * 1000;
+    if (before == "again")
+        WebSignIn::instance()->start();
+    // Opened twice: the second time is a reuse.
+    QVERIFY(open(link));
+    QVERIFY(open(link));
+    QCOMPARE(probe()->m_calls.size(), calls);
+    QVERIFY(!WebSignIn::instance()->isPending());
+}
+
+void SignInLinkTest::hashIsRandom128Bits()
+{
+    static const QRegularExpression hex("^[0-9a-f]{32}$");
+    QSet<QString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const QString hash = WebSignIn::instance()->start();
+        QVERIFY2(hex.match(hash).hasMatch(), qPrintable(hash));
+        seen.insert(hash);
+    }
+    QCOMPARE(seen.size(), 50);
 }
 
 void SignInLinkTest::linkArgument_data()
@@ -131,7 +196,7 @@ void SignInLinkTest::secondProcessForwardsToTheRunningOne()
     connect(&running, &SingleInstance::linkReceived, qApp,
             [](const QUrl& url) { QCoreApplication::postEvent(qApp, new QFileOpenEvent(url)); });
 
-    QCOMPARE(launcher.runSecond({"glossamer://login?token=tok%2B1&type=zo&auto=1"}), 0);
+    QCOMPARE(launcher.runSecond({"glossamer://login?token=tok%2B1&type=zo&auto=1&hash=" + m_hash}), 0);
     QTRY_COMPARE(probe()->m_calls.size(), 1);
     // The link's values are passed on as they came, not percent-decoded.
     QCOMPARE(probe()->m_calls.first().toList(), (QVariantList{"tok%2B1", "zo", true}));

@@ -73,6 +73,9 @@ private slots:
     void failedWebAddressOffersCopy();
     void raiseMainWindowAndTrans();
     void themeFromAppearance();
+    void afterLoginTriggerPlacement_data();
+    void afterLoginTriggerPlacement();
+    void sessionTimerStartsOnce();
 
 private:
     TestSandbox m_sandbox;
@@ -392,6 +395,49 @@ void GlobalCtrlTest::themeFromAppearance()
     GlobalCtrl::instance()->checkTheme();
     QCOMPARE(m_state->appThemeStyle(), QString("light"));
     QCOMPARE(changed.count(), 1);
+}
+
+void GlobalCtrlTest::afterLoginTriggerPlacement_data()
+{
+    QTest::addColumn<QString>("posi");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("wantPosi");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("nothing stored") << "" << "" << "righttop" << 8 << 8;
+    QTest::newRow("stored") << "lefbottom" << "12_-3" << "lefbottom" << 12 << -3;
+    QTest::newRow("second part not a number") << "leftop" << "12_x" << "leftop" << 8 << 8;
+    QTest::newRow("three parts") << "" << "1_2_3" << "righttop" << 8 << 8;
+    QTest::newRow("empty part") << "" << "_4" << "righttop" << 8 << 8;
+}
+
+void GlobalCtrlTest::afterLoginTriggerPlacement()
+{
+    QFETCH(QString, posi);
+    QFETCH(QString, offset);
+    QFETCH(QString, wantPosi);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QuickStorage::instance()->setValue("copyTransPosi", posi);
+    QuickStorage::instance()->setValue("copyTransPosiOff", offset);
+    GlobalCtrl::instance()->initAfterLogin();
+    const QVariantMap data = State::instance()->copyTransData();
+    QCOMPARE(data.value("posi").toString(), wantPosi);
+    QCOMPARE(data.value("posiXoff").toInt(), x);
+    QCOMPARE(data.value("posiYoff").toInt(), y);
+}
+
+void GlobalCtrlTest::sessionTimerStartsOnce()
+{
+    GlobalCtrl* global = GlobalCtrl::instance();
+    const int before = global->findChildren<QTimer*>().size();
+    global->startSessionTimer();
+    global->startSessionTimer();
+    QVERIFY(global->isSessionTimerRunning());
+    QCOMPARE(global->findChildren<QTimer*>().size(), before + 1);
+    global->stopSessionTimer();
+    QVERIFY(!global->isSessionTimerRunning());
+    QCOMPARE(global->findChildren<QTimer*>().size(), before);
 }
 
 QTEST_MAIN(GlobalCtrlTest)

@@ -3,12 +3,43 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QtQuickTest>
+#include <QTranslator>
 
 #include "RecordingDispatch.h"
 #include "TestSandbox.h"
 #include "TestHud.h"
 #include "app/FontSubstitution.h"
 #include "state/State.h"
+
+// Lets a QML test switch the interface language the way start-up installs it.
+class TestTranslator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestTranslator(QQmlEngine* engine)
+        : QObject(engine), m_engine(engine)
+    {
+    }
+
+    // "zh" (the source texts), "en" or "zh-Hant".
+    Q_INVOKABLE bool use(const QString& language)
+    {
+        QCoreApplication::removeTranslator(&m_translator);
+        bool ok = true;
+        if (language != QLatin1String("zh")) {
+            ok = m_translator.load(language + QStringLiteral(".qm"), QStringLiteral(":/translations"));
+            if (ok)
+                QCoreApplication::installTranslator(&m_translator);
+        }
+        m_engine->retranslate();
+        return ok;
+    }
+
+private:
+    QQmlEngine* m_engine;
+    QTranslator m_translator;
+};
 
 // Runs the QML test files of one folder against the real components in the
 // resources, the real State and a recording "$dispatch".
@@ -36,6 +67,7 @@ public slots:
         context->setContextProperty("$mainfont", QStringLiteral("PingFang SC"));
         context->setContextProperty("$webBase", QStringLiteral("http://127.0.0.1:18480"));
         context->setContextProperty("$testHud", new TestHud(engine));
+        context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
     }
 

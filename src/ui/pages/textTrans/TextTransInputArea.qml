@@ -1,0 +1,228 @@
+import QtQuick 2.15
+import "../../components"
+import "TextTransLogic.js" as Logic
+
+// The source or the result box: a text with its sentences, one of which can be picked
+// (highlighted behind the text) and another hovered.
+Rectangle {
+    id: root
+
+    property string initText: ""
+    readonly property string text: d.text
+    readonly property string selectText: area.selectedText
+    readonly property string selectText2: area.hlSelectedText
+    property int maxLength: 2000
+    property var sentenceIndexes: []
+    property bool hoverEnabled: false
+    property bool readOnly: false
+    property int lastHighlightIndex: -1
+    property bool pasteFlag: false
+
+    property real minimumHeight: 100
+    property int fontSize: $state.windowFontSize["normal"]
+    property string placeholder: ""
+    property bool contextMenu: false
+    property int alignMode: TextEdit.AlignJustify
+    property color borderColor: "#aaa"
+    readonly property real contentNeed: area.contentNeed + 50
+    readonly property bool editorFocused: area.editorActiveFocus
+
+    signal hoverSentenceChange(int index)
+    signal highSentenceChange(int index)
+    signal clearText()
+
+    function editor() { return area.getEditor() }
+    function applyLineFormat() { area.applyLineFormat() }
+
+    function setText(text, focus) {
+        area.replaceText(text)
+        if (focus) {
+            var e = area.getEditor()
+            e.forceActiveFocus()
+            e.cursorPosition = e.length
+        }
+    }
+
+    function rangeAt(p) { return Logic.rangeAt(sentenceIndexes, p) }
+    function rangeOf(i) { return Logic.rangeOf(sentenceIndexes, i) }
+
+    function highlight(i) {
+        lastHighlightIndex = i
+        var m = area.getHLEditor()
+        if (i === -1) {
+            m.deselect()
+            return
+        }
+        var r = rangeOf(i)
+        if (!Logic.isValidRange(r))
+            return
+        var e = area.getEditor()
+        if (e.selectionStart === r.start && e.selectionEnd === r.end)
+            e.deselect()
+        r = Logic.skipLeadingBreak(m.text, r)
+        m.select(r.start, r.end)
+    }
+
+    function pick(range, notify) {
+        if (!Logic.isValidRange(range))
+            return
+        var m = area.getHLEditor()
+        var shown = Logic.skipLeadingBreak(m.text, range)
+        if (range.index === lastHighlightIndex && m.selectionStart === shown.start
+                && m.selectionEnd === shown.end && shown.start !== shown.end)
+            return
+        var e = area.getEditor()
+        if (e.selectionStart === range.start && e.selectionEnd === range.end) {
+            e.deselect()
+            if (notify)
+                hoverSentenceChange(-1)
+        }
+        m.select(shown.start, shown.end)
+        lastHighlightIndex = range.index
+        if (notify)
+            highSentenceChange(range.index)
+    }
+
+    function hover(i) {
+        var e = area.getEditor()
+        if (i === -1) {
+            e.deselect()
+            return
+        }
+        var r = rangeOf(i)
+        if (Logic.isValidRange(r))
+            e.select(r.start, r.end)
+    }
+
+    function replace(index, text) {
+        if (!text)
+            return
+        var list = Logic.replacedIndexes(sentenceIndexes, index, text.length)
+        if (list === null)
+            return
+        var r = rangeOf(index)
+        var e = area.getEditor()
+        e.remove(r.start, r.end)
+        e.insert(r.start, text)
+        sentenceIndexes = list
+    }
+
+    implicitHeight: Math.max(minimumHeight, area.height + 50)
+    height: implicitHeight
+    color: "white"
+    border.width: 1
+    border.color: !readOnly && editorFocused ? "#1e90ff" : borderColor
+
+    onInitTextChanged: area.replaceText(initText)
+
+    QtObject {
+        id: d
+        property string text: ""
+    }
+
+    TransHighlightTextArea {
+        id: area
+        objectName: "main"
+        x: 10
+        y: 10
+        width: root.width - (root.readOnly ? 20 : 40)
+        minHeight: root.minimumHeight - 50
+        textSize: root.fontSize
+        placeholder: root.placeholder
+        readOnly: root.readOnly
+        alignMode: root.alignMode
+        editorMouseEnabled: true
+        editorHoverEnabled: root.hoverEnabled
+        rightMouseMenuEnabled: root.contextMenu
+        listenPaste: !root.readOnly
+
+        onTextChanged: {
+            var e = getEditor()
+            if (!root.readOnly && e.length > root.maxLength) {
+                // Runs again with the shortened text.
+                e.remove(root.maxLength, e.length)
+                e.cursorPosition = root.maxLength
+                return
+            }
+            replaceHLText(text)
+            d.text = text
+        }
+
+        onEditorPasted: if (Logic.pasteFillsBox(getEditor().selectionStart, getEditor().selectionEnd,
+                                                getEditor().length))
+                            root.pasteFlag = true
+
+        onEditorMouseEnter: {
+            getEditor().focus = false
+            getHLEditor().forceActiveFocus()
+        }
+        onEditorMouseExited: {
+            getEditor().deselect()
+            root.hoverSentenceChange(-1)
+            getHLEditor().focus = false
+            root.highlight(root.lastHighlightIndex)
+        }
+        onEditorMousePositionChange: {
+            if (root.text === "")
+                return
+            if (Math.abs(mouse.x - hoverMoves.lastX) < 1 && Math.abs(mouse.y - hoverMoves.lastY) < 1)
+                return
+            hoverMoves.lastX = mouse.x
+            hoverMoves.lastY = mouse.y
+            var e = getEditor()
+            var p = e.positionAt(mouse.x, mouse.y)
+            if (e.selectionStart !== e.selectionEnd && p >= e.selectionStart && p < e.selectionEnd)
+                return
+            var r = root.rangeAt(p)
+            if (r.index === -1)
+                return
+            if (r.index === root.lastHighlightIndex) {
+                e.deselect()
+                root.hoverSentenceChange(-1)
+                return
+            }
+            e.select(r.start, r.end)
+            root.hoverSentenceChange(r.index)
+        }
+        onEditorMouseClicked: {
+            if (root.text === "")
+                return
+            root.pick(root.rangeAt(getEditor().positionAt(mouse.x, mouse.y)), true)
+        }
+
+        QtObject {
+            id: hoverMoves
+            property real lastX: -10
+            property real lastY: -10
+        }
+    }
+
+    Text {
+        objectName: "counter"
+        visible: !root.readOnly
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        text: root.text.length + "/" + root.maxLength
+        color: "#ACAFB2"
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["small"]
+    }
+
+    IconButton {
+        objectName: "clearButton"
+        visible: !root.readOnly && root.text !== ""
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.top: parent.top
+        anchors.topMargin: 12
+        icon: 0xe68e
+        size: 18
+        onClicked: {
+            var e = area.getEditor()
+            e.remove(0, e.length)
+            root.clearText()
+        }
+    }
+}

@@ -1,0 +1,439 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../components"
+import "TextTransLogic.js" as Logic
+
+// The text translation page: language selectors, the source and result boxes side by
+// side, the history under them while the input is empty, and the reference panel of
+// a picked sentence pair.
+Item {
+    id: page
+    objectName: "textTransPage"
+
+    readonly property real xs: $state.windowWidthScale
+    readonly property real ys: $state.windowHeightScale
+    readonly property bool isEnglish: $state.language === "en"
+    readonly property bool blackWhite: $state.appThemeStyle === "blackwhite"
+    readonly property color highlightColor: blackWhite ? "#000000" : "#0052d9"
+    readonly property color hoverColor: blackWhite ? "#88000000" : "#880052d9"
+
+    readonly property alias input: inputArea
+    readonly property alias result: resultArea
+    readonly property alias sourceSelect: sourceSelect
+    readonly property alias targetSelect: targetSelect
+    readonly property alias historyLoader: historyLoader
+    readonly property alias detailLoader: detailLoader
+    readonly property alias flick: flick
+
+    property bool historyShown: true
+    // The history asks the controller for rows as soon as it loads.
+    property bool controllerReady: false
+    property bool detailShown: false
+    // Where the span-translation panel points, in the detail panel's coordinates.
+    property real tipX: 0
+    property real tipY: 0
+
+    function onShow() {
+        var e = inputArea.editor()
+        e.forceActiveFocus()
+    }
+    function onHide() {}
+
+    function translate(typing, mergeBrokenLine) {
+        $dispatch.run($dispatch.Ctrl_TextTrans, "translation",
+                      [inputArea.text, sourceSelect.selectValue, targetSelect.selectValue, typing, mergeBrokenLine])
+    }
+
+    function setHistoryShown(shown) {
+        historyShown = shown
+        if (shown)
+            detailShown = false
+    }
+
+    function inputTextChanged() {
+        var text = inputArea.text
+        var block = $state.textTransSourceRequestBlock
+        if (block > 0) {
+            var c = Logic.inputChange(text, block, $state.textTransSource)
+            $state.textTransSourceRequestBlock = c.block
+            if (c.absorbed)
+                return
+        }
+        if ($state.textTransStreamed)
+            translate(true, inputArea.pasteFlag)
+        setHistoryShown(text === "")
+        if (text === "")
+            resultArea.highlight(-1)
+        inputArea.pasteFlag = false
+    }
+
+    function resultPicked(i) {
+        inputArea.highlight(i)
+        var src = sourceSelect.selectValue, tgt = targetSelect.selectValue
+        var show = i !== -1 && resultArea.text !== ""
+                   && Logic.hasSuggestions($state.textTransSugLangData, src, tgt)
+        detailShown = show
+        if (!show)
+            return
+        historyShown = false
+        $dispatch.run($dispatch.Ctrl_TextTrans, "searchSuggestions", [inputArea.text, src, tgt])
+        $state.textTransDynamicSugStc = resultArea.selectText2
+        $state.textTransDynamicSugIME = []
+    }
+
+    function resultSentencesChanged() {
+        var list = $state.textTransResultIndexes
+        resultArea.sentenceIndexes = list
+        if (list.length > 0) {
+            var i = resultArea.lastHighlightIndex
+            if (i < 0 || i >= list.length)
+                i = 0
+            // The old highlight may sit where the new sentence is: drop it so that the
+            // pick is announced again.
+            resultArea.highlight(-1)
+            resultArea.pick(resultArea.rangeOf(i), true)
+        } else {
+            resultArea.highlight(-1)
+        }
+    }
+
+    function copyText(text) {
+        $dispatch.run($dispatch.Ctrl_Global, "copyText", [text])
+    }
+
+    function selectSpan(sourceSentence, resultSentence, start, end, sourceLang, targetLang, x, y) {
+        $dispatch.run($dispatch.Ctrl_TextTrans, "searchSelectSuggestions",
+                      [sourceSentence, resultSentence, start, end, sourceLang, targetLang])
+        tipX = x - 40
+        tipY = y
+    }
+
+    Component.onCompleted: {
+        $state.textTransSource = ""
+        inputArea.setText("", false)
+        $dispatch.initController($dispatch.Ctrl_TextTrans)
+        controllerReady = true
+        // The boxes may have asked for their line height before the controller
+        // existed.
+        inputArea.applyLineFormat()
+        resultArea.applyLineFormat()
+        resultArea.sentenceIndexes = $state.textTransResultIndexes
+    }
+    Component.onDestruction: {
+        $dispatch.releaseController($dispatch.Ctrl_TextTrans)
+        $state.textTransResult = ""
+    }
+
+    Connections {
+        target: $state
+        function onTextTransSourceTriggerChange() {
+            // Nothing changes when the input already holds the text, so there is no
+            // replacement for the block counter to absorb.
+            if (inputArea.text === $state.textTransSource)
+                $state.textTransSourceRequestBlock = 0
+            inputArea.setText($state.textTransSource, true)
+        }
+        function onTextTransResultIndexesChange() { page.resultSentencesChanged() }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "pageFlick"
+        y: 20 * page.ys
+        width: page.width
+        height: page.height - y
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: (page.historyShown ? historyLoader.y + historyLoader.height
+                        : page.detailShown ? detailLoader.y + detailLoader.height : 400) + 20
+        ScrollBar.vertical: ScrollBar { width: 12; policy: ScrollBar.AsNeeded }
+
+        Item {
+            id: content
+            x: 100 * page.xs
+            width: page.width - 200 * page.xs
+            height: flick.contentHeight
+
+            Row {
+                id: transRow
+                width: parent.width
+                spacing: 20 * page.ys
+                readonly property real columnWidth: width / 2 - 10 * page.ys
+                readonly property real boxHeight: Math.max(330 * page.ys, inputArea.contentNeed, resultArea.contentNeed)
+
+                Column {
+                    width: transRow.columnWidth
+                    spacing: 10
+
+                    Item {
+                        width: parent.width
+                        height: 34
+                        TextTransTypeSelect {
+                            id: sourceSelect
+                            objectName: "sourceSelect"
+                            anchors.verticalCenter: parent.verticalCenter
+                            title: qsTr("原文")
+                            initSelectValue: $state.textTransSourceLang
+                            popWidth: transRow.width
+                            popHeight: 330 * page.ys
+                            onSelectValueChanged: {
+                                if (selectValue === "" || selectValue === $state.textTransSourceLang)
+                                    return
+                                $state.textTransSourceLang = selectValue
+                                $state.textTransSourceLangAutoUpdate = false
+                                if (inputArea.text !== "")
+                                    page.translate(false, false)
+                            }
+                        }
+                    }
+
+                    TextTransInputArea {
+                        id: inputArea
+                        objectName: "inputArea"
+                        width: parent.width
+                        minimumHeight: transRow.boxHeight
+                        fontSize: $state.windowFontSize["normal"] + 2
+                        placeholder: qsTr("请输入要翻译的文字")
+                        maxLength: Logic.sourceMaxLength
+                        hoverEnabled: false
+                        contextMenu: true
+                        sentenceIndexes: $state.textTransSourceIndexes
+                        alignMode: TextEdit.AlignLeft
+                        onTextChanged: page.inputTextChanged()
+                    }
+                }
+
+                Column {
+                    width: transRow.columnWidth
+                    spacing: 10
+
+                    Item {
+                        width: parent.width
+                        height: 34
+                        TextTransTypeSelect {
+                            id: targetSelect
+                            objectName: "targetSelect"
+                            anchors.verticalCenter: parent.verticalCenter
+                            title: qsTr("译文")
+                            isTarget: true
+                            sourceLang: $state.textTransSourceLang
+                            initSelectValue: $state.textTransTargetLang
+                            popWidth: transRow.width
+                            popHeight: 330 * page.ys
+                            onSelectValueChanged: {
+                                if (selectValue === "" || selectValue === $state.textTransTargetLang)
+                                    return
+                                $state.textTransTargetLang = selectValue
+                                if (inputArea.text !== "")
+                                    page.translate(false, false)
+                            }
+                        }
+
+                        Row {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            TitleButton {
+                                objectName: "instantButton"
+                                anchors.verticalCenter: parent.verticalCenter
+                                // The English title is wider than the box.
+                                width: Math.max(110, implicitWidth)
+                                height: 28
+                                fontSize: $state.windowFontSize["small"]
+                                title: $state.textTransStreamed ? qsTr("关闭即时翻译") : qsTr("开启即时翻译")
+                                titleColor: page.highlightColor
+                                hoverTitleColor: page.hoverColor
+                                normalBgColor: "transparent"
+                                hoverBgColor: "transparent"
+                                borderColor: page.highlightColor
+                                borderHoverColor: page.hoverColor
+                                onClicked: $state.textTransStreamed = !$state.textTransStreamed
+                            }
+                            TitleButton {
+                                objectName: "translateButton"
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: !$state.textTransStreamed
+                                width: 85
+                                height: 30
+                                fontSize: $state.windowFontSize["normal"]
+                                title: qsTr("翻译")
+                                titleColor: "white"
+                                normalBgColor: page.highlightColor
+                                hoverBgColor: page.hoverColor
+                                onClicked: page.translate(false, false)
+                            }
+                        }
+                    }
+
+                    TextTransInputArea {
+                        id: resultArea
+                        objectName: "resultArea"
+                        width: parent.width
+                        minimumHeight: transRow.boxHeight
+                        fontSize: $state.windowFontSize["normal"] + 2
+                        readOnly: true
+                        borderColor: "white"
+                        hoverEnabled: true
+                        maxLength: Logic.resultMaxLength
+                        initText: $state.textTransResult
+                        onHoverSentenceChange: inputArea.hover(index)
+                        onHighSentenceChange: page.resultPicked(index)
+
+                        RectLoading {
+                            objectName: "translatingMark"
+                            anchors.centerIn: parent
+                            width: 200
+                            height: 120
+                            title: qsTr("正在翻译")
+                            running: $state.textTransStatus === 1
+                        }
+
+                        IconTextButton {
+                            objectName: "copyAllButton"
+                            anchors.left: parent.left
+                            anchors.leftMargin: 10
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 8
+                            width: page.isEnglish ? 120 : 68
+                            icon: 0xe739
+                            iconSize: 16
+                            size: $state.windowFontSize["small"]
+                            text: qsTr("复制全部")
+                            normalColor: "#7f7f7f"
+                            hoverColor: page.highlightColor
+                            selectColor: page.highlightColor
+                            onClicked: page.copyText(resultArea.text)
+                        }
+
+                        IconTextButton {
+                            objectName: "copySelectedButton"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 10
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 8
+                            visible: resultArea.lastHighlightIndex !== -1 && resultArea.text !== ""
+                            icon: 0xe609
+                            iconSize: 16
+                            size: $state.windowFontSize["small"]
+                            text: qsTr("复制选中")
+                            normalColor: "#7f7f7f"
+                            hoverColor: page.highlightColor
+                            selectColor: page.highlightColor
+                            onClicked: page.copyText(resultArea.selectText2)
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "pageTag"
+                y: transRow.y + transRow.height + 15 * page.ys
+                text: qsTr("文本翻译")
+                color: page.blackWhite ? "#000000" : "#1e90ff"
+                font.family: $mainfont
+                font.pixelSize: $state.windowFontSize["small"]
+            }
+
+            Loader {
+                id: historyLoader
+                objectName: "historyLoader"
+                y: transRow.y + transRow.height + 50 * page.ys
+                width: transRow.width
+                height: page.height - 28 - 440 * page.ys
+                active: page.historyShown && page.controllerReady
+                source: "TextTransHistory.qml"
+                onLoaded: $dispatch.run($dispatch.Ctrl_TextTrans, "refreshTransHistory", [true])
+            }
+
+            Connections {
+                target: historyLoader.item
+                function onDoubleClickHistory(text, sourceType, targetType) {
+                    $state.textTransSourceLang = sourceType
+                    $state.textTransTargetLang = targetType
+                    inputArea.setText(text, true)
+                }
+            }
+
+            Loader {
+                id: detailLoader
+                objectName: "detailLoader"
+                y: historyLoader.y
+                width: transRow.width
+                active: page.detailShown && !page.historyShown
+                sourceComponent: detailComponent
+            }
+
+            TextTransTipPanel {
+                id: tipPanel
+                objectName: "tipPanel"
+                x: detailLoader.x + page.tipX
+                y: detailLoader.y + page.tipY - height
+                visible: detailLoader.active && $state.textTransSelectPartSugStcs.length > 0
+                insertEnabled: false
+            }
+        }
+    }
+
+    Component {
+        id: detailComponent
+        Row {
+            spacing: 20 * page.ys
+            height: referenceColumn.height
+
+            Column {
+                id: referenceColumn
+                width: transRow.columnWidth
+                spacing: 15
+
+                Text {
+                    text: qsTr("参考释义")
+                    color: "#333333"
+                    font.family: $mainfont
+                    font.pixelSize: $state.windowFontSize["normal"]
+                    font.bold: true
+                }
+
+                TextTransSourceArea {
+                    id: sourceArea
+                    objectName: "detailSourceArea"
+                    width: parent.width
+                    sentence: inputArea.selectText2
+                    onMsgSelectChange: {
+                        if (selectText === "")
+                            return
+                        page.selectSpan(inputArea.selectText2, resultArea.selectText2, selectStart, selectEnd,
+                                        sourceSelect.selectValue, targetSelect.selectValue,
+                                        anchorX + x, anchorY + y)
+                    }
+                }
+
+                TextTransExampleArea {
+                    width: parent.width
+                    visible: $state.textTransSelectSugStcs.length > 0
+                    insertEnabled: false
+                }
+
+                TextTransTermList {
+                    width: parent.width
+                    visible: $state.textTransSelectSugTerms.length > 0
+                    insertEnabled: false
+                }
+            }
+        }
+    }
+
+    IconButton {
+        objectName: "scrollButton"
+        readonly property bool atTop: flick.contentY <= 0
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 20 + 20 * page.ys
+        height: width
+        size: width
+        visible: detailLoader.active
+        icon: atTop ? 0x5411 : 0xedd4
+        onClicked: flick.contentY = atTop ? Math.max(0, flick.contentHeight - flick.height) : 0
+    }
+}

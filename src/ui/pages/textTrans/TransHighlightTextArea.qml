@@ -1,0 +1,273 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../components"
+
+// An editable plain-text area over a read-only twin (the mirror) laid out the same
+// way: the mirror's selection shows behind the editor's text, which is how a picked
+// sentence is highlighted while the editor keeps its own selection for hovering.
+Item {
+    id: root
+
+    property string initText: ""
+    property string initHLText: ""
+    property alias cursorPosition: editor.cursorPosition
+    property string placeholder: ""
+    property string textFont: $mainfont
+    property int textSize: 16
+    property color textColor: "#333333"
+    property color hlTextColor: "transparent"
+    property bool canTab: true
+    property bool canEnter: true
+    property int minHeight: 100
+    property int wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+    property int alignMode: TextEdit.AlignJustify
+    property color selectTextColor: "#333333"
+    property color selectionColor: "#e0eafa"
+    property color hlSelectTextColor: "transparent"
+    property color hlSelectionColor: "#b8cff5"
+    property bool readOnly: false
+    property bool editorMouseEnabled: false
+    property bool editorHoverEnabled: false
+    property bool keyListenerEnabled: false
+    property bool hideHLTextWhenIME: false
+    property bool rightMouseMenuEnabled: false
+    property bool listenPaste: false
+
+    readonly property alias text: editor.text
+    readonly property alias hlText: mirror.text
+    readonly property alias selectedText: editor.selectedText
+    readonly property alias hlSelectedText: mirror.selectedText
+    readonly property alias editorActiveFocus: editor.activeFocus
+    // Height the two texts need, whatever the minimum.
+    readonly property real contentNeed: Math.max(editor.contentHeight, mirror.contentHeight)
+                                        + editor.topPadding + editor.bottomPadding
+
+    signal editorTextChange(string text, string preeditText, int cursorIndex)
+    signal hlEditorTextChange(string text, int selectionStart, int selectionEnd)
+    signal editorMouseEnter()
+    signal editorMouseExited()
+    signal editorMousePositionChange(var mouse)
+    signal editorMouseClicked(var mouse)
+    signal editorFocusChange(bool focus, string text, int cursorIndex)
+    signal editorKeyPress(int keyCode, int cursorIndex)
+    signal editorPasted(bool isSelectAll)
+
+    function getEditor() { return editor }
+    function getHLEditor() { return mirror }
+    function lockLeftBtnMoveCursor() { d.leftMoveLock = true }
+
+    function replaceText(text) {
+        if (editor.text === text)
+            return
+        if (editor.length > 0)
+            d.removalLock = true
+        var s = editor.selectionStart, e = editor.selectionEnd
+        editor.remove(0, editor.length)
+        editor.insert(0, text)
+        if (s !== e)
+            editor.select(Math.min(s, editor.length), Math.min(e, editor.length))
+    }
+
+    function replaceHLText(text) {
+        if (mirror.text === text)
+            return
+        var s = mirror.selectionStart, e = mirror.selectionEnd
+        mirror.remove(0, mirror.length)
+        mirror.insert(0, text)
+        if (s !== e)
+            mirror.select(Math.min(s, mirror.length), Math.min(e, mirror.length))
+    }
+
+    function formatLines(area, name) {
+        $dispatch.run($dispatch.Ctrl_TextTrans, "handleUIForEditor", [area.textDocument, name])
+    }
+
+    // Asks the controller for the fixed line height of both texts.
+    function applyLineFormat() {
+        formatLines(mirror, "mirror")
+        formatLines(editor, root.objectName)
+    }
+
+    implicitHeight: Math.max(minHeight, contentNeed)
+    height: implicitHeight
+
+    onInitTextChanged: replaceText(initText)
+    onInitHLTextChanged: replaceHLText(initHLText)
+    onTextSizeChanged: applyLineFormat()
+
+    QtObject {
+        id: d
+        property int lastLength: 0
+        property string lastText: ""
+        property int lastCursor: 0
+        property int tabCount: 0
+        property int enterCount: 0
+        property bool leftMoveLock: false
+        property bool removalLock: false
+        property bool blinkOn: true
+    }
+
+    TextArea {
+        id: mirror
+        objectName: "mirror"
+        width: root.width
+        height: editor.height
+        readOnly: true
+        selectByMouse: false
+        selectByKeyboard: true
+        persistentSelection: true
+        textFormat: TextEdit.PlainText
+        tabStopDistance: 0
+        leftPadding: editor.leftPadding
+        rightPadding: editor.rightPadding
+        topPadding: editor.topPadding
+        bottomPadding: editor.bottomPadding
+        font.family: root.textFont
+        font.pixelSize: root.textSize
+        font.weight: Font.Medium
+        wrapMode: root.wrapMode
+        horizontalAlignment: root.alignMode
+        color: root.hideHLTextWhenIME && editor.preeditText !== "" ? "transparent" : root.hlTextColor
+        selectedTextColor: root.hlSelectTextColor
+        selectionColor: root.hlSelectionColor
+        background: null
+        onTextChanged: root.hlEditorTextChange(text, selectionStart, selectionEnd)
+        Component.onCompleted: root.formatLines(mirror, "mirror")
+    }
+
+    PTextArea {
+        id: editor
+        objectName: "editor"
+        width: root.width
+        height: Math.max(root.minHeight, root.height + 20)
+        readOnly: root.readOnly
+        selectByMouse: true
+        selectByKeyboard: true
+        persistentSelection: true
+        textFormat: TextEdit.PlainText
+        tabStopDistance: 0
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 10
+        bottomPadding: 10
+        font.family: root.textFont
+        font.pixelSize: root.textSize
+        font.weight: mirror.font.weight
+        wrapMode: root.wrapMode
+        horizontalAlignment: root.alignMode
+        color: root.textColor
+        selectedTextColor: root.selectTextColor
+        selectionColor: root.selectionColor
+        rightMouseMenuEnabled: root.rightMouseMenuEnabled
+        background: null
+
+        cursorDelegate: Rectangle {
+            width: 1
+            height: 26
+            color: "black"
+            visible: editor.cursorVisible && d.blinkOn
+        }
+
+        Timer {
+            interval: 600
+            repeat: true
+            running: editor.cursorVisible
+            onRunningChanged: d.blinkOn = true
+            onTriggered: d.blinkOn = !d.blinkOn
+        }
+
+        onTextChanged: {
+            if (preeditText !== "")
+                return
+            if (d.removalLock && text === "") {
+                d.removalLock = false
+                return
+            }
+            d.removalLock = false
+            if (!root.canTab && d.tabCount > 0) {
+                d.tabCount -= 1
+                if (d.tabCount === 1)
+                    remove(cursorPosition - 1, cursorPosition)
+                else if (d.tabCount === 0)
+                    root.editorKeyPress(Qt.Key_Tab, cursorPosition)
+                return
+            }
+            if (!root.canEnter && d.enterCount > 0) {
+                d.enterCount -= 1
+                if (d.enterCount === 1)
+                    remove(cursorPosition - 1, cursorPosition)
+                else if (d.enterCount === 0)
+                    root.editorKeyPress(Qt.Key_Enter, cursorPosition)
+                return
+            }
+            // A programmatic insert notifies twice; report each text once.
+            if (text === d.lastText)
+                return
+            d.lastText = text
+            d.lastLength = length
+            root.editorTextChange(text, preeditText, cursorPosition)
+        }
+
+        onCursorPositionChanged: {
+            if (d.leftMoveLock && cursorPosition === d.lastCursor - 1) {
+                d.leftMoveLock = false
+                cursorPosition = d.lastCursor
+                return
+            }
+            d.lastCursor = cursorPosition
+        }
+
+        onActiveFocusChanged: root.editorFocusChange(activeFocus, text, cursorPosition)
+        onPasted: if (root.listenPaste) root.editorPasted(selectionStart === 0 && selectionEnd === d.lastLength)
+
+        Keys.onPressed: {
+            if (!root.keyListenerEnabled && !root.listenPaste)
+                return
+            if (root.listenPaste && event.matches(StandardKey.Paste)) {
+                root.editorPasted(selectionStart === 0 && selectionEnd === length)
+                return
+            }
+            if (!root.keyListenerEnabled)
+                return
+            if (event.key === Qt.Key_Tab && !root.canTab) {
+                d.tabCount += 2
+                return
+            }
+            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !root.canEnter) {
+                d.enterCount += 2
+                return
+            }
+            root.editorKeyPress(event.key, cursorPosition)
+        }
+
+        Component.onCompleted: root.formatLines(editor, root.objectName)
+
+        HoverHandler {
+            id: hover
+            enabled: root.editorMouseEnabled && root.editorHoverEnabled
+            cursorShape: Qt.PointingHandCursor
+            onHoveredChanged: hovered ? root.editorMouseEnter() : root.editorMouseExited()
+            onPointChanged: if (hovered) root.editorMousePositionChange({ "x": point.position.x, "y": point.position.y })
+        }
+
+        TapHandler {
+            enabled: root.editorMouseEnabled
+            acceptedButtons: Qt.LeftButton
+            gesturePolicy: TapHandler.DragThreshold
+            onTapped: root.editorMouseClicked({ "x": eventPoint.position.x, "y": eventPoint.position.y })
+        }
+    }
+
+    Text {
+        objectName: "placeholder"
+        x: 14
+        y: 10
+        height: 26
+        verticalAlignment: Text.AlignVCenter
+        visible: editor.length === 0 && editor.preeditText === ""
+        text: root.placeholder
+        color: "#aaa"
+        font.family: root.textFont
+        font.pixelSize: root.textSize
+    }
+}

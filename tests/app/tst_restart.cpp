@@ -1,0 +1,96 @@
+// A change of interface language ends the loop with the restart code; start-up must
+// then tear down (saving the window frame) before it starts exactly one new process,
+// and return 0 itself. This program is both: run plainly it is the old process; the
+// process it restarts (itself, with no arguments) only records what it found.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Startup.h"
+#include "ctrl/Dispatch.h"
+
+namespace {
+
+const char kMarkerEnv[] = "GLOSSAMER_RESTART_MARKER";
+
+QString settingsPath()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Glossamer/UserDefaults.ini";
+}
+
+void changeLanguageOnceRunning()
+{
+    QTimer::singleShot(300, [] {
+        Dispatch::instance()->run(Dispatch::Ctrl_Global, "changeLanguage", {"zh-Hant"});
+    });
+}
+
+bool check(bool ok, const char* what, int& failed, int& passed)
+{
+    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
+    (ok ? passed : failed)++;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const QByteArray marker = qgetenv(kMarkerEnv);
+    if (!marker.isEmpty()) {
+        // The restarted process: report whether the old one had saved its state.
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        QFile file(QString::fromLocal8Bit(marker));
+        file.open(QIODevice::Append);
+        file.write(QStringLiteral("started frame=%1 language=%2\n")
+                       .arg(settings.contains("winFrameTemp") ? "saved" : "missing",
+                            settings.value("language").toString())
+                       .toUtf8());
+        return 0;
+    }
+
+    QTemporaryDir home;
+    const QString markerPath = home.path() + "/restarts.log";
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    qputenv("GLOSSAMER_INSTANCE_KEY", "restart-test");
+    qputenv(kMarkerEnv, markerPath.toLocal8Bit());
+
+    qAddPreRoutine(changeLanguageOnceRunning);
+    const int code = Startup::run(argc, argv);
+
+    int passed = 0, failed = 0;
+    check(code == 0, "the old process returns 0", failed, passed);
+
+    QElapsedTimer clock;
+    clock.start();
+    QString log;
+    while (clock.elapsed() < 15000) {
+        QFile file(markerPath);
+        if (file.open(QIODevice::ReadOnly))
+            log = QString::fromUtf8(file.readAll());
+        if (!log.isEmpty())
+            break;
+        QThread::msleep(50);
+    }
+    QThread::msleep(500); // a second restart would show up by now
+    QFile file(markerPath);
+    if (file.open(QIODevice::ReadOnly))
+        log = QString::fromUtf8(file.readAll());
+    check(log.count("started") == 1, "exactly one new process starts", failed, passed);
+    check(log.contains("frame=saved"), "the window frame was saved before it started", failed,
+          passed);
+    check(log.contains("language=zh-Hant"), "it reads the new language", failed, passed);
+
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,101 @@
+import QtQuick 2.15
+import QtTest 1.15
+
+// Not a check: the text translation page as a person sees it, in the build folder
+// ("screenshots/texttrans-*.png"), in the Chinese and the English interface.
+Rectangle {
+    id: stage
+    width: 1344
+    height: 820
+    color: "white"
+
+    readonly property var langs: ({
+        "auto": { "name": "自动选择", "prio": 3 },
+        "zh": { "name": "中文", "enName": "Chinese", "group": "z", "prio": 2, "target": ["en", "ja", "fr"] },
+        "en": { "name": "英语", "enName": "English", "group": "y", "prio": 1, "target": ["zh", "ja", "fr"] },
+        "ja": { "name": "日语", "enName": "Japanese", "group": "r", "prio": -1, "target": ["zh", "en"] },
+        "fr": { "name": "法语", "enName": "French", "group": "f", "prio": -1, "target": ["zh", "en"] },
+        "de": { "name": "德语", "enName": "German", "group": "d", "prio": -1, "target": ["en", "zh"] }
+    })
+
+    ListModel {
+        id: fakeHistory
+        ListElement { itemId: "31"; display: "今天天气很好，我们去公园散步吧。"; switchPaire: "中文→英语"; imageIcon: false; sourceType: "zh"; targetType: "en" }
+        ListElement { itemId: "30"; display: "The quick brown fox jumps over the lazy dog."; switchPaire: "英语→中文"; imageIcon: false; sourceType: "en"; targetType: "zh" }
+        ListElement { itemId: "29"; display: "会议纪要 第三季度"; switchPaire: "中文→日语"; imageIcon: true; sourceType: "zh"; targetType: "ja" }
+        ListElement { itemId: "$end"; display: ""; switchPaire: ""; imageIcon: false; sourceType: "auto"; targetType: "" }
+    }
+
+    TestCase {
+        name: "TextTransScreenshots"
+        when: windowShown
+
+        property var pageComponent: null
+
+        function initTestCase() {
+            if ($screenshotDir === "")
+                skip("GLOSSAMER_SCREENSHOT_DIR is not set")
+            pageComponent = Qt.createComponent("qrc:/ui/pages/textTrans/TextTransPage.qml")
+            compare(pageComponent.status, Component.Ready, pageComponent.errorString())
+        }
+
+        function cleanupTestCase() {
+            $testTranslator.use("zh")
+            $state.language = "zh"
+        }
+
+        function save(name) {
+            waitForRendering(stage)
+            wait(250)
+            grabImage(stage).save($screenshotDir + "/" + name + ".png")
+        }
+
+        function prepare(language) {
+            verify($testTranslator.use(language))
+            $state.language = language
+            $state.textTransLangData = stage.langs
+            $state.textTransSugLangData = ({ "zh": { "target": ["en"] } })
+            $state.textTransSourceLang = "auto"
+            $state.textTransTargetLang = "en"
+            $state.textTransStreamed = true
+            $state.textTransResult = ""
+            $state.textTransSourceIndexes = []
+            $state.textTransResultIndexes = []
+            $state.textTransStatus = 0
+            var page = createTemporaryObject(pageComponent, stage, { "width": stage.width, "height": stage.height })
+            verify(page)
+            return page
+        }
+
+        function test_page_data() {
+            return [{ tag: "zh" }, { tag: "en" }]
+        }
+
+        function test_page(data) {
+            var page = prepare(data.tag)
+            page.historyLoader.item.model = fakeHistory
+            save("texttrans-empty-" + data.tag)
+
+            var source = "今天天气很好。我们去公园散步吧！\n公园里有很多人在跑步。"
+            page.input.setText(source, false)
+            $state.textTransSourceLang = "zh"
+            $state.textTransStatus = 0
+            $state.textTransResult = "The weather is nice today. Let's go for a walk in the park!\nMany people are running in the park."
+            $state.textTransSourceIndexes = [{ "start": 0, "len": 7 }, { "start": 7, "len": 9 }, { "start": 16, "len": 12 }]
+            $state.textTransResultIndexes = [{ "start": 0, "len": 26 }, { "start": 26, "len": 33 }, { "start": 59, "len": 38 }]
+            $state.textTransSelectSugStcs = [{ "source": "今天天气很好，适合出门。", "trans": "The weather is fine today, good for going out.",
+                                               "ratioStr": "86%", "repoStr": "公共例句库" }]
+            $state.textTransSelectSugTerms = [{ "source": "公园", "trans": [{ "text": "park", "repo_name": "default" },
+                                                                          { "text": "public garden", "repo_name": "城市" }] }]
+            page.result.pick(page.result.rangeOf(1), true)
+            save("texttrans-result-" + data.tag)
+
+            $state.textTransStatus = 1
+            page.input.setText(source + "再见", false)
+            save("texttrans-translating-" + data.tag)
+            $state.textTransStatus = 0
+            $state.textTransSelectSugStcs = []
+            $state.textTransSelectSugTerms = []
+        }
+    }
+}

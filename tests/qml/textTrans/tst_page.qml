@@ -1,0 +1,410 @@
+import QtQuick 2.15
+import QtTest 1.15
+
+Item {
+    id: host
+    width: 1200
+    height: 860
+
+    readonly property var langs: ({
+        "auto": { "name": "自动选择", "prio": 3 },
+        "zh": { "name": "中文", "enName": "Chinese", "group": "z", "prio": 2, "target": ["en", "ja"] },
+        "en": { "name": "英语", "enName": "English", "group": "y", "prio": 1, "target": ["zh", "ja"] },
+        "ja": { "name": "日语", "enName": "Japanese", "group": "r", "prio": -1, "target": ["zh", "en"] },
+        "de": { "name": "德语", "enName": "German", "group": "d", "prio": -1, "target": ["en"] }
+    })
+
+    TextEdit { id: clipboardFeed; visible: false }
+
+    ListModel {
+        id: fakeHistory
+        ListElement { itemId: "7"; display: "早上好 世界"; switchPaire: "中文→英语"; imageIcon: false; sourceType: "zh"; targetType: "en" }
+        ListElement { itemId: "$end"; display: ""; switchPaire: ""; imageIcon: false; sourceType: "auto"; targetType: "" }
+    }
+
+    TestCase {
+        id: tc
+        name: "TextTransPage"
+        when: windowShown
+
+        property var pageComponent: null
+
+        function initTestCase() {
+            pageComponent = Qt.createComponent("qrc:/ui/pages/textTrans/TextTransPage.qml")
+            compare(pageComponent.status, Component.Ready, pageComponent.errorString())
+        }
+
+        function init() {
+            $state.language = "zh"
+            $state.textTransLangData = host.langs
+            $state.textTransSugLangData = ({})
+            $state.textTransSourceLang = "auto"
+            $state.textTransTargetLang = "en"
+            $state.textTransSourceLangAutoUpdate = true
+            $state.textTransStreamed = true
+            $state.textTransResult = ""
+            $state.textTransSourceIndexes = []
+            $state.textTransResultIndexes = []
+            $state.textTransSourceRequestBlock = 0
+            $state.textTransStatus = 0
+            $dispatch.clear()
+        }
+
+        function makePage() {
+            var page = createTemporaryObject(pageComponent, host, { "width": host.width, "height": host.height })
+            verify(page)
+            $dispatch.clear()
+            return page
+        }
+
+        function type(page, text) {
+            page.input.editor().forceActiveFocus()
+            for (var i = 0; i < text.length; ++i) {
+                if (text.charAt(i) === "\n")
+                    keyClick(Qt.Key_Return)
+                else
+                    keyClick(text.charAt(i))
+            }
+        }
+
+        function setClipboard(text) {
+            clipboardFeed.text = text
+            clipboardFeed.selectAll()
+            clipboardFeed.copy()
+        }
+
+        function translations() { return $dispatch.runsOf("translation") }
+
+        function setResult(text, sourceIndexes, resultIndexes) {
+            $state.textTransResult = text
+            $state.textTransSourceIndexes = sourceIndexes
+            $state.textTransResultIndexes = resultIndexes
+        }
+
+        function test_lifecycle() {
+            $state.textTransSource = "left over"
+            var page = createTemporaryObject(pageComponent, host, { "width": host.width, "height": host.height })
+            compare($state.textTransSource, "")
+            compare(page.input.text, "")
+            compare(page.input.editorFocused, false)
+            var calls = $dispatch.calls
+            var init = -1
+            for (var i = 0; i < calls.length && init < 0; ++i)
+                if (calls[i].call === "initController")
+                    init = i
+            verify(init >= 0)
+            compare(calls[init].controller, $dispatch.Ctrl_TextTrans)
+            // Both boxes ask for their line height, and the history for its rows, once
+            // the controller exists.
+            var named = []
+            for (var j = init + 1; j < calls.length; ++j)
+                if (calls[j].action === "handleUIForEditor")
+                    named.push(calls[j].args[1])
+            compare(named.filter(function(n) { return n === "main" }).length >= 2, true)
+            compare(named.filter(function(n) { return n === "mirror" }).length >= 2, true)
+            for (var k = 0; k < init; ++k)
+                verify(calls[k].call !== "run" || calls[k].action === "handleUIForEditor",
+                       "nothing runs before the controller: " + calls[k].action)
+            compare($dispatch.runsOf("refreshTransHistory"), [[true]])
+            $state.textTransResult = "result"
+            $dispatch.clear()
+            page.destroy()
+            wait(0)
+            compare($dispatch.calls[0].call, "releaseController")
+            compare($dispatch.calls[0].controller, $dispatch.Ctrl_TextTrans)
+            compare($state.textTransResult, "")
+        }
+
+        function test_typingInInstantModeSendsTypingTranslations() {
+            var page = makePage()
+            type(page, "ab")
+            var runs = translations()
+            compare(runs.length, 2)
+            compare(runs[1], ["ab", "auto", "en", true, false])
+            compare($dispatch.calls[$dispatch.calls.length - 1].controller, $dispatch.Ctrl_TextTrans)
+        }
+
+        function test_withoutInstantModeOnlyTheButtonTranslates() {
+            var page = makePage()
+            mouseClick(findChild(page, "instantButton"))
+            compare($state.textTransStreamed, false)
+            type(page, "hello")
+            compare(translations().length, 0)
+            var button = findChild(page, "translateButton")
+            verify(button.visible)
+            mouseClick(button)
+            compare(translations(), [["hello", "auto", "en", false, false]])
+            mouseClick(findChild(page, "instantButton"))
+            compare($state.textTransStreamed, true)
+            verify(!button.visible)
+        }
+
+        function test_pasteSetsTheLineMergeFlagOnce_data() {
+            return [
+                { tag: "into the empty box", before: "", selectAll: false, merge: true },
+                { tag: "over the whole text", before: "old", selectAll: true, merge: true },
+                { tag: "into the middle", before: "old", selectAll: false, merge: false },
+            ]
+        }
+
+        function test_pasteSetsTheLineMergeFlagOnce(data) {
+            var page = makePage()
+            if (data.before !== "")
+                type(page, data.before)
+            page.input.editor().forceActiveFocus()
+            if (data.selectAll)
+                page.input.editor().selectAll()
+            setClipboard("line one\nline two")
+            $dispatch.clear()
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            var runs = translations()
+            compare(runs.length, 1)
+            compare(runs[0][4], data.merge)
+            compare(runs[0][3], true)
+            keyClick("x")
+            runs = translations()
+            compare(runs[runs.length - 1][4], false, "the flag lasts one change")
+        }
+
+        function test_inputStopsAt5000Characters() {
+            var page = makePage()
+            var e = page.input.editor()
+            var text = ""
+            for (var i = 0; i < 5010; ++i)
+                text += String.fromCharCode(97 + i % 26)
+            e.forceActiveFocus()
+            e.insert(0, text)
+            compare(page.input.text.length, 5000)
+            compare(e.cursorPosition, 5000)
+            compare(page.input.text, text.substring(0, 5000))
+            var runs = translations()
+            for (var r = 0; r < runs.length; ++r)
+                verify(runs[r][0].length <= 5000, "no request beyond the limit")
+            compare(runs[runs.length - 1][0].length, 5000)
+            compare(findChild(page, "counter").text, "5000/5000")
+            keyClick("z")
+            compare(page.input.text.length, 5000)
+        }
+
+        function test_sourceChoice_data() {
+            return [
+                { tag: "with text", text: "hi", runs: [["hi", "ja", "en", false, false]] },
+                { tag: "empty input", text: "", runs: [] },
+            ]
+        }
+
+        function test_sourceChoice(data) {
+            var page = makePage()
+            if (data.text !== "")
+                type(page, data.text)
+            $dispatch.clear()
+            findChild(page.sourceSelect, "picker").choose("日语", "ja")
+            compare($state.textTransSourceLang, "ja")
+            compare($state.textTransSourceLangAutoUpdate, false)
+            compare(translations(), data.runs)
+        }
+
+        function test_targetChoice_data() {
+            return [
+                { tag: "with text", text: "hi", runs: [["hi", "auto", "ja", false, false]] },
+                { tag: "empty input", text: "", runs: [] },
+            ]
+        }
+
+        function test_targetChoice(data) {
+            var page = makePage()
+            if (data.text !== "")
+                type(page, data.text)
+            $dispatch.clear()
+            findChild(page.targetSelect, "picker").choose("日语", "ja")
+            compare($state.textTransTargetLang, "ja")
+            compare($state.textTransSourceLangAutoUpdate, true, "only a source choice stops detection")
+            compare(translations(), data.runs)
+        }
+
+        function test_targetFollowsTheSource() {
+            var page = makePage()
+            $state.textTransTargetLang = "ja"
+            type(page, "hi")
+            $dispatch.clear()
+            // German translates into English only: the target gives way to it and
+            // the text is translated once per change.
+            findChild(page.sourceSelect, "picker").choose("德语", "de")
+            compare($state.textTransSourceLang, "de")
+            compare($state.textTransTargetLang, "en")
+            var runs = translations()
+            compare(runs[runs.length - 1], ["hi", "de", "en", false, false])
+        }
+
+        function test_stateChangesMoveTheSelectorsWithoutRequests() {
+            var page = makePage()
+            type(page, "hi")
+            $dispatch.clear()
+            $state.textTransSourceLang = "zh"
+            $state.textTransTargetLang = "ja"
+            compare(page.sourceSelect.selectValue, "zh")
+            compare(page.targetSelect.selectValue, "ja")
+            compare(translations().length, 0)
+        }
+
+        function test_historyOnlyWhileTheInputIsEmpty() {
+            var page = makePage()
+            var loader = page.historyLoader
+            verify(loader.active)
+            type(page, "a")
+            verify(!loader.active)
+            $dispatch.clear()
+            keyClick(Qt.Key_Backspace)
+            verify(loader.active)
+            compare($dispatch.runsOf("refreshTransHistory"), [[true]], "each new history panel asks for a reload")
+        }
+
+        function test_clearButtonEmptiesTheInput() {
+            var page = makePage()
+            type(page, "abc")
+            var clear = findChild(page.input, "clearButton")
+            verify(clear.visible)
+            mouseClick(clear)
+            compare(page.input.text, "")
+            verify(page.historyLoader.active)
+            verify(!clear.visible)
+        }
+
+        function test_resultPicksSentenceAndCopies() {
+            var page = makePage()
+            type(page, "One. Two.")
+            setResult("Eins. Zwei.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                      [{ "start": 0, "len": 5 }, { "start": 5, "len": 6 }])
+            compare(page.result.text, "Eins. Zwei.")
+            compare(page.result.selectText2, "Eins.", "the first sentence is picked")
+            compare(page.input.selectText2, "One.")
+            var copySelected = findChild(page.result, "copySelectedButton")
+            verify(copySelected.visible)
+            $dispatch.clear()
+            mouseClick(findChild(page.result, "copyAllButton"))
+            mouseClick(copySelected)
+            compare($dispatch.runsOf("copyText"), [["Eins. Zwei."], ["Eins."]])
+            compare($dispatch.calls[0].controller, $dispatch.Ctrl_Global)
+        }
+
+        function test_newResultKeepsThePickedSentence() {
+            var page = makePage()
+            type(page, "One. Two.")
+            setResult("Eins. Zwei.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                      [{ "start": 0, "len": 5 }, { "start": 5, "len": 6 }])
+            page.result.pick(page.result.rangeOf(1), true)
+            compare(page.result.selectText2, " Zwei.")
+            setResult("Un. Deux.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                      [{ "start": 0, "len": 3 }, { "start": 3, "len": 6 }])
+            compare(page.result.lastHighlightIndex, 1)
+            compare(page.result.selectText2, " Deux.")
+            setResult("", [], [])
+            compare(page.result.lastHighlightIndex, -1)
+            verify(!findChild(page.result, "copySelectedButton").visible)
+        }
+
+        function test_pickingOpensTheReferenceOnlyForSuggestedPairs_data() {
+            return [
+                { tag: "pair with suggestions", sug: { "auto": { "target": ["en"] } }, shown: true },
+                { tag: "pair without", sug: { "zh": { "target": ["en"] } }, shown: false },
+            ]
+        }
+
+        function test_pickingOpensTheReferenceOnlyForSuggestedPairs(data) {
+            $state.textTransSugLangData = data.sug
+            var page = makePage()
+            type(page, "One. Two.")
+            $dispatch.clear()
+            setResult("Eins. Zwei.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                      [{ "start": 0, "len": 5 }, { "start": 5, "len": 6 }])
+            compare(page.detailLoader.active, data.shown)
+            compare(page.historyLoader.active, false)
+            if (data.shown) {
+                compare($dispatch.runsOf("searchSuggestions"), [["One. Two.", "auto", "en"]])
+                compare($state.textTransDynamicSugStc, "Eins.")
+                compare(findChild(page, "scrollButton").visible, true)
+                // Emptying the input brings the history back in its place.
+                page.input.editor().selectAll()
+                keyClick(Qt.Key_Delete)
+                verify(page.historyLoader.active)
+                verify(!page.detailLoader.active)
+            } else {
+                compare($dispatch.runsOf("searchSuggestions").length, 0)
+            }
+        }
+
+        function test_hoveringAResultSentenceHoversItsSource() {
+            var page = makePage()
+            type(page, "One. Two.")
+            setResult("Eins. Zwei.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                      [{ "start": 0, "len": 5 }, { "start": 5, "len": 6 }])
+            var e = page.result.editor()
+            var r = e.positionToRectangle(8)
+            var p = e.mapToItem(host, r.x + 2, r.y + r.height / 2)
+            mouseMove(host, p.x - 30, p.y)
+            mouseMove(host, p.x, p.y)
+            tryCompare(page.input, "selectText", " Two.")
+            compare(page.result.selectText, " Zwei.")
+            mouseMove(host, 5, 5)
+            tryCompare(page.input, "selectText", "")
+        }
+
+        function test_joinedSourceReplacesTheInputWithoutANewRequest() {
+            var page = makePage()
+            type(page, "line one\nline two")
+            $dispatch.clear()
+            // What the controller does with the server's joined text.
+            $state.textTransSourceRequestBlock = 2
+            $state.textTransSource = "line one line two"
+            $state.textTransSourceTrigger = !$state.textTransSourceTrigger
+            compare(page.input.text, "line one line two")
+            compare(translations().length, 0)
+            compare($state.textTransSourceRequestBlock, 0)
+            verify(page.input.editorFocused)
+            keyClick("!")
+            compare(translations(), [["line one line two!", "auto", "en", true, false]])
+        }
+
+        function test_joinedSourceEqualToTheInputLeavesNoBlock() {
+            var page = makePage()
+            type(page, "same")
+            $state.textTransSourceRequestBlock = 2
+            $state.textTransSource = "same"
+            $state.textTransSourceTrigger = !$state.textTransSourceTrigger
+            compare($state.textTransSourceRequestBlock, 0)
+            $dispatch.clear()
+            page.input.editor().selectAll()
+            keyClick(Qt.Key_Delete)
+            compare(translations(), [["", "auto", "en", true, false]])
+            verify(page.historyLoader.active)
+        }
+
+        function test_translatingMark() {
+            var page = makePage()
+            var mark = findChild(page, "translatingMark")
+            verify(!mark.visible)
+            $state.textTransStatus = 1
+            verify(mark.visible)
+            $state.textTransStatus = 0
+            verify(!mark.visible)
+        }
+
+        function test_historyDoubleClickTranslatesTheEntry() {
+            var page = makePage()
+            var history = page.historyLoader.item
+            verify(history)
+            history.model = fakeHistory
+            var table = findChild(history, "historyTable")
+            tryCompare(table, "rows", 2)
+            waitForRendering(table)
+            $dispatch.clear()
+            mouseDoubleClickSequence(table, 40, 18)
+            compare($state.textTransSourceLang, "zh")
+            compare($state.textTransTargetLang, "en")
+            compare(page.input.text, "早上好 世界")
+            verify(page.input.editorFocused)
+            var runs = translations()
+            compare(runs[runs.length - 1], ["早上好 世界", "zh", "en", true, false])
+        }
+    }
+}

@@ -1,0 +1,194 @@
+#include "FakeSecretStore.h"
+#include "RefService.h"
+#include "RefServiceControl.h"
+#include "TestSandbox.h"
+#include "platform/FakePlatform.h"
+#include "platform/Platform.h"
+#include "service/UserService.h"
+#include "state/State.h"
+#include "state/User.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// The reference service's workgroup paths and web sign-in page: who may change what,
+// and what it refuses.
+class WorkgroupsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void onlyTheAdministratorChangesAWorkgroup();
+    void addressesAndMembersAreChecked_data();
+    void addressesAndMembersAreChecked();
+    void administratorTransfer();
+    void webPageRefusesBadRequests_data();
+    void webPageRefusesBadRequests();
+
+private:
+    QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
+    void signIn(const QString& name);
+
+    std::unique_ptr<TestSandbox> m_sandbox;
+    RefService m_service;
+    std::unique_ptr<RefServiceControl> m_control;
+    QMap<QString, QString> m_ids;
+    QString m_group;
+};
+
+void WorkgroupsTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_sandbox = std::make_unique<TestSandbox>();
+    QVERIFY(m_sandbox->isValid());
+    Platform::install(new FakePlatform());
+    QVERIFY(m_service.start());
+    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
+    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
+    User::instance()->setSecretStore(QSharedPointer<FakeSecretStore>::create());
+    for (const QString name : {"ann", "ben", "cid"})
+        m_ids.insert(name, m_control->addUser(name, "", "pw"));
+    signIn("ann");
+    const QVariantMap group =
+        call([&](UserService& s, RequestCallback cb) { s.addWorkgroup("crew", "ann", m_ids["ann"], cb); });
+    QVERIFY(group.value("$ok").toBool());
+    m_group = group.value("id").toString();
+    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(m_group, "ben", cb); }).value("$ok").toBool());
+}
+
+void WorkgroupsTest::cleanupTestCase()
+{
+    Platform::install(nullptr);
+}
+
+QVariantMap WorkgroupsTest::call(const std::function<void(UserService&, RequestCallback)>& request)
+{
+    QSharedPointer<UserService> service(new UserService(nullptr));
+    bool done = false;
+    QVariantMap result;
+    request(*service, [&](bool ok, const QVariantMap& data) {
+        done = true;
+        result = data;
+        result.insert("$ok", ok);
+    });
+    QTest::qWaitFor([&]() { return done; }, 10000);
+    return result;
+}
+
+void WorkgroupsTest::signIn(const QString& name)
+{
+    const QVariantMap login = call([&](UserService& s, RequestCallback cb) { s.login(name, "pw", false, cb); });
+    QVERIFY(login.value("$ok").toBool());
+    User* user = User::instance();
+    user->userName = name;
+    user->userId = login.value("user_id").toString();
+    user->session = login.value("session").toString();
+    user->logined = true;
+}
+
+void WorkgroupsTest::onlyTheAdministratorChangesAWorkgroup()
+{
+    signIn("ben");
+    const QVariantMap info = call([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
+    QVERIFY(info.value("$ok").toBool());
+    QCOMPARE(info.value("admin_user_name").toString(), QString("ann"));
+    QCOMPARE(info.value("member_list").toList().size(), 2);
+    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(m_group, "1.2.3.4", cb); }).value("$ok").toBool());
+    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.rmWorkgroup(m_group, cb); }).value("$ok").toBool());
+
+    signIn("cid");
+    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); }).value("$ok").toBool());
+    const QVariantMap entities = call([&](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
+    QCOMPARE(entities.value("value").toList().size(), 1);
+    QCOMPARE(entities.value("value").toList().first().toMap().value("entity_type").toString(), QString("user"));
+    signIn("ann");
+}
+
+void WorkgroupsTest::addressesAndMembersAreChecked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("address") << "ip" << "192.168.0.1" << true;
+    QTest::newRow("address out of range") << "ip" << "192.168.0.256" << false;
+    QTest::newRow("three parts") << "ip" << "10.0.1" << false;
+    QTest::newRow("not an address") << "ip" << "host.example" << false;
+    QTest::newRow("member") << "member" << "cid" << true;
+    QTest::newRow("unknown member") << "member" << "nobody" << false;
+}
+
+void WorkgroupsTest::addressesAndMembersAreChecked()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(bool, ok);
+    const QVariantMap reply = call([&](UserService& s, RequestCallback cb) {
+        if (kind == "ip")
+            s.addWorkgroupIP(m_group, value, cb);
+        else
+            s.addWorkgroupMem(m_group, value, cb);
+    });
+    QCOMPARE(reply.value("$ok").toBool(), ok);
+    const QVariantMap info = call([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
+    if (kind == "ip") {
+        QCOMPARE(info.value("ip_list").toList().contains(value), ok);
+    } else {
+        bool listed = false;
+        for (const QVariant& member : info.value("member_list").toList())
+            listed = listed || member.toMap().value("user_name") == value;
+        QCOMPARE(listed, ok);
+    }
+}
+
+void WorkgroupsTest::administratorTransfer()
+{
+    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.checkExistByName("ben", cb); }).value("value").toBool(), true);
+    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.checkExistByName("nobody", cb); }).value("value").toBool(), false);
+    // Not a member: refused with false.
+    signIn("ann");
+    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.rmWorkgroupMem(m_group, "cid", cb); }).value("$ok").toBool());
+    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.updateWorkgroupAdmin(m_group, "cid", cb); }).value("value").toBool(), false);
+    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.updateWorkgroupAdmin(m_group, "ben", cb); }).value("value").toBool(), true);
+    // The former administrator may no longer change it; the new one may.
+    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.rmWorkgroupIP(m_group, "192.168.0.1", cb); }).value("$ok").toBool());
+    signIn("ben");
+    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.rmWorkgroupIP(m_group, "192.168.0.1", cb); }).value("$ok").toBool());
+    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.rmWorkgroup(m_group, cb); }).value("$ok").toBool());
+    const QVariantMap entities = call([&](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
+    QCOMPARE(entities.value("value").toList().size(), 1);
+}
+
+void WorkgroupsTest::webPageRefusesBadRequests_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("status");
+    QTest::newRow("good") << "type=sn&from=pc&hash=00ff" << 200;
+    QTest::newRow("unknown type") << "type=xx&from=pc&hash=00ff" << 400;
+    QTest::newRow("not from the client") << "type=zo&from=web&hash=00ff" << 400;
+    QTest::newRow("no hash") << "type=zo&from=pc" << 400;
+    QTest::newRow("markup in hash") << "type=zo&from=pc&hash=%22%3E%3Cscript%3E" << 400;
+}
+
+void WorkgroupsTest::webPageRefusesBadRequests()
+{
+    QFETCH(QString, query);
+    QFETCH(int, status);
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(m_service.baseUrl() + "/en-US/client-login?" + query)));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    QCOMPARE(QString::fromUtf8(reply->readAll()).contains("glossamer://login?token="), status == 200);
+    reply->deleteLater();
+}
+
+QTEST_MAIN(WorkgroupsTest)
+#include "tst_workgroups.moc"
