@@ -47,6 +47,10 @@ Router::Router(Store& store, bool testControls)
     m_store.execScript(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS received (id INTEGER PRIMARY KEY AUTOINCREMENT, method TEXT, "
         "path TEXT, query TEXT, content_type TEXT, body BLOB, time INTEGER);"));
+    control(QStringLiteral("GET"), QStringLiteral("/test/timing"), [this](Call&, httplib::Response& response) {
+        sendJson(response, QJsonObject{{"requests", static_cast<double>(m_handledRequests)},
+                                       {"handling_us", static_cast<double>(m_handlingMicros)}});
+    });
 }
 
 void Router::sendJson(httplib::Response& response, const QJsonObject& object)
@@ -89,7 +93,15 @@ void Router::control(const QString& method, const QString& path, RawHandler hand
 void Router::install(httplib::Server& server)
 {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        const auto begin = std::chrono::steady_clock::now();
         dispatch(request, response);
+        if (request.path.rfind("/test/", 0) == 0)
+            return;
+        const qint64 micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count();
+        m_handlingMicros += micros;
+        ++m_handledRequests;
+        response.set_header("Server-Timing", "app;dur=" + std::to_string(micros / 1000.0));
     };
     server.Get(".*", handler);
     server.Post(".*", handler);

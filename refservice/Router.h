@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -39,6 +40,12 @@ public:
 
     static void sendJson(httplib::Response& response, const QJsonObject& object);
 
+    // Time spent answering API requests (test controls excluded), so that a client
+    // benchmark can take the service's share out of its round trips. Each answer also
+    // carries its own time in a "Server-Timing" header.
+    qint64 handledRequests() const { return m_handledRequests; }
+    qint64 handlingMicros() const { return m_handlingMicros; }
+
 private:
     void dispatch(const httplib::Request& request, httplib::Response& response);
     void record(const Call& call);
@@ -49,4 +56,6 @@ private:
     FaultTable m_faults;
     QHash<QString, RawHandler> m_routes;    // "METHOD path"
     QHash<QString, RawHandler> m_controls;  // "METHOD path"
+    std::atomic<qint64> m_handledRequests{0};
+    std::atomic<qint64> m_handlingMicros{0};
 };

@@ -9,6 +9,7 @@
 #include "Router.h"
 #include "Store.h"
 #include "TestControls.h"
+#include "Translation.h"
 #include "WebLogin.h"
 #include "Workgroups.h"
 
@@ -76,6 +77,8 @@ int main(int argc, char* argv[])
     webLogin.install(router);
     Monitor monitor(store);
     monitor.install(router);
+    Translation translation(store, accounts);
+    translation.install(router);
     TestControls controls(store, accounts);
     controls.install(router);
 
@@ -92,6 +95,9 @@ int main(int argc, char* argv[])
         server = std::make_unique<httplib::Server>();
     }
     router.install(*server);
+    // Headers and body leave in separate writes; without this each answer on a kept-alive
+    // connection waits for the client's delayed acknowledgement.
+    server->set_tcp_nodelay(true);
 
     if (port == 0) {
         port = server->bind_to_any_port(host);

@@ -2,6 +2,7 @@
 
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "ctrl/TextTransCtrl.h"
 #include "ctrl/UserInfoCtrl.h"
 #include "ctrl/UserLoginCtrl.h"
 
@@ -97,11 +98,32 @@ Dispatch::ActionTable userInfoTable()
     };
 }
 
+QSharedPointer<QObject> makeTextTransCtrl()
+{
+    QSharedPointer<TextTransCtrl> ctrl(new TextTransCtrl(nullptr));
+    ctrl->mounted();
+    return ctrl;
+}
+
+Dispatch::ActionTable textTransTable()
+{
+    auto ctrl = [](QObject* c) { return static_cast<TextTransCtrl*>(c); };
+    return {
+        {"translation", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->translation(a.str(0), a.str(1), a.str(2), a.boolean(3), a.boolean(4));
+         }},
+        {"handleUIForEditor", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->handleUIForEditor(a.textDocument(0), a.str(1));
+         }},
+    };
+}
+
 } // namespace
 
 void DispatchTables::install(Dispatch* dispatch)
 {
     dispatch->registerGlobalActions(globalTable());
+    dispatch->registerController(Dispatch::Ctrl_TextTrans, makeTextTransCtrl, textTransTable());
     dispatch->registerController(Dispatch::Ctrl_UserLogin, makeUserLoginCtrl, userLoginTable());
     dispatch->registerController(Dispatch::Ctrl_UserInfo, makeUserInfoCtrl, userInfoTable());
 }

@@ -15,6 +15,9 @@ public:
 
     void clear(bool abort);
     void setPoint(QSharedPointer<QNetworkReply> reply);
+    // Whether this is still the reply held: a retry of a superseded request must neither
+    // release the newer one nor report.
+    bool holds(const QSharedPointer<QNetworkReply>& reply) const { return m_reply == reply; }
 
 private:
     QSharedPointer<QNetworkReply> m_reply;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// The service's small deterministic engine: language detection, line joining,
+// sentence splitting (UTF-16 positions) and a word-table translation.
+class TextEngine
+{
+public:
+    struct Sentence
+    {
+        int start;
+        int len;
+    };
+
+    static QString detect(const QString& text);
+    // Joins lines broken inside a sentence; blank lines and line ends after a sentence
+    // end stay.
+    static QString mergeBrokenLines(const QString& text, bool spaced);
+    static QVector<Sentence> split(const QString& text);
+    // Word by word through the table; a sentence with no known word comes back
+    // marked "[target] sentence".
+    static QString translate(const QString& sentence, const QString& source, const QString& target);
+};

@@ -1,0 +1,144 @@
+#include "Translation.h"
+
+#include "Accounts.h"
+#include "Languages.h"
+#include "Router.h"
+#include "Store.h"
+#include "TextEngine.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace {
+
+QJsonObject answer(const QString& retCode, const QString& message, const QJsonObject& members = {})
+{
+    QJsonObject object = members;
+    object.insert("header", QJsonObject{{"ret_code", retCode},
+                                        {"request_id", QUuid::createUuid().toString(QUuid::Id128)}});
+    object.insert("message", message);
+    return object;
+}
+
+QString newId()
+{
+    QByteArray data(12, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(data.data()), 3);
+    return QString::fromLatin1(data.toHex());
+}
+
+} // namespace
+
+Translation::Translation(Store& store, Accounts& accounts)
+    : m_store(store)
+    , m_accounts(accounts)
+{
+    m_store.execScript(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS trans_history (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, src_lang TEXT, "
+        "tgt_lang TEXT, type TEXT, human_modified INTEGER, src_text TEXT, src_segment_list TEXT, tgt_text TEXT, "
+        "tgt_segment_list TEXT, created INTEGER);"
+        "CREATE INDEX IF NOT EXISTS trans_history_user ON trans_history (user_id, created);"));
+
+    // The language lists are public: their header carries only "fn".
+    addFunction(QStringLiteral("support_lang"), [this](Call& c) { return supportLang(c); }, false);
+    addFunction(QStringLiteral("text_analysis"), [this](Call& c) { return textAnalysis(c); });
+    addFunction(QStringLiteral("auto_translation"), [this](Call& c) { return autoTranslation(c); });
+}
+
+void Translation::addFunction(const QString& fn, Function function, bool needsSession)
+{
+    m_functions.insert(fn, Entry{std::move(function), needsSession});
+}
+
+void Translation::install(Router& router)
+{
+    router.json(QStringLiteral("/api/imt"), [this](Call& c) { return imt(c); });
+    router.envelope(QStringLiteral("/api/transtask/addTransHistory"), [this](Call& c) { return addTransHistory(c); });
+}
+
+QJsonObject Translation::imt(Call& call)
+{
+    const QString fn = call.header().value("fn").toString();
+    const auto entry = m_functions.constFind(fn);
+    if (entry == m_functions.cend())
+        return answer(QStringLiteral("UnknownFunction"), QStringLiteral("Unknown function: %1").arg(fn));
+    if (entry->needsSession && m_accounts.userForSession(call).isEmpty())
+        return answer(QStringLiteral("Session-Out"), QStringLiteral("Session expired"));
+    try {
+        return answer(QStringLiteral("succ"), QString(), entry->function(call));
+    } catch (const Failure& failure) {
+        return answer(failure.retCode, failure.message);
+    }
+}
+
+QJsonObject Translation::supportLang(Call& call)
+{
+    QJsonObject members;
+    if (!Languages::supportLang(call.json.value("type").toString(), &members))
+        throw Failure{QStringLiteral("InvalidParam"), QStringLiteral("Unknown language list type")};
+    return members;
+}
+
+QJsonObject Translation::textAnalysis(Call& call)
+{
+    QString text = call.json.value("text").toString();
+    const QString language = TextEngine::detect(text);
+    if (call.json.value("normalize").toObject().value("merge_broken_line").toBool())
+        text = TextEngine::mergeBrokenLines(text, Languages::spaced(language));
+    QJsonArray list;
+    for (const TextEngine::Sentence& sentence : TextEngine::split(text))
+        list.append(QJsonObject{{"str", text.mid(sentence.start, sentence.len)},
+                                {"start", sentence.start},
+                                {"len", sentence.len}});
+    return QJsonObject{{"language", language}, {"text", text}, {"sentence_list", list}};
+}
+
+QJsonObject Translation::autoTranslation(Call& call)
+{
+    const QJsonObject source = call.json.value("source").toObject();
+    const QString from = source.value("lang").toString();
+    const QString to = call.json.value("target").toObject().value("lang").toString();
+    if (!Languages::find(from) || !Languages::find(to) || from == to)
+        throw Failure{QStringLiteral("InvalidParam"), QStringLiteral("Unsupported language pair %1-%2").arg(from, to)};
+    QJsonArray out;
+    for (const QJsonValue& sentence : source.value("text_list").toArray())
+        out.append(TextEngine::translate(sentence.toString(), from, to));
+    return QJsonObject{{"auto_translation", out}};
+}
+
+EnvelopeReply Translation::addTransHistory(Call& call)
+{
+    const QVariantMap user = m_accounts.userForSession(call);
+    if (user.isEmpty())
+        return EnvelopeReply::sessionOut();
+    const QJsonObject v = call.value().toObject();
+    const QString sourceText = v.value("src_text").toString();
+    if (sourceText.isEmpty())
+        return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), QStringLiteral("The source text is empty"));
+    // The entry belongs to whoever the session names, whatever "user_id" says.
+    const QString userId = user.value("id").toString();
+    auto listText = [&v](const char* key) {
+        return QString::fromUtf8(QJsonDocument(v.value(QLatin1String(key)).toArray()).toJson(QJsonDocument::Compact));
+    };
+    const QString id = newId();
+    const qint64 created = QDateTime::currentMSecsSinceEpoch();
+    m_store.exec(QStringLiteral("INSERT INTO trans_history (id, user_id, src_lang, tgt_lang, type, human_modified, "
+                                "src_text, src_segment_list, tgt_text, tgt_segment_list, created) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, userId, v.value("src_lang").toString(), v.value("tgt_lang").toString(),
+                  v.value("type").toString(QStringLiteral("text")), v.value("human_modified").toBool() ? 1 : 0,
+                  sourceText, listText("src_segment_list"), v.value("tgt_text").toString(), listText("tgt_segment_list"),
+                  created});
+    return EnvelopeReply::ok(QJsonObject{{"id", id},
+                                         {"user_id", userId},
+                                         {"src_lang", v.value("src_lang").toString()},
+                                         {"tgt_lang", v.value("tgt_lang").toString()},
+                                         {"type", v.value("type").toString(QStringLiteral("text"))},
+                                         {"human_modified", v.value("human_modified").toBool()},
+                                         {"src_text", sourceText},
+                                         {"tgt_text", v.value("tgt_text").toString()},
+                                         {"create_time", created}});
+}

@@ -1,0 +1,360 @@
+#include "service/TextTransService.h"
+
+#include "service/QSharedReply.h"
+#include "service/RequestService.h"
+#include "state/State.h"
+#include "state/User.h"
+#include "storage/SimpleStorage.h"
+#include "util/JsonUtil.h"
+#include "util/LogUtil.h"
+#include "util/TimeUtil.h"
+#include "util/TransUtil.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString TransPath = QStringLiteral("/api/imt");
+const QString MainWindow = QStringLiteral("main");
+constexpr quint32 CacheLifetimeSecs = 86400;
+
+QString str(const QVariantMap& map, const char* key)
+{
+    return map.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+const QString TextTransService::CacheKey = QStringLiteral("textTrans_supportLang");
+
+TextTransService::TextTransService()
+    : QObject(nullptr)
+    , m_transReply(new QSharedReply(nullptr))
+    , m_suggestReply(new QSharedReply(nullptr))
+    , m_selectReply(new QSharedReply(nullptr))
+    , m_dynamicReply(new QSharedReply(nullptr))
+    , m_langReply(new QSharedReply(nullptr))
+{
+}
+
+TextTransService::~TextTransService()
+{
+    delete m_transReply;
+    delete m_suggestReply;
+    delete m_selectReply;
+    delete m_dynamicReply;
+    delete m_langReply;
+}
+
+QJsonObject TextTransService::transHeader(const QString& fn)
+{
+    const User* user = User::instance();
+    return QJsonObject{{QStringLiteral("fn"), fn},
+                       {QStringLiteral("session"), user->session},
+                       {QStringLiteral("client_key"), user->clientKey},
+                       {QStringLiteral("user"), user->userName}};
+}
+
+QVariantList TextTransService::historyHeader()
+{
+    const User* user = User::instance();
+    return {QStringLiteral("session"), user->session, QStringLiteral("client_key"), user->clientKey,
+            QStringLiteral("user_name"), user->userName};
+}
+
+QJsonObject TextTransService::reference()
+{
+    // The wire key is spelt this way by the service.
+    return QJsonObject{{QStringLiteral("sentence_lib"), QJsonArray()}, {QStringLiteral("term_lib"), QJsonArray()}};
+}
+
+void TextTransService::postHeld(Holder holder, const QJsonObject& body, const QString& tipWindow, int attempts,
+                                HeldHandler handler)
+{
+    (this->*holder)->clear(true);
+    // The held handle is that of the first attempt; a retry answers through the same
+    // callback, so the callback compares against this handle, not its own reply.
+    auto ticket = QSharedPointer<QSharedPointer<QNetworkReply>>::create();
+    QWeakPointer<TextTransService> weak = sharedFromThis();
+    auto onReply = [weak, holder, ticket, handler](bool ok, const QVariantMap& reply) {
+        const QSharedPointer<TextTransService> self = weak.toStrongRef();
+        if (self) {
+            QSharedReply* held = self.data()->*holder;
+            // Superseded or cancelled while a retry was under way: as silent as a cancel.
+            if (!held->holds(*ticket))
+                return;
+            held->clear(false);
+        }
+        ticket->reset();
+        handler(self.data(), ok, reply);
+    };
+    *ticket = RequestService::instance()->postJsonForTrans(TransPath, body, onReply, tipWindow, attempts);
+    (this->*holder)->setPoint(*ticket);
+}
+
+void TextTransService::supportLang(const RequestCallback& callback, bool force)
+{
+    m_langReply->clear(true);
+    if (!force) {
+        const QString stored = SimpleStorage::instance()->value(CacheKey).toString();
+        if (!stored.isEmpty()) {
+            QVariantMap cached = JsonUtil::mapFromStr(stored);
+            if (cached.size() >= 4) {
+                const quint32 storedAt = cached.value(QStringLiteral("$time")).toUInt();
+                // Unsigned on purpose: a time in the future counts as very old.
+                const quint32 age = TimeUtil::currentSecs() - storedAt;
+                if (age <= CacheLifetimeSecs) {
+                    cached.remove(QStringLiteral("$time"));
+                    callback(true, cached);
+                    return;
+                }
+                SimpleStorage::instance()->remove(CacheKey);
+            }
+        }
+    }
+    QJsonObject body{{QStringLiteral("header"), QJsonObject{{QStringLiteral("fn"), QStringLiteral("support_lang")}}},
+                     {QStringLiteral("type"), QStringLiteral("auto_translation")},
+                     {QStringLiteral("sort_by"), QStringLiteral("pinyin")}};
+    postHeld(&TextTransService::m_langReply, body, MainWindow, 3,
+             [callback](TextTransService* self, bool ok, const QVariantMap& reply) {
+                 if (!self) {
+                     callback(false, QVariantMap());
+                     return;
+                 }
+                 if (!ok) {
+                     callback(false, reply);
+                     return;
+                 }
+                 QVariantMap langs;
+                 TransUtil::parseSupportLang(langs, reply);
+                 langs.insert(QStringLiteral("$time"), TimeUtil::currentSecs());
+                 SimpleStorage::instance()->setValue(CacheKey, QVariant(JsonUtil::mapToStr(langs)));
+                 langs.remove(QStringLiteral("$time"));
+                 callback(true, langs);
+             });
+}
+
+void TextTransService::suggestSurpportLang(const RequestCallback& callback)
+{
+    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("support_lang"))},
+                     {QStringLiteral("type"), QStringLiteral("dynamic_suggestion")},
+                     {QStringLiteral("sort_by"), QStringLiteral("pinyin")}};
+    // No holder and no look at the service: the answer arrives even after a release.
+    RequestService::instance()->postJsonForTrans(
+        TransPath, body,
+        [callback](bool ok, const QVariantMap& reply) {
+            if (!ok) {
+                callback(false, reply);
+                return;
+            }
+            QVariantMap langs;
+            TransUtil::parseSupportLang(langs, reply);
+            callback(true, langs);
+        },
+        MainWindow, 3);
+}
+
+void TextTransService::translate(const QString& text, const QString& source, const QString& target,
+                                 const RequestCallback& callback, bool mergeBrokenLine, bool isMain, int attempts)
+{
+    const QString tipWindow = isMain ? MainWindow : QString();
+    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("text_analysis"))},
+                     {QStringLiteral("normalize"), QJsonObject{{QStringLiteral("merge_broken_line"), mergeBrokenLine}}},
+                     {QStringLiteral("text"), text},
+                     {QStringLiteral("type"), QStringLiteral("plain")}};
+    LogUtil::log("TextTransService::translate %1 -> %2", source, target);
+
+    postHeld(&TextTransService::m_transReply, body, tipWindow, attempts,
+             [callback, source, target, tipWindow, attempts](TextTransService* self, bool ok, const QVariantMap& reply) {
+                 if (!self || !ok) {
+                     callback(false, QVariantMap());
+                     return;
+                 }
+                 QString from = source;
+                 QString to = target;
+                 if (from == QLatin1String("auto")) {
+                     from = str(reply, "language");
+                     if (from == to || to.isEmpty()) {
+                         const QVariantList preferred = State::instance()
+                                                            ->textTransLangData()
+                                                            .value(from)
+                                                            .toMap()
+                                                            .value(QStringLiteral("targetPrf"))
+                                                            .toList();
+                         if (preferred.isEmpty()) {
+                             callback(false, QVariantMap());
+                             return;
+                         }
+                         to = preferred.first().toString();
+                     }
+                 }
+                 // An undetected language has nothing to translate from.
+                 if (from == to || from.isEmpty()) {
+                     callback(false, QVariantMap());
+                     return;
+                 }
+
+                 const QString analysed = str(reply, "text");
+                 const QVariantList sentences = reply.value(QStringLiteral("sentence_list")).toList();
+                 QVariantList textList;
+                 QVariantList pieces;
+                 QVariantList sections;
+                 textList.reserve(sentences.size());
+                 int p = 0;
+                 for (int i = 0; i < sentences.size(); ++i) {
+                     const QVariantMap sentence = sentences.at(i).toMap();
+                     const int start = sentence.value(QStringLiteral("start")).toInt();
+                     const int len = sentence.value(QStringLiteral("len")).toInt();
+                     if (start > p)
+                         pieces.append(analysed.mid(p, start - p));
+                     textList.append(sentence.value(QStringLiteral("str")).toString());
+                     pieces.append(i);
+                     sections.append(QVariantMap{{QStringLiteral("start"), start}, {QStringLiteral("len"), len}});
+                     p = start + len;
+                 }
+
+                 self->translateSentences(
+                     textList, from, to, tipWindow, attempts,
+                     [callback, analysed, pieces, sections, from, to](TextTransService* self, bool ok,
+                                                                      const QVariantMap& reply) {
+                         if (!self) {
+                             callback(false, QVariantMap());
+                             return;
+                         }
+                         QVariantMap result = reply;
+                         result.insert(QStringLiteral("realSourceText"), analysed);
+                         result.insert(QStringLiteral("origin_text_subs"), pieces);
+                         result.insert(QStringLiteral("origin_sections"), sections);
+                         result.insert(QStringLiteral("source_lang"), from);
+                         result.insert(QStringLiteral("target_lang"), to);
+                         callback(ok, result);
+                     });
+             });
+}
+
+void TextTransService::translateSentences(const QVariantList& textList, const QString& source, const QString& target,
+                                          const QString& tipWindow, int attempts, HeldHandler handler)
+{
+    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("auto_translation"))},
+                     {QStringLiteral("model_category"), QStringLiteral("normal")},
+                     {QStringLiteral("type"), QStringLiteral("plain")},
+                     {QStringLiteral("refernece"), reference()},
+                     {QStringLiteral("source"), QJsonObject{{QStringLiteral("lang"), source},
+                                                            {QStringLiteral("text_list"),
+                                                             QJsonArray::fromVariantList(textList)}}},
+                     {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target}}}};
+    postHeld(&TextTransService::m_transReply, body, tipWindow, attempts, std::move(handler));
+}
+
+namespace {
+
+// Forwards the outcome unchanged, whether or not the service still exists.
+auto forward(const RequestCallback& callback)
+{
+    return [callback](TextTransService*, bool ok, const QVariantMap& reply) { callback(ok, reply); };
+}
+
+} // namespace
+
+void TextTransService::suggest(const QString& text, const QString& source, const QString& target,
+                               const RequestCallback& callback)
+{
+    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("static_suggestion"))},
+                     {QStringLiteral("model_category"), QStringLiteral("normal")},
+                     {QStringLiteral("type"), QStringLiteral("plain")},
+                     {QStringLiteral("refernece"), reference()},
+                     {QStringLiteral("source"), QJsonObject{{QStringLiteral("lang"), source}, {QStringLiteral("text"), text}}},
+                     {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target}}},
+                     {QStringLiteral("limit"), QJsonObject{{QStringLiteral("phrase"), 3}, {QStringLiteral("sentence"), 3}}}};
+    postHeld(&TextTransService::m_suggestReply, body, MainWindow, 3, forward(callback));
+}
+
+void TextTransService::selectSuggest(const QString& text, const QString& targetText, int start, int end,
+                                     const QString& source, const QString& target, const RequestCallback& callback)
+{
+    if (start >= end || end > text.size() || start < 0)
+        return;
+    auto segment = [](const QString& status, const QString& part) {
+        return QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("str"), part}, {QStringLiteral("type"), QString()}};
+    };
+    const QJsonArray segments{segment(QString(), text.left(start)),
+                              segment(QStringLiteral("selection"), text.mid(start, end - start)),
+                              segment(QString(), text.mid(end))};
+    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("selection_suggestion"))},
+                     {QStringLiteral("refernece"), reference()},
+                     {QStringLiteral("source"), QJsonObject{{QStringLiteral("lang"), source},
+                                                            {QStringLiteral("text"), text},
+                                                            {QStringLiteral("segment_list"), segments}}},
+                     {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target}, {QStringLiteral("text"), targetText}}},
+                     {QStringLiteral("limit"), QJsonObject{{QStringLiteral("select"), 2}}}};
+    postHeld(&TextTransService::m_selectReply, body, QString(), 3, forward(callback));
+}
+
+void TextTransService::dynamicTransSuggest(const QString& sourceText, const QString& source, const QString& targetText,
+                                           const QString& target, const QString& typingText, int editingSegmentPos,
+                                           int caretPos, int imePage, const RequestCallback& callback)
+{
+    if (caretPos < editingSegmentPos)
+        return;
+    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("dynamic_suggestion"))},
+                     {QStringLiteral("refernece"), reference()},
+                     {QStringLiteral("source"), QJsonObject{{QStringLiteral("lang"), source}, {QStringLiteral("text"), sourceText}}},
+                     {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target},
+                                                            {QStringLiteral("text_typing"), typingText},
+                                                            {QStringLiteral("editing_segment_pos"), editingSegmentPos},
+                                                            {QStringLiteral("caret_pos"), caretPos},
+                                                            {QStringLiteral("text"), targetText}}},
+                     {QStringLiteral("limit"), QJsonObject{{QStringLiteral("ime"), imePage * 9}, {QStringLiteral("segment"), 1}}}};
+    postHeld(&TextTransService::m_dynamicReply, body, QString(), 3, forward(callback));
+}
+
+void TextTransService::cancelDynamicSuggest()
+{
+    m_dynamicReply->clear(true);
+}
+
+void TextTransService::addTransHistory(const QString& sourceText, const QString& targetText,
+                                       const QVariantList& sourceSegments, const QVariantList& targetSegments,
+                                       const QString& source, const QString& target, bool humanModified,
+                                       const RequestCallback& callback)
+{
+    if (sourceText.isEmpty())
+        return;
+    const auto body = RequestService::buildJson(
+        {QStringLiteral("user_id"), User::instance()->userId, QStringLiteral("src_lang"), source,
+         QStringLiteral("tgt_lang"), target, QStringLiteral("type"), QStringLiteral("text"),
+         QStringLiteral("human_modified"), humanModified, QStringLiteral("src_text"), sourceText,
+         QStringLiteral("src_segment_list"), sourceSegments, QStringLiteral("tgt_text"), targetText,
+         QStringLiteral("tgt_segment_list"), targetSegments},
+        historyHeader());
+    RequestService::instance()->postJson(QStringLiteral("/api/transtask/addTransHistory"), *body, callback, QString(),
+                                         true, 3);
+}
+
+void TextTransService::getTransHistory(int page, int size, const RequestCallback& callback)
+{
+    QJsonObject body{{QStringLiteral("header"), QJsonObject::fromVariantMap(JsonUtil::mapFromPairs(historyHeader()))},
+                     {QStringLiteral("page"), QJsonObject{{QStringLiteral("page"), page}, {QStringLiteral("size"), size}}},
+                     {QStringLiteral("value"), User::instance()->userId}};
+    RequestService::instance()->postJson(QStringLiteral("/api/transtask/findTransHistoryByUserIdByPage"), body,
+                                         callback, QString(), true, 3);
+}
+
+void TextTransService::getTransHistoryDetail(const QString& id, const RequestCallback& callback)
+{
+    QJsonObject body{{QStringLiteral("header"), QJsonObject::fromVariantMap(JsonUtil::mapFromPairs(historyHeader()))},
+                     {QStringLiteral("value"), id}};
+    RequestService::instance()->postJson(QStringLiteral("/api/transtask/fetchTransHistory"), body, callback,
+                                         QString(), true, 3);
+}
+
+void TextTransService::removeTransHistory(const QString& id, const RequestCallback& callback)
+{
+    if (id.isEmpty())
+        return;
+    const auto body = RequestService::buildJson({QStringLiteral("user_id"), User::instance()->userId,
+                                                 QStringLiteral("id"), id},
+                                                historyHeader());
+    RequestService::instance()->postJson(QStringLiteral("/api/transtask/deleteTransHistory"), *body, callback,
+                                         MainWindow, true, 3);
+}

@@ -1,0 +1,36 @@
+#include "ServiceSession.h"
+
+#include "RefServiceControl.h"
+#include "state/User.h"
+#include "util/AppConfig.h"
+#include "util/JsonUtil.h"
+#include "util/TimeUtil.h"
+
+#include <QJsonObject>
+
+bool ServiceSession::signIn(RefServiceControl& control, const QString& name)
+{
+    const QString password = QStringLiteral("pw-") + name;
+    control.addUser(name, QString(), password);
+    User* user = User::instance();
+    const QString time = QString::number(TimeUtil::currentMSecs());
+    const QString checkCode =
+        JsonUtil::sha256Hex(AppConfig::checkCodePrefix() + name + user->clientKey + time + QStringLiteral("false"))
+            .toUpper();
+    const QJsonObject reply = control.post(
+        QStringLiteral("/api/accesscontrol/actionLogin"),
+        QJsonObject{{"value", QJsonObject{{"name_or_email", name},
+                                          {"auto_login", false},
+                                          {"login_time", time},
+                                          {"check_code", checkCode},
+                                          {"password", JsonUtil::sha256Hex(password)},
+                                          {"client_key", user->clientKey}}}});
+    const QJsonObject value = reply.value(QStringLiteral("value")).toObject();
+    if (value.value(QStringLiteral("session")).toString().isEmpty())
+        return false;
+    user->userId = value.value(QStringLiteral("user_id")).toString();
+    user->userName = value.value(QStringLiteral("user_name")).toString();
+    user->session = value.value(QStringLiteral("session")).toString();
+    user->logined = true;
+    return true;
+}
