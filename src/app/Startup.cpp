@@ -20,6 +20,7 @@
 #include "app/OSXEventFilter.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
+#include "app/TestItemMap.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
 #include "model/UserBillTableModel.h"
@@ -228,6 +229,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     // Local copies of long history entries never outlive a run.
     TextTransStorage::clear();
+
+    TestItemMap::installIfRequested(&app);
 
     LogUtil::log("main finish");
     return app.exec();

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the keychain test against a real secret service: a private session bus, a
+# Runs a test binary against a real secret service: a private session bus, a
 # throw-away home and a gnome-keyring unlocked with a throw-away password.
 set -eu
 TEST_BINARY="$1"

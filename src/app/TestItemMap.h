@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+// Test-only: when GLOSSAMER_TEST_ITEM_MAP names a file, the visible named items of every
+// Qt Quick window are written there as JSON a few times a second (path of object names,
+// rectangle in window coordinates, text of plain text items). End-to-end tests read it
+// to know where to click with real X input; nothing in the application reads it.
+class TestItemMap : public QObject
+{
+public:
+    static void installIfRequested(QObject* parent);
+
+private:
+    TestItemMap(const QString& path, QObject* parent);
+    void write();
+
+    QString m_path;
+    QTimer m_timer;
+};

@@ -1,0 +1,327 @@
+#include <QtTest>
+#include <QJsonDocument>
+#include <QSettings>
+
+#include "AppProcess.h"
+#include "RefService.h"
+#include "RefServiceControl.h"
+
+// The first whole journey through the real executable, driven with real X input:
+// register, sign in, translate, find it in the history, sign out, then start again
+// with automatic sign-in. Where to click comes from the item map the application
+// writes when GLOSSAMER_TEST_ITEM_MAP is set; every outcome is read from the service,
+// the settings file or that map.
+class MainRoadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startsOnTheSignInPage();
+    void registersWithTheMailedCode();
+    void signsIn();
+    void translatesASentence();
+    void findsItInTheHistory();
+    void signsOut();
+    void autoSignInOnTheNextStart();
+
+private:
+    struct Item {
+        bool found = false;
+        QRectF rect;
+        QString text;
+        bool enabled = false;
+    };
+
+    // The item whose object-name path ends with `names` in order (gaps allowed before
+    // the last name, which must be the item's own).
+    Item item(const QStringList& names) const;
+    Item waitItem(const QStringList& names, int timeoutMs = 10000);
+    bool waitGone(const QStringList& names, int timeoutMs = 10000);
+    bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+    bool click(const QStringList& names);
+    bool fill(const QStringList& names, const QString& text);
+    static bool xdo(const QStringList& arguments);
+    int receivedCount(const QString& path);
+
+    QString m_window;
+    RefService m_service;
+    QScopedPointer<RefServiceControl> m_control;
+    AppProcess m_app;
+    QTemporaryDir m_scratch;
+    QString m_mapPath;
+    bool m_broken = false;
+
+    QString m_user;
+    QString m_email;
+    const QString m_password = QStringLiteral("Road-works-42");
+    const QString m_sentence = QStringLiteral("Hello world.");
+};
+
+#define STEP_GUARD()                                                                  \
+    do {                                                                              \
+        if (m_broken)                                                                 \
+            QSKIP("an earlier step of the journey failed");                           \
+        m_broken = true;                                                              \
+    } while (0)
+// A step that fails returns before STEP_DONE, so the steps after it are skipped.
+#define STEP_DONE() (m_broken = false)
+
+void MainRoadTest::initTestCase()
+{
+    QVERIFY2(m_service.start(), "the reference service did not start");
+    m_control.reset(new RefServiceControl(m_service.baseUrl()));
+    m_mapPath = m_scratch.filePath("items.json");
+    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_TEST_ITEM_MAP", m_mapPath.toUtf8());
+    const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    m_user = "road" + tag;
+    m_email = "road" + tag + "@example.invalid";
+}
+
+void MainRoadTest::cleanupTestCase()
+{
+    m_app.stop();
+}
+
+MainRoadTest::Item MainRoadTest::item(const QStringList& names) const
+{
+    QFile file(m_mapPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonArray windows = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue& w : windows) {
+        if (w.toObject().value("window").toString() != QLatin1String("mainWindow"))
+            continue;
+        for (const QJsonValue& v : w.toObject().value("items").toArray()) {
+            const QJsonObject o = v.toObject();
+            const QStringList path = o.value("path").toString().split('/');
+            if (path.last() != names.last())
+                continue;
+            int at = 0;
+            for (int i = 0; i < path.size() - 1 && at < names.size() - 1; ++i) {
+                if (path.at(i) == names.at(at))
+                    ++at;
+            }
+            if (at != names.size() - 1)
+                continue;
+            Item found;
+            found.found = true;
+            found.rect = QRectF(o.value("x").toDouble(), o.value("y").toDouble(), o.value("w").toDouble(),
+                                o.value("h").toDouble());
+            found.text = o.value("text").toString();
+            found.enabled = o.value("enabled").toBool();
+            return found;
+        }
+    }
+    return {};
+}
+
+bool MainRoadTest::waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs || m_app.process().state() == QProcess::NotRunning)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+MainRoadTest::Item MainRoadTest::waitItem(const QStringList& names, int timeoutMs)
+{
+    Item found;
+    waitFor([&] { return (found = item(names)).found && found.rect.width() > 0; }, timeoutMs);
+    return found;
+}
+
+bool MainRoadTest::waitGone(const QStringList& names, int timeoutMs)
+{
+    return waitFor([&] { return !item(names).found; }, timeoutMs);
+}
+
+bool MainRoadTest::xdo(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+bool MainRoadTest::click(const QStringList& names)
+{
+    const Item target = waitItem(names);
+    if (!target.found)
+        return false;
+    const QRect window = AppProcess::windowGeometry(m_window);
+    const QPointF centre = target.rect.center();
+    const int x = window.x() + qRound(centre.x());
+    const int y = window.y() + qRound(centre.y());
+    return xdo({"mousemove", "--sync", QString::number(x), QString::number(y)})
+           && xdo({"click", "1"});
+}
+
+bool MainRoadTest::fill(const QStringList& names, const QString& text)
+{
+    // Select-all first: the sign-in form may come back with the last name in it.
+    return click(names) && xdo({"key", "--clearmodifiers", "ctrl+a", "BackSpace"})
+           && xdo({"type", "--delay", "15", text});
+}
+
+int MainRoadTest::receivedCount(const QString& path)
+{
+    return m_control->received(path).size();
+}
+
+void MainRoadTest::startsOnTheSignInPage()
+{
+    STEP_GUARD();
+    m_app.start();
+    m_window = m_app.waitForWindow("^Glossamer$");
+    QVERIFY2(!m_window.isEmpty(), "start: no window titled Glossamer");
+    QVERIFY2(waitItem({"signWindow", "loginButton"}).found, "start: the sign-in form did not show");
+    QVERIFY2(!item({"sidebar"}).found, "start: an empty profile must not be signed in");
+    STEP_DONE();
+}
+
+void MainRoadTest::registersWithTheMailedCode()
+{
+    STEP_GUARD();
+    QVERIFY2(click({"registerLink"}), "register: no link to the registration form");
+    QVERIFY2(waitItem({"submitButton"}).found, "register: the registration form did not open");
+    QVERIFY2(fill({"subPageLoader", "nameInput"}, m_user), "register: cannot type the user name");
+    QVERIFY2(fill({"emailInput"}, m_email), "register: cannot type the e-mail address");
+
+    QVERIFY2(click({"codeButton"}), "register: no code button");
+    QString code;
+    QVERIFY2(waitFor([&] { return !(code = m_control->verifyCode(m_email)).isEmpty(); }),
+             "register: the service never issued a code for the typed address");
+    QVERIFY2(fill({"codeInput"}, code), "register: cannot type the code");
+    QVERIFY2(fill({"subPageLoader", "passwdInput"}, m_password), "register: cannot type the password");
+    QVERIFY2(click({"submitButton"}), "register: no submit button");
+    QVERIFY2(waitItem({"successView", "successButton"}).found, "register: no success view after submitting");
+
+    // The service got exactly what was typed.
+    const QJsonArray sent = m_control->received("/api/accesscontrol/addRegisterUser");
+    QCOMPARE(sent.size(), 1);
+    const QString body = sent.first().toObject().value("body").toString();
+    QVERIFY2(body.contains(m_user) && body.contains(m_email) && body.contains(code), qPrintable(body));
+
+    QVERIFY2(click({"successView", "successButton"}), "register: cannot leave the success view");
+    QVERIFY2(waitItem({"signWindow", "loginButton"}).found, "register: did not return to the sign-in form");
+    STEP_DONE();
+}
+
+void MainRoadTest::signsIn()
+{
+    STEP_GUARD();
+    QVERIFY2(fill({"subPageLoader", "nameInput"}, m_user), "sign-in: cannot type the user name");
+    QVERIFY2(fill({"subPageLoader", "passwdInput"}, m_password), "sign-in: cannot type the password");
+    QVERIFY2(click({"loginButton"}), "sign-in: no sign-in button");
+    QVERIFY2(waitItem({"textTransPage", "inputArea"}, 15000).found,
+             "sign-in: did not land on the text translation page");
+    QVERIFY(item({"sidebar"}).found);
+    QVERIFY(!item({"signWindow"}).found);
+    QCOMPARE(receivedCount("/api/accesscontrol/actionLogin"), 1);
+    // Not asked to remember: no auto sign-in record.
+    QSettings settings(m_app.settingsPath(), QSettings::IniFormat);
+    QVERIFY(!settings.contains("loginTemp"));
+    STEP_DONE();
+}
+
+void MainRoadTest::translatesASentence()
+{
+    STEP_GUARD();
+    QVERIFY2(click({"inputArea", "editor"}), "translate: no input box");
+    QVERIFY2(xdo({"type", "--delay", "15", m_sentence}), "translate: cannot type");
+    QVERIFY2(waitFor([&] { return item({"inputArea", "editor"}).text == m_sentence; }),
+             qPrintable("translate: the input box holds \"" + item({"inputArea", "editor"}).text + "\""));
+    if (item({"translateButton"}).found)
+        QVERIFY2(click({"translateButton"}), "translate: cannot press the translate button");
+
+    QString result;
+    const bool shown = waitFor([&] {
+        result = item({"resultArea", "editor"}).text;
+        return result.contains(QStringLiteral("你好")) || result.contains(QLatin1String("bonjour"), Qt::CaseInsensitive)
+               || (!result.isEmpty() && result != m_sentence);
+    }, 15000);
+    QVERIFY2(shown, qPrintable("translate: no translation shown, result box holds \"" + result + "\""));
+    // The word-table engine translates both words; the fallback would mark the text.
+    QVERIFY2(!result.startsWith('['), qPrintable(result));
+    QVERIFY2(result.contains(QStringLiteral("你好")) && result.contains(QStringLiteral("世界")),
+             qPrintable("translate: unexpected result \"" + result + "\""));
+    STEP_DONE();
+}
+
+void MainRoadTest::findsItInTheHistory()
+{
+    STEP_GUARD();
+    // The history is uploaded once the translation is in.
+    QVERIFY2(waitFor([&] { return receivedCount("/api/transtask/addTransHistory") > 0; }, 15000),
+             "history: the translation was never uploaded to the history");
+    // The history list shows while the input is empty.
+    QVERIFY2(click({"inputArea", "clearButton"}), "history: no clear button on the input box");
+    QVERIFY2(waitFor([&] { return item({"inputArea", "editor"}).text.isEmpty(); }),
+             "history: the input box did not clear");
+    QVERIFY2(waitItem({"historyTable"}).found, "history: the history list did not show");
+    QVERIFY2(waitFor([&] { return item({"historyTable", "historyText"}).text == m_sentence; }, 15000),
+             qPrintable("history: the sentence is not in the history list (first row \""
+                        + item({"historyTable", "historyText"}).text + "\")"));
+    STEP_DONE();
+}
+
+void MainRoadTest::signsOut()
+{
+    STEP_GUARD();
+    QVERIFY2(click({"moreButton"}), "sign-out: no \"more\" button");
+    // The menu is a native pop-up outside the item map: settings, feedback, group,
+    // about, then sign-out.
+    QTest::qWait(300);
+    QVERIFY(xdo({"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Return"}));
+    QVERIFY2(waitItem({"signWindow", "loginButton"}).found, "sign-out: the sign-in form did not come back");
+    QVERIFY(!item({"sidebar"}).found);
+    QVERIFY2(waitFor([&] { return receivedCount("/api/accesscontrol/actionLogout") == 1; }),
+             "sign-out: the service was not told");
+    STEP_DONE();
+}
+
+void MainRoadTest::autoSignInOnTheNextStart()
+{
+    STEP_GUARD();
+    if (qEnvironmentVariableIsEmpty("GLOSSAMER_REAL_SECRET_STORE"))
+        QSKIP("automatic sign-in needs the real secret store of the wrapper script");
+    QVERIFY2(fill({"subPageLoader", "nameInput"}, m_user), "auto sign-in: cannot type the user name");
+    QVERIFY2(fill({"subPageLoader", "passwdInput"}, m_password), "auto sign-in: cannot type the password");
+    QVERIFY2(click({"autoLoginCheck"}), "auto sign-in: no auto sign-in box");
+    QVERIFY2(click({"loginButton"}), "auto sign-in: no sign-in button");
+    QVERIFY2(waitItem({"textTransPage", "inputArea"}, 15000).found,
+             "auto sign-in: the sign-in with the box checked did not land on the translation page");
+    QVERIFY2(waitFor([&] {
+                 return QSettings(m_app.settingsPath(), QSettings::IniFormat).contains("loginTemp");
+             }), "auto sign-in: no auto sign-in record was written");
+    // The record never holds the password.
+    QFile ini(m_app.settingsPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(!ini.readAll().contains(m_password.toUtf8()));
+    ini.close();
+
+    m_app.stop();
+    m_control->reset();
+    QFile::remove(m_mapPath);
+    m_app.start();
+    m_window = m_app.waitForWindow("^Glossamer$");
+    QVERIFY2(!m_window.isEmpty(), "auto sign-in: no window on the second start");
+    QVERIFY2(waitItem({"textTransPage", "inputArea"}, 15000).found,
+             "auto sign-in: the second start did not land on the translation page");
+    QVERIFY(item({"sidebar"}).found);
+    // Signed in with the stored session, not with the password.
+    QCOMPARE(receivedCount("/api/accesscontrol/actionLogin"), 0);
+    QVERIFY(receivedCount("/api/accesscontrol/fetchUser") >= 1);
+    STEP_DONE();
+}
+
+QTEST_MAIN(MainRoadTest)
+#include "tst_mainroad.moc"
