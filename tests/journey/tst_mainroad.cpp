@@ -160,7 +160,10 @@ bool MainRoadTest::click(const QStringList& names)
     const QPointF centre = target.rect.center();
     const int x = window.x() + qRound(centre.x());
     const int y = window.y() + qRound(centre.y());
-    return xdo({"mousemove", "--sync", QString::number(x), QString::number(y)})
+    // No window manager gives the window the focus on a click (nor back after the
+    // pop-up menu closes), so do what it would.
+    return xdo({"windowfocus", "--sync", m_window})
+           && xdo({"mousemove", "--sync", QString::number(x), QString::number(y)})
            && xdo({"click", "1"});
 }
 
@@ -299,6 +302,7 @@ void MainRoadTest::autoSignInOnTheNextStart()
     QVERIFY2(click({"loginButton"}), "auto sign-in: no sign-in button");
     QVERIFY2(waitItem({"textTransPage", "inputArea"}, 15000).found,
              "auto sign-in: the sign-in with the box checked did not land on the translation page");
+    QCOMPARE(receivedCount("/api/accesscontrol/actionLogin"), 2);
     QVERIFY2(waitFor([&] {
                  return QSettings(m_app.settingsPath(), QSettings::IniFormat).contains("loginTemp");
              }), "auto sign-in: no auto sign-in record was written");

@@ -3,6 +3,7 @@
 # throw-away home and a gnome-keyring unlocked with a throw-away password.
 set -eu
 TEST_BINARY="$1"
+shift
 if [ -z "${GLOSSAMER_IN_PRIVATE_BUS:-}" ]; then
   SCRATCH="$(mktemp -d)"
   trap 'rm -rf "$SCRATCH"' EXIT
@@ -10,7 +11,7 @@ if [ -z "${GLOSSAMER_IN_PRIVATE_BUS:-}" ]; then
   chmod 700 "$SCRATCH/runtime"
   HOME="$SCRATCH" XDG_DATA_HOME="$SCRATCH/data" XDG_CONFIG_HOME="$SCRATCH/config" \
     XDG_RUNTIME_DIR="$SCRATCH/runtime" GLOSSAMER_IN_PRIVATE_BUS=1 \
-    dbus-run-session -- sh "$0" "$TEST_BINARY"
+    dbus-run-session -- sh "$0" "$TEST_BINARY" "$@"
   exit $?
 fi
 # An empty password would leave the daemon waiting for a prompt that never comes.
@@ -26,4 +27,4 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedes
   fi
   sleep 0.05
 done
-GLOSSAMER_REAL_SECRET_STORE=1 "$TEST_BINARY"
+GLOSSAMER_REAL_SECRET_STORE=1 "$TEST_BINARY" "$@"

@@ -105,15 +105,16 @@ Item {
             compare($state.settingCurTab, data.tab === undefined ? "copyTrans" : data.tab)
         }
 
-        // The sign-out controller exists only for the call: created, asked, released.
+        // The sign-out controller is created and asked; once signed out (as here, with
+        // no session) it is left to the sign-in page, which has come up meanwhile.
         function test_signOut() {
+            verify(!$state.userLogined)
             var bar = make()
             menuItem(bar, "logoutItem").triggered()
             var calls = $dispatch.calls
-            compare(calls.length, 3)
-            compare([calls[0].call, calls[1].call, calls[2].call],
-                    ["initController", "run", "releaseController"])
-            for (var i = 0; i < 3; ++i)
+            compare(calls.length, 2)
+            compare([calls[0].call, calls[1].call], ["initController", "run"])
+            for (var i = 0; i < 2; ++i)
                 compare(calls[i].controller, $dispatch.Ctrl_UserLogin)
             compare(calls[1].action, "logout")
             compare(calls[1].args, [])

@@ -21,7 +21,10 @@ Rectangle {
     function signOut() {
         $dispatch.initController($dispatch.Ctrl_UserLogin)
         $dispatch.run($dispatch.Ctrl_UserLogin, "logout", [])
-        $dispatch.releaseController($dispatch.Ctrl_UserLogin)
+        // Signed out, the sign-in page has already come up and taken this controller
+        // as its own; releasing it would leave that page's buttons without one.
+        if ($state.userLogined)
+            $dispatch.releaseController($dispatch.Ctrl_UserLogin)
     }
 
     width: 56
