@@ -7,7 +7,7 @@ BUILD="${GLOSSAMER_BUILD_DIR:-$ROOT/build}"
 if [ "${GLOSSAMER_SKIP_INSTALL:-0}" != "1" ]; then
   "$ROOT/tools/install-deps.sh"
 fi
-"$ROOT/tools/build.sh"
+"$ROOT/tools/build.sh" glossamer refservice
 # Sign-in links (glossamer://...) open through the desktop's URL-scheme handler.
 APPS="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$APPS"

@@ -1,6 +1,5 @@
 #include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
+#include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/UserInfoCtrl.h"
@@ -46,22 +45,15 @@ private:
     QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
     void mount();
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_service;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
+    RefService& m_service = m_env.service();
+    RefServiceControl* m_control = nullptr;
 };
 
 void UserInfoCtrlTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_sandbox->isValid());
-    Platform::install(new FakePlatform());
-    QVERIFY(m_service.start());
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
-    User::instance()->setSecretStore(QSharedPointer<FakeSecretStore>::create());
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
     QVERIFY(!m_control->addUser("alice", "alice@example.org", "pa55 word").isEmpty());
     QVERIFY(!m_control->addUser("bob", "bob@example.org", "b0b").isEmpty());
     QVERIFY(!m_control->addUser("carl", "", "c4rl").isEmpty());
@@ -89,15 +81,7 @@ void UserInfoCtrlTest::cleanup()
 QVariantMap UserInfoCtrlTest::call(const std::function<void(UserService&, RequestCallback)>& request)
 {
     QSharedPointer<UserService> service(new UserService(nullptr));
-    bool done = false;
-    QVariantMap result;
-    request(*service, [&](bool ok, const QVariantMap& data) {
-        done = true;
-        result = data;
-        result.insert("$ok", ok);
-    });
-    QTest::qWaitFor([&]() { return done; }, 10000);
-    return result;
+    return ServiceTestEnv::await([&](RequestCallback done) { request(*service, done); });
 }
 
 void UserInfoCtrlTest::signIn(const QString& name, const QString& password)

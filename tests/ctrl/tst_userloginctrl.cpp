@@ -1,6 +1,5 @@
 #include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
+#include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "app/OSXEventFilter.h"
 #include "ctrl/Dispatch.h"
@@ -74,9 +73,9 @@ private:
     QString fetchPage(const QUrl& url, int* status);
     void fillAccountState();
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_service;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
+    RefService& m_service = m_env.service();
+    RefServiceControl* m_control = nullptr;
     QSharedPointer<FakeSecretStore> m_secrets;
     OSXEventFilter m_filter;
     QList<QUrl> m_opened;
@@ -84,17 +83,9 @@ private:
 
 void UserLoginCtrlTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_sandbox->isValid());
-    Platform::install(new FakePlatform());
-    QVERIFY(m_service.start());
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
-    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
-    m_secrets.reset(new FakeSecretStore());
-    User::instance()->setSecretStore(m_secrets);
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
+    m_secrets = m_env.secrets();
     QDesktopServices::setUrlHandler("http", this, "openUrl");
     QVERIFY(!m_control->addUser("alice", "alice@example.org", "pa55 word").isEmpty());
     QVERIFY(!m_control->addUser("dora", "dora@example.org", "d0ra", false).isEmpty());

@@ -1,6 +1,5 @@
 #include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
+#include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "platform/FakePlatform.h"
 #include "platform/Platform.h"
@@ -44,22 +43,15 @@ private:
     QJsonObject loginBody(const QString& name, const QString& password, bool autoLogin, const QString& time);
     QJsonObject standardHeader() const;
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_service;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
+    RefService& m_service = m_env.service();
+    RefServiceControl* m_control = nullptr;
 };
 
 void AccountsTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_sandbox->isValid());
-    Platform::install(new FakePlatform());
-    QVERIFY(m_service.start());
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
-    User::instance()->setSecretStore(QSharedPointer<FakeSecretStore>::create());
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
     QVERIFY(!m_control->addUser("alice", "alice@example.org", "pa55 word").isEmpty());
     QVERIFY(!m_control->addUser("bob", "", "x", false).isEmpty());
 }

@@ -1,6 +1,5 @@
 #include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
+#include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "platform/FakePlatform.h"
 #include "platform/Platform.h"
@@ -36,24 +35,17 @@ private:
     QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
     void signIn(const QString& name);
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_service;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
+    RefService& m_service = m_env.service();
+    RefServiceControl* m_control = nullptr;
     QMap<QString, QString> m_ids;
     QString m_group;
 };
 
 void WorkgroupsTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_sandbox->isValid());
-    Platform::install(new FakePlatform());
-    QVERIFY(m_service.start());
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
-    User::instance()->setSecretStore(QSharedPointer<FakeSecretStore>::create());
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
     for (const QString name : {"ann", "ben", "cid"})
         m_ids.insert(name, m_control->addUser(name, "", "pw"));
     signIn("ann");
@@ -72,15 +64,7 @@ void WorkgroupsTest::cleanupTestCase()
 QVariantMap WorkgroupsTest::call(const std::function<void(UserService&, RequestCallback)>& request)
 {
     QSharedPointer<UserService> service(new UserService(nullptr));
-    bool done = false;
-    QVariantMap result;
-    request(*service, [&](bool ok, const QVariantMap& data) {
-        done = true;
-        result = data;
-        result.insert("$ok", ok);
-    });
-    QTest::qWaitFor([&]() { return done; }, 10000);
-    return result;
+    return ServiceTestEnv::await([&](RequestCallback done) { request(*service, done); });
 }
 
 void WorkgroupsTest::signIn(const QString& name)

@@ -1,6 +1,5 @@
 #include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
+#include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "platform/FakePlatform.h"
 #include "platform/Platform.h"
@@ -73,24 +72,17 @@ private:
     int countReceived(const QString& path) { return m_control->received(path).size(); }
     void waitForErrorReports(int expected);
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_service;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
+    RefService& m_service = m_env.service();
+    RefServiceControl* m_control = nullptr;
     QSharedPointer<FakeSecretStore> m_secrets;
 };
 
 void RequestServiceTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_sandbox->isValid());
-    Platform::install(new FakePlatform());
-    QVERIFY(m_service.start());
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
-    m_secrets.reset(new FakeSecretStore());
-    User::instance()->setSecretStore(m_secrets);
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
+    m_secrets = m_env.secrets();
     RequestService::setAttemptTimeoutForTesting(2000);
     QCOMPARE(RequestService::instance()->baseUrl(), m_service.baseUrl());
 }

@@ -1,6 +1,5 @@
 #include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
+#include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "platform/FakePlatform.h"
 #include "platform/Platform.h"
@@ -61,23 +60,16 @@ private:
     QJsonObject lastBody(const QString& path);
     void signIn();
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_service;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
+    RefService& m_service = m_env.service();
+    RefServiceControl* m_control = nullptr;
     QSharedPointer<UserService> m_users;
 };
 
 void UserServiceTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_sandbox->isValid());
-    Platform::install(new FakePlatform());
-    QVERIFY(m_service.start());
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
-    User::instance()->setSecretStore(QSharedPointer<FakeSecretStore>::create());
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
     QVERIFY(!m_control->addUser("alice", "alice@example.org", "pa55 word").isEmpty());
     m_users.reset(new UserService(nullptr));
 }

@@ -1,0 +1,40 @@
+#include "ServiceTestEnv.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include "platform/FakePlatform.h"
+#include "state/User.h"
+
+bool ServiceTestEnv::start()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_sandbox = std::make_unique<TestSandbox>();
+    if (!m_sandbox->isValid())
+        return false;
+    Platform::install(new FakePlatform());
+    if (!m_service.start())
+        return false;
+    const QByteArray base = m_service.baseUrl().toUtf8();
+    qputenv("GLOSSAMER_API_BASE", base);
+    qputenv("GLOSSAMER_MONITOR_BASE", base);
+    qputenv("GLOSSAMER_WEB_BASE", base);
+    m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
+    m_secrets.reset(new FakeSecretStore());
+    User::instance()->setSecretStore(m_secrets);
+    return true;
+}
+
+QVariantMap ServiceTestEnv::await(const std::function<void(RequestCallback)>& call, int timeoutMs)
+{
+    bool done = false;
+    QVariantMap result;
+    call([&](bool ok, const QVariantMap& data) {
+        done = true;
+        result = data;
+        result.insert("$ok", ok);
+    });
+    if (!QTest::qWaitFor([&]() { return done; }, timeoutMs))
+        result.insert("$timeout", true);
+    return result;
+}
