@@ -261,7 +261,9 @@ void MainRoadTest::translatesASentence()
 
 void MainRoadTest::findsItInTheHistory()
 {
-    STEP_GUARD();
+    // Only looks: the journey goes on from here even when this step fails.
+    if (m_broken)
+        QSKIP("an earlier step of the journey failed");
     // The history is uploaded once the translation is in.
     QVERIFY2(waitFor([&] { return receivedCount("/api/transtask/addTransHistory") > 0; }, 15000),
              "history: the translation was never uploaded to the history");
@@ -273,7 +275,7 @@ void MainRoadTest::findsItInTheHistory()
     QVERIFY2(waitFor([&] { return item({"historyTable", "historyText"}).text == m_sentence; }, 15000),
              qPrintable("history: the sentence is not in the history list (first row \""
                         + item({"historyTable", "historyText"}).text + "\")"));
-    STEP_DONE();
+    return;
 }
 
 void MainRoadTest::signsOut()
