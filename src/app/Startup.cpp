@@ -22,6 +22,7 @@
 #include "app/StartupSizing.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
 #include "service/RequestService.h"
@@ -89,6 +90,7 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
 void Startup::registerTableModels()
 {
     // In this order: text history, document history, cost records, then the base models.
+    qmlRegisterType<TextTransTableModel>("TableModel", 0, 1, "TextTransTableModel");
     qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
 }
 
@@ -220,6 +222,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
+        global->supportTextLang(true);
     }
     RequestService::instance();
 
