@@ -23,6 +23,29 @@ QJsonObject answer(const QString& retCode, const QString& message, const QJsonOb
     return object;
 }
 
+// The client looks history languages up by their lower-cased English names.
+QString languageName(const QString& code)
+{
+    const Languages::Language* language = Languages::find(code);
+    return language ? language->engName.toLower() : code;
+}
+
+QJsonObject historyEntry(const QVariantMap& row)
+{
+    return QJsonObject{{"id", row.value("id").toString()},
+                       {"user_id", row.value("user_id").toString()},
+                       {"src_lang", languageName(row.value("src_lang").toString())},
+                       {"tgt_lang", languageName(row.value("tgt_lang").toString())},
+                       {"type", row.value("type").toString()},
+                       {"human_modified", row.value("human_modified").toInt() != 0},
+                       {"src_text", row.value("src_text").toString()},
+                       {"tgt_text", row.value("tgt_text").toString()},
+                       {"create_time", row.value("created").toLongLong()}};
+}
+
+const QString HistoryColumns = QStringLiteral(
+    "id, user_id, src_lang, tgt_lang, type, human_modified, src_text, tgt_text, created");
+
 QString newId()
 {
     QByteArray data(12, Qt::Uninitialized);
@@ -57,6 +80,11 @@ void Translation::install(Router& router)
 {
     router.json(QStringLiteral("/api/imt"), [this](Call& c) { return imt(c); });
     router.envelope(QStringLiteral("/api/transtask/addTransHistory"), [this](Call& c) { return addTransHistory(c); });
+    router.envelope(QStringLiteral("/api/transtask/findTransHistoryByUserIdByPage"),
+                    [this](Call& c) { return findTransHistoryByPage(c); });
+    router.envelope(QStringLiteral("/api/transtask/fetchTransHistory"), [this](Call& c) { return fetchTransHistory(c); });
+    router.envelope(QStringLiteral("/api/transtask/deleteTransHistory"),
+                    [this](Call& c) { return deleteTransHistory(c); });
 }
 
 QJsonObject Translation::imt(Call& call)
@@ -141,4 +169,63 @@ EnvelopeReply Translation::addTransHistory(Call& call)
                                          {"src_text", sourceText},
                                          {"tgt_text", v.value("tgt_text").toString()},
                                          {"create_time", created}});
+}
+
+EnvelopeReply Translation::findTransHistoryByPage(Call& call)
+{
+    const QVariantMap user = m_accounts.userForSession(call);
+    if (user.isEmpty())
+        return EnvelopeReply::sessionOut();
+    const QJsonObject page = call.json.value("page").toObject();
+    const int number = page.value("page").toInt();
+    const int size = page.value("size").toInt();
+    if (number < 0 || size <= 0 || size > 1000)
+        return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), QStringLiteral("Invalid page"));
+    // Only the session's own entries, whatever "value" names.
+    const QString userId = user.value("id").toString();
+    const qint64 total =
+        m_store.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM trans_history WHERE user_id = ?"), {userId})
+            .value("n")
+            .toLongLong();
+    QJsonArray content;
+    // Newest first; the rowid breaks ties between entries of the same millisecond.
+    const auto rows = m_store.query(QStringLiteral("SELECT %1 FROM trans_history WHERE user_id = ? "
+                                                   "ORDER BY created DESC, rowid DESC LIMIT ? OFFSET ?")
+                                        .arg(HistoryColumns),
+                                    {userId, size, qint64(number) * size});
+    for (const QVariantMap& row : rows)
+        content.append(historyEntry(row));
+    const qint64 totalPages = (total + size - 1) / size;
+    return EnvelopeReply::ok(QJsonObject{{"content", content},
+                                         {"number", number},
+                                         {"size", size},
+                                         {"totalElements", total},
+                                         {"totalPages", totalPages},
+                                         {"first", number == 0},
+                                         {"last", number + 1 >= totalPages}});
+}
+
+EnvelopeReply Translation::fetchTransHistory(Call& call)
+{
+    const QVariantMap user = m_accounts.userForSession(call);
+    if (user.isEmpty())
+        return EnvelopeReply::sessionOut();
+    const QVariantMap row = m_store.queryOne(
+        QStringLiteral("SELECT %1 FROM trans_history WHERE id = ? AND user_id = ?").arg(HistoryColumns),
+        {call.value().toString(), user.value("id").toString()});
+    if (row.isEmpty())
+        return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such history entry"));
+    return EnvelopeReply::ok(historyEntry(row));
+}
+
+EnvelopeReply Translation::deleteTransHistory(Call& call)
+{
+    const QVariantMap user = m_accounts.userForSession(call);
+    if (user.isEmpty())
+        return EnvelopeReply::sessionOut();
+    m_store.exec(QStringLiteral("DELETE FROM trans_history WHERE id = ? AND user_id = ?"),
+                 {call.value().toObject().value("id").toString(), user.value("id").toString()});
+    if (m_store.changes() == 0)
+        return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such history entry"));
+    return EnvelopeReply::ok();
 }

@@ -38,6 +38,9 @@ private:
     QJsonObject textAnalysis(Call& call);
     QJsonObject autoTranslation(Call& call);
     EnvelopeReply addTransHistory(Call& call);
+    EnvelopeReply findTransHistoryByPage(Call& call);
+    EnvelopeReply fetchTransHistory(Call& call);
+    EnvelopeReply deleteTransHistory(Call& call);
 
     struct Entry
     {

@@ -23,6 +23,7 @@
 #include "app/TestItemMap.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
 #include "service/RequestService.h"
@@ -90,6 +91,7 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
 void Startup::registerTableModels()
 {
     // In this order: text history, document history, cost records, then the base models.
+    qmlRegisterType<TextTransTableModel>("TableModel", 0, 1, "TextTransTableModel");
     qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
 }
 
@@ -221,6 +223,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
+        global->supportTextLang(true);
     }
     RequestService::instance();
 

@@ -115,6 +115,16 @@ Dispatch::ActionTable textTransTable()
         {"handleUIForEditor", [ctrl](QObject* c, const Args& a) {
              ctrl(c)->handleUIForEditor(a.textDocument(0), a.str(1));
          }},
+        {"transHistoryMakeDelete", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->transHistoryMakeDelete(a.integer(0));
+         }},
+        {"transHistoryMakeCopy", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->transHistoryMakeCopy(a.integer(0), a.boolean(1));
+         }},
+        // The page passes reset only; its reload waits for enough uploads.
+        {"refreshTransHistory", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->refreshTransHistory(a.boolean(0), false);
+         }},
     };
 }
 

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "app/StartupSizing.h"
+#include "ctrl/TextTransCtrl.h"
 #include "platform/OSXUtil.h"
 #include "service/UserService.h"
 #include "state/Hud.h"
@@ -57,6 +58,13 @@ QWindow* GlobalCtrl::findWindow(const QString& name) const
     if (name == QLatin1String("main"))
         return m_mainWindow;
     return WindowState::instance()->findWindow(name);
+}
+
+void GlobalCtrl::supportTextLang(bool force)
+{
+    QSharedPointer<TextTransCtrl> ctrl(new TextTransCtrl(nullptr));
+    ctrl->supportLang(force);
+    // Released here on purpose: start-up waits for no reply.
 }
 
 void GlobalCtrl::checkTheme()

@@ -22,6 +22,9 @@ public:
     void setRoot(QObject* root, QQmlApplicationEngine* engine, const QString& mainFont);
     QWindow* mainWindow() const { return m_mainWindow; }
     void checkTheme();
+    // Warms the text language lists on a throw-away controller; its release cancels the
+    // translation-map request, so only a fresh cache or the suggestion list arrives.
+    void supportTextLang(bool force);
 
     void raiseWindow(const QString& name);
     void lowerWindow(const QString& name);

@@ -1,7 +1,9 @@
 #include "ctrl/TextTransCtrl.h"
 
+#include "ctrl/GlobalCtrl.h"
 #include "service/TextTransService.h"
 #include "state/State.h"
+#include "storage/TextTransStorage.h"
 #include "util/Debounce.h"
 
 #include <QQuickTextDocument>
@@ -16,6 +18,12 @@ constexpr int TypingDelayMs = 300;
 constexpr int HistoryDelayMs = 10000;
 constexpr int DefaultLineHeight = 26;
 constexpr int HistoryKeptOnRelease = 20;
+constexpr int HistoryPageSize = 20;
+constexpr int HistoryClipLength = 128;
+constexpr int HistoryReloadAfterUploads = 5;
+constexpr int RetcodeHistoryFetching = 1001;
+constexpr int RetcodeHistoryFetched = 1000;
+const QString EndRowId = QStringLiteral("$end");
 
 QString englishName(const QVariantMap& langs, const QString& code)
 {
@@ -50,7 +58,35 @@ TextTransCtrl::~TextTransCtrl()
 
 void TextTransCtrl::mounted()
 {
-    // The language lists and the history page load here once those features exist.
+    supportLang(false);
+    refreshTransHistory(true, true);
+}
+
+void TextTransCtrl::supportLang(bool force)
+{
+    State* state = State::instance();
+    // The default map holds three keys; more means a list has arrived.
+    if (!force && state->textTransLangData().size() > 3)
+        return;
+    // Both handlers hold nothing of the controller: a map that arrives is always kept.
+    // The service's own force stays false, so a forced load still takes a fresh cache.
+    m_service->supportLang(
+        [](bool ok, const QVariantMap& langs) {
+            if (!ok)
+                return;
+            State* state = State::instance();
+            state->setTextTransLangData(langs);
+            state->setTextTransSourceLang(QStringLiteral("auto"));
+            state->setTextTransTargetLang(QStringLiteral("en"));
+            state->m_textTransSourceLangAutoUpdate = true;
+            // History rows show language names from the new map.
+            emit state->textTransHistoryChange(0);
+        },
+        false);
+    m_service->suggestSurpportLang([](bool ok, const QVariantMap& langs) {
+        if (ok)
+            State::instance()->setTextTransSugLangData(langs);
+    });
 }
 
 void TextTransCtrl::translation(const QString& text, const QString& sourceLang, const QString& targetLang,
@@ -229,6 +265,170 @@ bool TextTransCtrl::addTransHistory(const QString& text, const QString& sourceLa
             });
     });
     return true;
+}
+
+void TextTransCtrl::refreshTransHistory(bool reset, bool force)
+{
+    if (reset && !force) {
+        if (m_historyAdded <= HistoryReloadAfterUploads)
+            return;
+        m_historyAdded = 0;
+    }
+    if (reset) {
+        if (m_historyState == 2)
+            return;
+        m_historyState = 2;
+        m_historyIds.clear();
+    } else {
+        if (m_historyState == -1 || m_historyState == 1)
+            return;
+        m_historyState = 1;
+    }
+    const int held = State::instance()->textTransHistory().size();
+    // Rows added by uploads shift the list, so the page follows the rows held.
+    const int page = reset ? 0 : qRound(held / double(HistoryPageSize));
+    QWeakPointer<TextTransCtrl> weak = sharedFromThis();
+    m_service->getTransHistory(page, HistoryPageSize, [weak, reset, held](bool ok, const QVariantMap& reply) {
+        const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+        if (self)
+            self->handleHistoryPage(reset, held, ok, reply);
+    });
+}
+
+void TextTransCtrl::handleHistoryPage(bool reset, int held, bool ok, const QVariantMap& reply)
+{
+    m_historyState = 0;
+    if (!ok)
+        return;
+    const QVariantList content = reply.value(QStringLiteral("content")).toList();
+    QVariantList rows;
+    for (const QVariant& element : content) {
+        const QVariantMap e = element.toMap();
+        const QString id = e.value(QStringLiteral("id")).toString();
+        if (m_historyIds.contains(id))
+            continue;
+        QString text = e.value(QStringLiteral("src_text")).toString();
+        QString result = e.value(QStringLiteral("tgt_text")).toString();
+        const QString sourceLang = e.value(QStringLiteral("src_lang")).toString();
+        const QString targetLang = e.value(QStringLiteral("tgt_lang")).toString();
+        bool clip = false;
+        bool cloud = false;
+        // Only later pages are clipped: the first page always shows whole.
+        if (!reset) {
+            if (text.size() > HistoryClipLength) {
+                text = text.left(HistoryClipLength) + QStringLiteral("...");
+                result.clear();
+                clip = true;
+            }
+            if (result.size() > HistoryClipLength) {
+                result.clear();
+                clip = true;
+            }
+        }
+        if (clip) {
+            cloud = !TextTransStorage::insert(id, e.value(QStringLiteral("src_text")).toString(),
+                                              e.value(QStringLiteral("tgt_text")).toString(), sourceLang,
+                                              targetLang, QString());
+        }
+        rows.append(QVariantMap{{QStringLiteral("id"), id},
+                                {QStringLiteral("sourceLang"), sourceLang},
+                                {QStringLiteral("targetLang"), targetLang},
+                                {QStringLiteral("text"), text},
+                                {QStringLiteral("result"), result},
+                                {QStringLiteral("cloud"), cloud},
+                                {QStringLiteral("clip"), clip},
+                                {QStringLiteral("type"), e.value(QStringLiteral("type")).toString()}});
+        m_historyIds.insert(id);
+    }
+    if (reply.value(QStringLiteral("last")).toBool() && (!rows.isEmpty() || content.isEmpty())) {
+        if (!m_historyIds.contains(EndRowId)) {
+            rows.append(QVariantMap{{QStringLiteral("id"), EndRowId}});
+            m_historyIds.insert(EndRowId);
+        }
+        m_historyState = -1;
+    }
+    State* state = State::instance();
+    if (reset) {
+        state->setTextTransHistory(rows, false);
+        emit state->textTransHistoryChange(0);
+    } else {
+        state->setTextTransHistory(rows, true);
+        emit state->textTransHistoryChange(qMax(0, held - 1));
+    }
+}
+
+void TextTransCtrl::transHistoryMakeCopy(int index, bool copyResult)
+{
+    const QVariantList& history = State::instance()->textTransHistory();
+    if (index < 0 || index >= history.size())
+        return;
+    const QVariantMap row = history.at(index).toMap();
+    const QString key = copyResult ? QStringLiteral("result") : QStringLiteral("text");
+    if (!row.value(QStringLiteral("clip")).toBool()) {
+        GlobalCtrl::instance()->copyText(row.value(key).toString());
+        return;
+    }
+    if (row.value(QStringLiteral("cloud")).toBool()) {
+        loadTransHistoryAndCopy(index, copyResult, row);
+        return;
+    }
+    const QList<QVariantMap> local = TextTransStorage::query(row.value(QStringLiteral("id")).toString());
+    if (local.isEmpty()) {
+        loadTransHistoryAndCopy(index, copyResult, row);
+        return;
+    }
+    GlobalCtrl::instance()->copyText(local.first().value(key).toString());
+}
+
+void TextTransCtrl::loadTransHistoryAndCopy(int index, bool copyResult, const QVariantMap& row)
+{
+    State::instance()->setRetcode(RetcodeHistoryFetching);
+    QWeakPointer<TextTransCtrl> weak = sharedFromThis();
+    m_service->getTransHistoryDetail(
+        row.value(QStringLiteral("id")).toString(),
+        [weak, index, copyResult, row](bool ok, const QVariantMap& reply) {
+            State* state = State::instance();
+            state->setRetcode(RetcodeHistoryFetched);
+            if (!ok || !weak.toStrongRef())
+                return;
+            const QString text = reply.value(QStringLiteral("src_text")).toString();
+            const QString result = reply.value(QStringLiteral("tgt_text")).toString();
+            GlobalCtrl::instance()->copyText(copyResult ? result : text);
+            QVariantList& history = state->m_textTransHistory;
+            if (index >= history.size()
+                || history.at(index).toMap().value(QStringLiteral("id")) != reply.value(QStringLiteral("id")))
+                return;
+            QVariantMap full = row;
+            full.insert(QStringLiteral("text"), text);
+            full.insert(QStringLiteral("result"), result);
+            full.insert(QStringLiteral("cloud"), false);
+            full.insert(QStringLiteral("clip"), false);
+            // No signal: the view shows the full row at its next re-read.
+            history[index] = full;
+        });
+}
+
+void TextTransCtrl::transHistoryMakeDelete(int index)
+{
+    const QVariantList& history = State::instance()->textTransHistory();
+    if (index < 0 || index >= history.size())
+        return;
+    const QString id = history.at(index).toMap().value(QStringLiteral("id")).toString();
+    // Holds nothing of the controller. The row is found again by its id: an upload or a
+    // reload may have moved it since the request left.
+    m_service->removeTransHistory(id, [id](bool ok, const QVariantMap&) {
+        if (!ok)
+            return;
+        State* state = State::instance();
+        const QVariantList& rows = state->textTransHistory();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == id) {
+                state->removeTextTransHistoryAt(i);
+                emit state->textTransHistoryChange(i);
+                return;
+            }
+        }
+    });
 }
 
 void TextTransCtrl::handleUIForEditor(QQuickTextDocument* document, const QString& editorName)

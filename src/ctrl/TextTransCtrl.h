@@ -25,6 +25,10 @@ public:
 
     void mounted();
 
+    // Fills State's translation and suggestion language maps; without force a map
+    // already loaded is kept.
+    void supportLang(bool force);
+
     void translation(const QString& text, const QString& sourceLang, const QString& targetLang, bool typing,
                      bool mergeBrokenLine);
     void handleUIForEditor(QQuickTextDocument* document, const QString& editorName);
@@ -32,6 +36,12 @@ public:
     bool addTransHistory(const QString& text, const QString& sourceLang, const QString& result,
                          const QString& targetLang, const QVariantList& sourceIndexes,
                          const QVariantList& resultIndexes);
+
+    // The cloud history, a page of 20 at a time: reset reloads the first page (without
+    // force only after more than five uploads), otherwise the next page is appended.
+    void refreshTransHistory(bool reset, bool force);
+    void transHistoryMakeCopy(int index, bool copyResult);
+    void transHistoryMakeDelete(int index);
 
     // Joins the translated sentences into the result. pieces are the service's
     // "origin_text_subs" (an int is sentence n, a string is literal text); each placed
@@ -46,6 +56,8 @@ private:
                            const QVariantMap& reply);
     void startTranslation(const QString& text, const QString& sourceLang, const QString& source,
                           const QString& targetLang, bool mergeBrokenLine, int attempts);
+    void loadTransHistoryAndCopy(int index, bool copyResult, const QVariantMap& row);
+    void handleHistoryPage(bool reset, int held, bool ok, const QVariantMap& reply);
     void keepLineHeight(const QTextCursor& cursor);
     void applyLineHeight(QTextDocument* document, bool wholeDocument) const;
 
@@ -58,4 +70,6 @@ private:
     int m_lineHeight = 0;
     int m_translating = 0;
     int m_historyAdded = 0;
+    // 0 idle, 1 loading a further page, 2 reloading the first page, -1 the end row is in.
+    int m_historyState = 0;
 };

@@ -288,6 +288,8 @@ void TextTransCtrlTest::throughDispatchWithHistory()
     m_ctrl.reset();
     Dispatch* dispatch = Dispatch::instance();
     QVERIFY(dispatch->initController(Dispatch::Ctrl_TextTrans));
+    // The mount loads the first history page; this account has none yet.
+    QTRY_COMPARE_WITH_TIMEOUT(state()->textTransHistory().size(), 1, 10000);
     QSignalSpy history(state(), &State::textTransHistoryChange);
 
     // Two sentences, an emoji (two UTF-16 units) inside the second, a trailing newline.

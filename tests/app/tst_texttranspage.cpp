@@ -1,0 +1,129 @@
+#include "FakeSecretStore.h"
+#include "RefService.h"
+#include "RefServiceControl.h"
+#include "ServiceSession.h"
+#include "TestSandbox.h"
+#include "app/Startup.h"
+#include "platform/FakePlatform.h"
+#include "platform/Platform.h"
+#include "service/RequestService.h"
+#include "state/State.h"
+#include "state/User.h"
+
+#include <QAbstractItemModel>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+// The text page in a real engine against the reference service: typing translates,
+// and the translation lands in the cloud history shown under the editors.
+class TextTransPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typedTextIsTranslatedAndKept();
+
+private:
+    std::unique_ptr<TestSandbox> m_sandbox;
+    RefService m_ref;
+    std::unique_ptr<RefServiceControl> m_control;
+    QSharedPointer<FakeSecretStore> m_secrets;
+};
+
+void TextTransPageTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_sandbox = std::make_unique<TestSandbox>();
+    QVERIFY(m_sandbox->isValid());
+    Platform::install(new FakePlatform());
+    QVERIFY(m_ref.start());
+    qputenv("GLOSSAMER_API_BASE", m_ref.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_MONITOR_BASE", m_ref.baseUrl().toUtf8());
+    m_control = std::make_unique<RefServiceControl>(m_ref.baseUrl());
+    m_secrets.reset(new FakeSecretStore());
+    User::instance()->setSecretStore(m_secrets);
+    RequestService::setAttemptTimeoutForTesting(10000);
+    QVERIFY(ServiceSession::signIn(*m_control, "typist"));
+    Startup::registerTableModels();
+}
+
+void TextTransPageTest::cleanupTestCase()
+{
+    Platform::install(nullptr);
+}
+
+void TextTransPageTest::typedTextIsTranslatedAndKept()
+{
+    State* state = State::instance();
+    QVERIFY(state->textTransStreamed());
+    QQmlApplicationEngine engine;
+    Startup::setContextProperties(engine.rootContext(), "glossamericon", "PingFang SC");
+    engine.loadData("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
+                    "Window { width: 1400; height: 900; visible: true\n"
+                    "  Loader { objectName: \"pageLoader\"; anchors.fill: parent;"
+                    "           source: \"qrc:/ui/pages/textTrans/TextTransPage.qml\" } }");
+    QCOMPARE(engine.rootObjects().size(), 1);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* page = window->findChild<QQuickItem*>("textTransPage");
+    QVERIFY(page);
+
+    // The mount loads the language lists and the (empty) first history page.
+    QTRY_VERIFY_WITH_TIMEOUT(state->textTransLangData().size() > 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransHistory().size(), 1, 10000);
+    auto* loader = page->findChild<QObject*>("historyLoader");
+    QVERIFY(loader);
+    QTRY_VERIFY(loader->property("item").value<QObject*>());
+    QObject* history = loader->property("item").value<QObject*>();
+    auto* model = history->property("model").value<QAbstractItemModel*>();
+    QVERIFY2(model, "the history panel has no TextTransTableModel");
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data(103).toString(), QString("$end"));
+
+    auto* input = page->findChild<QQuickItem*>("inputArea");
+    QVERIFY(input);
+    const QPointF centre = input->mapToScene(QPointF(input->width() / 2, input->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    const QString typed = QStringLiteral("I love cat.");
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, c.toLatin1(), Qt::NoModifier);
+    QCOMPARE(input->property("text").toString(), typed);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!state->textTransResult().isEmpty(), 15000);
+    QCOMPARE(state->textTransSourceLang(), QString("en"));
+    const QString result = state->textTransResult();
+    auto* resultArea = page->findChild<QQuickItem*>("resultArea");
+    QVERIFY(resultArea);
+    QTRY_COMPARE(resultArea->property("text").toString(), result);
+
+    // The upload waits out its debounce; the new row heads the list and the model.
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransHistory().size(), 2, 20000);
+    const QVariantMap row = state->textTransHistory().first().toMap();
+    QCOMPARE(row.value("text").toString(), typed);
+    QCOMPARE(row.value("result").toString(), result);
+    QCOMPARE(m_control->received("/api/transtask/addTransHistory").size(), 1);
+
+    // Emptying the input brings the history panel back with the new row on top.
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QCOMPARE(input->property("text").toString(), QString());
+    QTRY_VERIFY(loader->property("item").value<QObject*>());
+    history = loader->property("item").value<QObject*>();
+    QTRY_VERIFY(history->property("visible").toBool());
+    model = history->property("model").value<QAbstractItemModel*>();
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data(100).toString(), typed);
+    QCOMPARE(model->index(0, 0).data(104).toString(), QString("en"));
+}
+
+QTEST_MAIN(TextTransPageTest)
+#include "tst_texttranspage.moc"
