@@ -275,7 +275,6 @@ void MainRoadTest::findsItInTheHistory()
     QVERIFY2(waitFor([&] { return item({"historyTable", "historyText"}).text == m_sentence; }, 15000),
              qPrintable("history: the sentence is not in the history list (first row \""
                         + item({"historyTable", "historyText"}).text + "\")"));
-    return;
 }
 
 void MainRoadTest::signsOut()
