@@ -44,6 +44,7 @@ private:
     bool fill(const QStringList& names, const QString& text);
     static bool xdo(const QStringList& arguments);
     int receivedCount(const QString& path);
+    int visibleWindows();
 
     QString m_window;
     RefService m_service;
@@ -174,6 +175,14 @@ bool MainRoadTest::fill(const QStringList& names, const QString& text)
            && xdo({"type", "--delay", "15", text});
 }
 
+int MainRoadTest::visibleWindows()
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.process().processId())});
+    xdotool.waitForFinished(10000);
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+}
+
 int MainRoadTest::receivedCount(const QString& path)
 {
     return m_control->received(path).size();
@@ -245,17 +254,15 @@ void MainRoadTest::translatesASentence()
     if (item({"translateButton"}).found)
         QVERIFY2(click({"translateButton"}), "translate: cannot press the translate button");
 
+    // The word-table engine translates both words (into Chinese, the default target);
+    // its fallback would only mark the English text.
     QString result;
     const bool shown = waitFor([&] {
         result = item({"resultArea", "editor"}).text;
-        return result.contains(QStringLiteral("你好")) || result.contains(QLatin1String("bonjour"), Qt::CaseInsensitive)
-               || (!result.isEmpty() && result != m_sentence);
+        return result.contains(QStringLiteral("你好")) && result.contains(QStringLiteral("世界"));
     }, 15000);
-    QVERIFY2(shown, qPrintable("translate: no translation shown, result box holds \"" + result + "\""));
-    // The word-table engine translates both words; the fallback would mark the text.
-    QVERIFY2(!result.startsWith('['), qPrintable(result));
-    QVERIFY2(result.contains(QStringLiteral("你好")) && result.contains(QStringLiteral("世界")),
-             qPrintable("translate: unexpected result \"" + result + "\""));
+    QVERIFY2(shown, qPrintable("translate: the result box holds \"" + result + "\""));
+    QVERIFY2(receivedCount("/api/imt") >= 1, "translate: the service was never asked");
     STEP_DONE();
 }
 
@@ -280,10 +287,11 @@ void MainRoadTest::findsItInTheHistory()
 void MainRoadTest::signsOut()
 {
     STEP_GUARD();
+    const int windowsBefore = visibleWindows();
     QVERIFY2(click({"moreButton"}), "sign-out: no \"more\" button");
     // The menu is a native pop-up outside the item map: settings, feedback, group,
     // about, then sign-out.
-    QTest::qWait(300);
+    QVERIFY2(waitFor([&] { return visibleWindows() > windowsBefore; }), "sign-out: the \"more\" menu did not open");
     QVERIFY(xdo({"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Return"}));
     QVERIFY2(waitItem({"signWindow", "loginButton"}).found, "sign-out: the sign-in form did not come back");
     QVERIFY(!item({"sidebar"}).found);
