@@ -1,3 +1,4 @@
+#include "ServiceTestEnv.h"
 #include "FakeSecretStore.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
@@ -81,25 +82,18 @@ private:
     // Bodies received on a path, optionally only those of one "/api/imt" function.
     QJsonArray bodiesOf(const QString& path, const QString& fn = QString());
     QSharedPointer<TextTransService> m_service;
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_ref;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
+    RefService& m_ref = m_env.service();
+    RefServiceControl* m_control = nullptr;
     QSharedPointer<FakeSecretStore> m_secrets;
     QVariantMap m_langs;
 };
 
 void TextTransServiceTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_sandbox->isValid());
-    Platform::install(new FakePlatform());
-    QVERIFY(m_ref.start());
-    qputenv("GLOSSAMER_API_BASE", m_ref.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_ref.baseUrl().toUtf8());
-    m_control = std::make_unique<RefServiceControl>(m_ref.baseUrl());
-    m_secrets.reset(new FakeSecretStore());
-    User::instance()->setSecretStore(m_secrets);
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
+    m_secrets = m_env.secrets();
     RequestService::setAttemptTimeoutForTesting(10000);
     QVERIFY(ServiceSession::signIn(*m_control, "translator"));
 
