@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -65,6 +67,13 @@ bool SingleInstance::listen()
     // it is stale.
     QLocalServer::removeServer(m_serverName);
     return m_server->listen(m_serverName);
+}
+
+void SingleInstance::deliverAsFileOpen(QObject* receiver)
+{
+    connect(this, &SingleInstance::linkReceived, receiver, [receiver](const QUrl& url) {
+        QCoreApplication::postEvent(receiver, new QFileOpenEvent(url));
+    });
 }
 
 void SingleInstance::onNewConnection()

@@ -26,6 +26,9 @@ public:
     // Starts accepting links from later instances; only this user can connect.
     bool listen();
     QString serverName() const { return m_serverName; }
+    // Every link received reaches the receiver as a file-open event, the form in which
+    // the desktop hands a link to the application that opens it.
+    void deliverAsFileOpen(QObject* receiver);
 
 signals:
     void linkReceived(const QUrl& url);

@@ -142,9 +142,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     if (!link.isEmpty() && instance.forward(link))
         return 0;
     instance.listen();
-    QObject::connect(&instance, &SingleInstance::linkReceived, &app, [&app](const QUrl& url) {
-        QCoreApplication::postEvent(&app, new QFileOpenEvent(url));
-    });
+    instance.deliverAsFileOpen(&app);
 
     QFont mainFont(QString::fromLatin1(kMainFontFamily));
     mainFont.setStyle(QFont::StyleNormal);

@@ -193,8 +193,7 @@ void SignInLinkTest::secondProcessForwardsToTheRunningOne()
     AppProcess launcher;
     SingleInstance running(launcher.environment().value("GLOSSAMER_INSTANCE_KEY"));
     QVERIFY(running.listen());
-    connect(&running, &SingleInstance::linkReceived, qApp,
-            [](const QUrl& url) { QCoreApplication::postEvent(qApp, new QFileOpenEvent(url)); });
+    running.deliverAsFileOpen(qApp);
 
     QCOMPARE(launcher.runSecond({"glossamer://login?token=tok%2B1&type=zo&auto=1&hash=" + m_hash}), 0);
     QTRY_COMPARE(probe()->m_calls.size(), 1);
