@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "app/StartupSizing.h"
+#include "crash/CrashReport.h"
 #include "ctrl/TextTransCtrl.h"
 #include "platform/OSXUtil.h"
 #include "service/UserService.h"
@@ -288,8 +289,7 @@ void GlobalCtrl::raiseMainWindowAndTrans(const QString& text, const QString& sou
 
 void GlobalCtrl::exploreCrashLogs()
 {
-    const QString folder =
-        OSXUtil::standardPath(OSXUtil::LibraryPath) + QStringLiteral("/glossamerCrash");
+    const QString folder = CrashReport::crashFolder();
     if (QDir(folder).exists())
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
