@@ -31,8 +31,12 @@ ShellDialogWindow {
                 width: window.english ? 150 : 80
                 height: parent.height
                 icon: 0xe615
+                iconSize: 20
+                iconHeight: 22
+                size: $state.windowFontSize["small"]
                 text: qsTr("通用")
                 normalColor: $state.settingCurTab === "general" ? "#0052d9" : "#333333"
+                hoverColor: normalColor
                 onClicked: $state.settingCurTab = "general"
             }
             IconTextVerticalButton {
@@ -41,8 +45,12 @@ ShellDialogWindow {
                 height: parent.height
                 visible: $state.platform !== "linux" && $state.userLogined
                 icon: 0xe7e1
+                iconSize: 20
+                iconHeight: 22
+                size: $state.windowFontSize["small"]
                 text: qsTr("划词翻译")
                 normalColor: $state.settingCurTab === "copyTrans" ? "#0052d9" : "#333333"
+                hoverColor: normalColor
                 onClicked: $state.settingCurTab = "copyTrans"
             }
         }
