@@ -6,6 +6,7 @@
 #include "Accounts.h"
 #include "Billing.h"
 #include "Monitor.h"
+#include "Resources.h"
 #include "Router.h"
 #include "Store.h"
 #include "TestControls.h"
@@ -79,6 +80,8 @@ int main(int argc, char* argv[])
     monitor.install(router);
     Translation translation(store, accounts);
     translation.install(router);
+    Resources resources(cert.empty() ? QStringLiteral("http") : QStringLiteral("https"));
+    resources.install(router);
     TestControls controls(store, accounts);
     controls.install(router);
 

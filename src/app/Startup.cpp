@@ -222,6 +222,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
+        global->checkVersion(false);
+        global->checkConfig();
         global->supportTextLang(true);
     }
     RequestService::instance();
