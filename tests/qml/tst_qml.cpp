@@ -10,7 +10,9 @@
 #include "TestSandbox.h"
 #include "TestHud.h"
 #include "app/FontSubstitution.h"
+#include "model/UserBillTableModel.h"
 #include "state/State.h"
+#include "util/AppConfig.h"
 
 // Lets a QML test switch the interface language the way start-up installs it.
 class TestTranslator : public QObject
@@ -80,6 +82,8 @@ public slots:
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         m_iconFamily = families.isEmpty() ? QStringLiteral("glossamericon") : families.first();
         FontSubstitution::install(QStringLiteral("zh"));
+        // Only the cost-record model: the text pages' tests load without theirs.
+        qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -90,6 +94,7 @@ public slots:
         context->setContextProperty("$dispatch", new RecordingDispatch(engine));
         context->setContextProperty("$mainfont", QStringLiteral("PingFang SC"));
         context->setContextProperty("$webBase", QStringLiteral("http://127.0.0.1:18480"));
+        context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
         context->setContextProperty("$testHud", new TestHud(engine));
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
