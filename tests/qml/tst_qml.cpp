@@ -9,6 +9,7 @@
 #include "RecordingDispatch.h"
 #include "TestSandbox.h"
 #include "TestHud.h"
+#include "TestAccount.h"
 #include "app/FontSubstitution.h"
 #include "model/UserBillTableModel.h"
 #include "state/State.h"
@@ -96,6 +97,7 @@ public slots:
         context->setContextProperty("$webBase", QStringLiteral("http://127.0.0.1:18480"));
         context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
         context->setContextProperty("$testHud", new TestHud(engine));
+        context->setContextProperty("$testAccount", new TestAccount(engine));
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));

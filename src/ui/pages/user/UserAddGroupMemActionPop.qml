@@ -9,7 +9,7 @@ UserActionPop {
     objectName: "addGroupMemPop"
 
     readonly property int retcode: $state.retcode
-    readonly property string memberType: typeChoice.currentValue === "ip" ? "ip" : "name"
+    readonly property string memberType: typeChoice.currentIndex === 1 ? "ip" : "name"
     property bool ipError: false
 
     signal addMem(bool isMemIP)
