@@ -223,31 +223,31 @@ Item {
                 implicitWidth: rows.width
                 implicitHeight: 36
                 Row {
-                Text {
-                    objectName: "costTime"
-                    width: 200
-                    height: 36
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: costTime === undefined ? "" : costTime
-                    font.family: $mainfont
-                    font.pixelSize: bill.fontSize
-                    font.bold: true
-                    color: "#333333"
+                    Text {
+                        objectName: "costTime"
+                        width: 200
+                        height: 36
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: costTime === undefined ? "" : costTime
+                        font.family: $mainfont
+                        font.pixelSize: bill.fontSize
+                        font.bold: true
+                        color: "#333333"
+                    }
+                    Text {
+                        objectName: "costValue"
+                        width: 500
+                        height: 36
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: costValue === undefined ? "" : costValue
+                        font.family: $mainfont
+                        font.pixelSize: bill.fontSize
+                        font.bold: true
+                        color: "#333333"
+                    }
                 }
-                Text {
-                    objectName: "costValue"
-                    width: 500
-                    height: 36
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: costValue === undefined ? "" : costValue
-                    font.family: $mainfont
-                    font.pixelSize: bill.fontSize
-                    font.bold: true
-                    color: "#333333"
-                }
-            }
             }
         }
 
