@@ -345,8 +345,8 @@ void UserInfoCtrl::addWorkgroup(const QString& name)
 
 void UserInfoCtrl::rmWorkgroup(const QString& id, const QString& name)
 {
-    // Shown in Chinese in every interface language.
-    const QString question = QStringLiteral("确认删除工作组「%1」吗？").arg(name);
+    // Shown in Chinese in every interface language. Dialogs show styled text: names are escaped.
+    const QString question = QStringLiteral("确认删除工作组「%1」吗？").arg(name.toHtmlEscaped());
     askThen(question, [id](UserInfoCtrl* self) {
         self->m_service->rmWorkgroup(id, [id](bool ok, const QVariantMap&) {
             if (!ok)
@@ -387,7 +387,7 @@ void UserInfoCtrl::addWorkgroupIP(const QString& id, const QString& ip)
 {
     State::instance()->setRetcode(0);
     if (!isIpv4Address(ip)) {
-        Hud::warn(tr("请输入合法的IPv4地址"), ip, Main);
+        Hud::warn(tr("请输入合法的IPv4地址"), ip.toHtmlEscaped(), Main);
         return;
     }
     const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
@@ -403,7 +403,7 @@ void UserInfoCtrl::addWorkgroupIP(const QString& id, const QString& ip)
 
 void UserInfoCtrl::rmWorkgroupMem(const QString& id, const QString& userName)
 {
-    askThen(tr("确定移除用户「%1」吗？").arg(userName), [id, userName](UserInfoCtrl* self) {
+    askThen(tr("确定移除用户「%1」吗？").arg(userName.toHtmlEscaped()), [id, userName](UserInfoCtrl* self) {
         const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
         self->m_service->rmWorkgroupMem(id, userName, [weak, id](bool ok, const QVariantMap&) {
             const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
@@ -415,7 +415,7 @@ void UserInfoCtrl::rmWorkgroupMem(const QString& id, const QString& userName)
 
 void UserInfoCtrl::rmWorkgroupIP(const QString& id, const QString& ip)
 {
-    askThen(tr("确定移除IP「%1」吗？").arg(ip), [id, ip](UserInfoCtrl* self) {
+    askThen(tr("确定移除IP「%1」吗？").arg(ip.toHtmlEscaped()), [id, ip](UserInfoCtrl* self) {
         const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
         self->m_service->rmWorkgroupIP(id, ip, [weak, id](bool ok, const QVariantMap&) {
             const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
@@ -427,7 +427,7 @@ void UserInfoCtrl::rmWorkgroupIP(const QString& id, const QString& ip)
 
 void UserInfoCtrl::updateWorkgroupAdmin(const QString& id, const QString& userId, const QString& userName)
 {
-    askThen(tr("确定转移管理员权限给用户「%1」吗？").arg(userName), [id, userId, userName](UserInfoCtrl* self) {
+    askThen(tr("确定转移管理员权限给用户「%1」吗？").arg(userName.toHtmlEscaped()), [id, userId, userName](UserInfoCtrl* self) {
         const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
         self->m_service->updateWorkgroupAdmin(id, userName, [weak, id, userId, userName](bool ok,
                                                                                           const QVariantMap& data) {

@@ -150,11 +150,11 @@ void UserWorkgroupsTest::createAndDelete()
     QVERIFY(state->workgroupCurId().isEmpty());
 
     // None yet: the first one becomes current; the second does not take its place.
-    QVERIFY(run("addWorkgroup", {"first crew"}));
+    QVERIFY(run("addWorkgroup", {"first <b>crew</b>"}));
     QTRY_VERIFY(!state->workgroupCurId().isEmpty());
     const QString first = state->workgroupCurId();
     const QVariantMap record = group(first);
-    QCOMPARE(record.value("name").toString(), QString("first crew"));
+    QCOMPARE(record.value("name").toString(), QString("first <b>crew</b>"));
     QCOMPARE(record.value("balance").toDouble(), 0.0);
     QCOMPARE(record.value("type").toString(), QString("pre"));
     QCOMPARE(record.value("adminName").toString(), User::instance()->userName);
@@ -173,10 +173,11 @@ void UserWorkgroupsTest::createAndDelete()
     QCOMPARE(state->workgroupInfo().size(), 3);
     state->setWindowHud({});
 
-    // Deleting the current one asks in Chinese, whatever the language, and keeps the key.
-    QVERIFY(run("rmWorkgroup", {first, "first crew"}));
+    // Deleting the current one asks in Chinese, whatever the language, with the name as
+    // text (the dialog shows markup), and keeps the key.
+    QVERIFY(run("rmWorkgroup", {first, "first <b>crew</b>"}));
     QCOMPARE(lastHud().value("type").toString(), QString("ask"));
-    QCOMPARE(lastHud().value("title").toString(), QString("确认删除工作组「first crew」吗？"));
+    QCOMPARE(lastHud().value("title").toString(), QString("确认删除工作组「first &lt;b&gt;crew&lt;/b&gt;」吗？"));
     QCOMPARE(lastHud().value("window").toString(), QString("main"));
     answer(true);
     QTRY_COMPARE(state->workgroupInfo().size(), 2);
