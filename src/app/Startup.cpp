@@ -87,6 +87,7 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
     context->setContextProperty("$mainfont", mainFont);
     // The product web site's address, a setting, for the pages that link to it.
     context->setContextProperty("$webBase", AppConfig::webBase());
+    context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
 }
 
 void Startup::registerTableModels()

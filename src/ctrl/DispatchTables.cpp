@@ -97,6 +97,15 @@ Dispatch::ActionTable userInfoTable()
         {"fetchUserCostRecord", [c](QObject* o, const Args& a) {
              c(o)->fetchUserCostRecord(a.str(0), a.integer(1), a.integer(2));
          }},
+        {"addWorkgroup", [c](QObject* o, const Args& a) { c(o)->addWorkgroup(a.str(0)); }},
+        {"rmWorkgroup", [c](QObject* o, const Args& a) { c(o)->rmWorkgroup(a.str(0), a.str(1)); }},
+        {"addWorkgroupMem", [c](QObject* o, const Args& a) { c(o)->addWorkgroupMem(a.str(0), a.str(1)); }},
+        {"addWorkgroupIP", [c](QObject* o, const Args& a) { c(o)->addWorkgroupIP(a.str(0), a.str(1)); }},
+        {"rmWorkgroupMem", [c](QObject* o, const Args& a) { c(o)->rmWorkgroupMem(a.str(0), a.str(1)); }},
+        {"rmWorkgroupIP", [c](QObject* o, const Args& a) { c(o)->rmWorkgroupIP(a.str(0), a.str(1)); }},
+        {"updateWorkgroupAdmin", [c](QObject* o, const Args& a) {
+             c(o)->updateWorkgroupAdmin(a.str(0), a.str(1), a.str(2));
+         }},
     };
 }
 

@@ -1,14 +1,17 @@
 #include "ctrl/UserInfoCtrl.h"
 
 #include "service/UserService.h"
+#include "state/Hud.h"
 #include "state/State.h"
 #include "state/User.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace {
 
 const QString Null = QStringLiteral("null");
+const QString Main = QStringLiteral("main");
 
 } // namespace
 
@@ -233,6 +236,21 @@ void UserInfoCtrl::fetchUserCostRecord(const QString& queryType, int startTime, 
     });
 }
 
+QVariantList UserInfoCtrl::memberRecords(const QVariantList& wireMembers, const QString& adminId)
+{
+    const QString ownId = User::instance()->userId;
+    QVariantList members;
+    for (const QVariant& element : wireMembers) {
+        const QVariantMap member = element.toMap();
+        const QString memberId = member.value("user_id").toString();
+        members.append(QVariantMap{{"id", memberId},
+                                   {"name", member.value("user_name").toString()},
+                                   {"self", memberId == ownId},
+                                   {"admin", memberId == adminId}});
+    }
+    return members;
+}
+
 void UserInfoCtrl::fetchWorkgroup(const QString& id)
 {
     if (id.isEmpty())
@@ -241,17 +259,7 @@ void UserInfoCtrl::fetchWorkgroup(const QString& id)
     m_service->fetchWorkgroupInfo(id, [weak](bool ok, const QVariantMap& data) {
         if (!weak.toStrongRef() || !ok || data.value("name").toString().isEmpty())
             return;
-        const QString ownId = User::instance()->userId;
         const QString adminId = data.value("admin_user_id").toString();
-        QVariantList members;
-        for (const QVariant& element : data.value("member_list").toList()) {
-            const QVariantMap member = element.toMap();
-            const QString memberId = member.value("user_id").toString();
-            members.append(QVariantMap{{"id", memberId},
-                                       {"name", member.value("user_name").toString()},
-                                       {"self", memberId == ownId},
-                                       {"admin", memberId == adminId}});
-        }
         QVariantList ips;
         for (const QVariant& ip : data.value("ip_list").toList())
             ips.append(ip.toString());
@@ -261,12 +269,190 @@ void UserInfoCtrl::fetchWorkgroup(const QString& id)
         QVariantMap record = info.value(key).toMap();
         if (!info.contains(key))
             record.insert("name", data.value("name").toString());
-        record.insert("members", members);
+        record.insert("members", memberRecords(data.value("member_list").toList(), adminId));
         record.insert("ips", ips);
         record.insert("adminName", data.value("admin_user_name").toString());
         record.insert("adminId", adminId);
+        record.insert("selfAdmin", User::instance()->userId == adminId);
+        info.insert(key, record);
+        state->setWorkgroupInfo(info);
+    });
+}
+
+bool UserInfoCtrl::isIpv4Address(const QString& text)
+{
+    static const QRegularExpression address(QStringLiteral(
+        "^(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\.(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\."
+        "(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\.(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])$"));
+    // \d alone would also take digits of other scripts.
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return false;
+    }
+    return address.match(text).hasMatch();
+}
+
+void UserInfoCtrl::askThen(const QString& question, std::function<void(UserInfoCtrl*)> sure)
+{
+    const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
+    Hud::ask(question, QString(),
+             [weak, sure]() {
+                 if (const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef())
+                     sure(self.data());
+             },
+             nullptr, Main);
+}
+
+void UserInfoCtrl::addWorkgroup(const QString& name)
+{
+    const User* user = User::instance();
+    const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
+    m_service->addWorkgroup(name, user->userName, user->userId, [weak](bool ok, const QVariantMap& data) {
+        if (!weak.toStrongRef() || !ok)
+            return;
+        const QString ownId = User::instance()->userId;
+        const QString adminId = data.value("admin_user_id").toString();
+        const QVariantList members = memberRecords(data.value("member_list").toList(), adminId);
+        QString adminName;
+        for (const QVariant& member : members) {
+            if (member.toMap().value("admin").toBool())
+                adminName = member.toMap().value("name").toString();
+        }
+        const QString name = data.value("name").toString();
+        if (name.isEmpty())
+            return;
+        State* state = State::instance();
+        QVariantMap info = state->workgroupInfo();
+        const QString key = data.value("id").toString();
+        QVariantMap record = info.value(key).toMap();
+        if (!info.contains(key))
+            record.insert("name", name);
+        record.insert("members", members);
+        record.insert("ips", QVariantList());
+        record.insert("adminName", adminName);
+        record.insert("adminId", adminId);
+        record.insert("balance", 0.0);
+        record.insert("type", QStringLiteral("pre"));
         record.insert("selfAdmin", ownId == adminId);
         info.insert(key, record);
         state->setWorkgroupInfo(info);
+        if (state->workgroupCurId().isEmpty() || !info.contains(state->workgroupCurId())) {
+            state->m_workgroupCurId = key;
+            emit state->workgroupCurIdChange();
+        }
+    });
+}
+
+void UserInfoCtrl::rmWorkgroup(const QString& id, const QString& name)
+{
+    // Shown in Chinese in every interface language. Dialogs show styled text: names are escaped.
+    const QString question = QStringLiteral("确认删除工作组「%1」吗？").arg(name.toHtmlEscaped());
+    askThen(question, [id](UserInfoCtrl* self) {
+        self->m_service->rmWorkgroup(id, [id](bool ok, const QVariantMap&) {
+            if (!ok)
+                return;
+            State* state = State::instance();
+            QVariantMap info = state->workgroupInfo();
+            info.remove(id);
+            state->setWorkgroupInfo(info);
+        });
+    });
+}
+
+void UserInfoCtrl::addWorkgroupMem(const QString& id, const QString& userName)
+{
+    State::instance()->setRetcode(0);
+    const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
+    m_service->checkExistByName(userName, [weak, id, userName](bool ok, const QVariantMap& data) {
+        const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
+        if (!self || !ok)
+            return;
+        if (!data.value("value").toBool()) {
+            State::instance()->setRetcode(501);
+            Hud::warn(tr("该用户不存在"), QString(), Main);
+            return;
+        }
+        self->m_service->addWorkgroupMem(id, userName, [weak, id](bool ok, const QVariantMap&) {
+            const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
+            if (!self)
+                return;
+            if (ok)
+                self->fetchWorkgroup(id);
+            State::instance()->setRetcode(500);
+        });
+    });
+}
+
+void UserInfoCtrl::addWorkgroupIP(const QString& id, const QString& ip)
+{
+    State::instance()->setRetcode(0);
+    if (!isIpv4Address(ip)) {
+        Hud::warn(tr("请输入合法的IPv4地址"), ip.toHtmlEscaped(), Main);
+        return;
+    }
+    const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
+    m_service->addWorkgroupIP(id, ip, [weak, id](bool ok, const QVariantMap&) {
+        const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
+        if (!self)
+            return;
+        if (ok)
+            self->fetchWorkgroup(id);
+        State::instance()->setRetcode(500);
+    });
+}
+
+void UserInfoCtrl::rmWorkgroupMem(const QString& id, const QString& userName)
+{
+    askThen(tr("确定移除用户「%1」吗？").arg(userName.toHtmlEscaped()), [id, userName](UserInfoCtrl* self) {
+        const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
+        self->m_service->rmWorkgroupMem(id, userName, [weak, id](bool ok, const QVariantMap&) {
+            const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
+            if (self && ok)
+                self->fetchWorkgroup(id);
+        });
+    });
+}
+
+void UserInfoCtrl::rmWorkgroupIP(const QString& id, const QString& ip)
+{
+    askThen(tr("确定移除IP「%1」吗？").arg(ip.toHtmlEscaped()), [id, ip](UserInfoCtrl* self) {
+        const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
+        self->m_service->rmWorkgroupIP(id, ip, [weak, id](bool ok, const QVariantMap&) {
+            const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
+            if (self && ok)
+                self->fetchWorkgroup(id);
+        });
+    });
+}
+
+void UserInfoCtrl::updateWorkgroupAdmin(const QString& id, const QString& userId, const QString& userName)
+{
+    askThen(tr("确定转移管理员权限给用户「%1」吗？").arg(userName.toHtmlEscaped()), [id, userId, userName](UserInfoCtrl* self) {
+        const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
+        self->m_service->updateWorkgroupAdmin(id, userName, [weak, id, userId, userName](bool ok,
+                                                                                          const QVariantMap& data) {
+            if (!weak.toStrongRef() || !ok || !data.value("value").toBool())
+                return;
+            State* state = State::instance();
+            QVariantMap info = state->workgroupInfo();
+            // Deleted meanwhile: nothing to update, and no empty record to invent.
+            if (!info.contains(id))
+                return;
+            const QString ownId = User::instance()->userId;
+            QVariantMap record = info.value(id).toMap();
+            record.insert("adminId", userId);
+            record.insert("adminName", userName);
+            record.insert("selfAdmin", ownId == userId);
+            QVariantList members;
+            for (const QVariant& element : record.value("members").toList()) {
+                QVariantMap member = element.toMap();
+                member.insert("self", member.value("id").toString() == ownId);
+                member.insert("admin", member.value("id").toString() == userId);
+                members.append(member);
+            }
+            record.insert("members", members);
+            info.insert(id, record);
+            state->setWorkgroupInfo(info);
+        });
     });
 }

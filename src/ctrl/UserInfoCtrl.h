@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -36,11 +38,27 @@ public:
     // Dates are yyyymmdd integers.
     void fetchUserCostRecord(const QString& queryType, int startTime, int endTime);
 
+    // Workgroup actions. Removals and the transfer ask first; additions end with
+    // retcode 500 (or 501 for a user that does not exist).
+    void addWorkgroup(const QString& name);
+    void rmWorkgroup(const QString& id, const QString& name);
+    void addWorkgroupMem(const QString& id, const QString& userName);
+    void addWorkgroupIP(const QString& id, const QString& ip);
+    void rmWorkgroupMem(const QString& id, const QString& userName);
+    void rmWorkgroupIP(const QString& id, const QString& ip);
+    void updateWorkgroupAdmin(const QString& id, const QString& userId, const QString& userName);
+
+    // A dotted IPv4 address: four parts of one or two digits, or 100 to 255.
+    static bool isIpv4Address(const QString& text);
+
     // A cost_time of yyyymmdd read as a date (invalid when absent or malformed).
     static QDate costDate(int yyyymmdd);
 
 private:
     static void storeApiToken(const QVariantMap& data);
+    static QVariantList memberRecords(const QVariantList& wireMembers, const QString& adminId);
+    // Runs only while the controller lives; the dialog may outlast the page.
+    void askThen(const QString& question, std::function<void(UserInfoCtrl*)> sure);
 
     QSharedPointer<UserService> m_service;
     bool m_addTokenBusy = false;

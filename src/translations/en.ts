@@ -593,10 +593,232 @@
     </message>
 </context>
 <context>
+    <name>UserAddGroupActionPop</name>
+    <message>
+        <source>新建工作组</source>
+        <translation>Create a new work group</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>工作组名称</source>
+        <translation>Work Group Name</translation>
+    </message>
+    <message>
+        <source>工作组名称长度限制4-50个字符</source>
+        <translation>Workgroup name length limited to 4-50 characters</translation>
+    </message>
+    <message>
+        <source>管理员：</source>
+        <translation>Admin:</translation>
+    </message>
+</context>
+<context>
+    <name>UserAddGroupMemActionPop</name>
+    <message>
+        <source>新增用户/IP成员</source>
+        <translation>Add user/ip member</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>成员类型：</source>
+        <translation>Member type:</translation>
+    </message>
+    <message>
+        <source>用户成员</source>
+        <translation>User member</translation>
+    </message>
+    <message>
+        <source>IP成员</source>
+        <translation>IP member</translation>
+    </message>
+    <message>
+        <source>请输入IP</source>
+        <translation>Please input ip</translation>
+    </message>
+    <message>
+        <source>请输入合法的IPv4地址</source>
+        <translation>Please input a Legal IPv4 Address</translation>
+    </message>
+    <message>
+        <source>注意：将自动成为该IP列表的所有用户的默认账单主体，请谨慎操作</source>
+        <translation>Note: Please be aware that it will automatically become the default billing subject for all users of this IP list</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>Username:</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Please input Username</translation>
+    </message>
+</context>
+<context>
+    <name>UserBill</name>
+    <message>
+        <source>账单</source>
+        <translation>Billing</translation>
+    </message>
+    <message>
+        <source>账单主体</source>
+        <translation>Subscriber</translation>
+    </message>
+    <message>
+        <source>我自己</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>粒度</source>
+        <translation>Billing cycle</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Start/End Date</translation>
+    </message>
+    <message>
+        <source>费用</source>
+        <translation>Expense</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>No Data</translation>
+    </message>
+</context>
+<context>
     <name>UserBillTableModel</name>
     <message>
         <source>元</source>
         <translation>(CNY)</translation>
+    </message>
+</context>
+<context>
+    <name>UserBindEmailActionPop</name>
+    <message>
+        <source>绑定用户邮箱</source>
+        <translation>Bind User Email</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>Username:</translation>
+    </message>
+    <message>
+        <source>邮箱：</source>
+        <translation>Email:</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>Please input Email</translation>
+    </message>
+    <message>
+        <source>请输入正确的邮箱</source>
+        <translation>Please input Correct Email</translation>
+    </message>
+    <message>
+        <source>验证码：</source>
+        <translation>Verification code:</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Please input Code</translation>
+    </message>
+</context>
+<context>
+    <name>UserChangePsw</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Reset Password</translation>
+    </message>
+    <message>
+        <source>旧密码</source>
+        <translation>Old Password</translation>
+    </message>
+    <message>
+        <source>新密码</source>
+        <translation>New Password</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>更改密码</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>密码修改中...</source>
+        <translation>Resetting Password...</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>更改密码成功</source>
+        <translation>Reset Password Success</translation>
+    </message>
+    <message>
+        <source>您已成功更改密码。</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>将返回用户界面</source>
+        <translation>Explore with Norvane Glossamer</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>UserDefaultGroupActionPop</name>
+    <message>
+        <source>更改默认账单主体</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>当前默认主体：</source>
+        <translation>Default billing subject</translation>
+    </message>
+    <message>
+        <source>修改为：</source>
+        <translation>Change to</translation>
     </message>
 </context>
 <context>
@@ -682,10 +904,105 @@
     </message>
 </context>
 <context>
+    <name>UserInfo</name>
+    <message>
+        <source>预付费</source>
+        <translation>Prepaid</translation>
+    </message>
+    <message>
+        <source>后付费</source>
+        <translation>Postpaid</translation>
+    </message>
+    <message>
+        <source>包月</source>
+        <translation>Monthly package</translation>
+    </message>
+    <message>
+        <source>账号信息</source>
+        <translation>Account Information</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>用户余额</source>
+        <translation>Account balance</translation>
+    </message>
+    <message>
+        <source>元</source>
+        <translation>(CNY)</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>付费类型</source>
+        <translation>Payment type</translation>
+    </message>
+    <message>
+        <source>账单主体</source>
+        <translation>Subscriber</translation>
+    </message>
+    <message>
+        <source>更改默认账单主体</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>开发者</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>Not Set</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
     <name>UserInfoCtrl</name>
     <message>
         <source>我自己</source>
         <translation>Myself only</translation>
+    </message>
+    <message>
+        <source>该用户不存在</source>
+        <translation>The user does not exist</translation>
+    </message>
+    <message>
+        <source>请输入合法的IPv4地址</source>
+        <translation>Please input a Legal IPv4 Address</translation>
+    </message>
+    <message>
+        <source>确定移除用户「%1」吗？</source>
+        <translation>Confirm deletion of User member「%1」?</translation>
+    </message>
+    <message>
+        <source>确定移除IP「%1」吗？</source>
+        <translation>Confirm deletion of IP member「%1」?</translation>
+    </message>
+    <message>
+        <source>确定转移管理员权限给用户「%1」吗？</source>
+        <translation>Confirm transfer administrator privileges to 「%1」?</translation>
     </message>
 </context>
 <context>
@@ -731,6 +1048,25 @@
     </message>
 </context>
 <context>
+    <name>UserPage</name>
+    <message>
+        <source>退出登录</source>
+        <translation>Log Out</translation>
+    </message>
+    <message>
+        <source>基本信息</source>
+        <translation>Basics</translation>
+    </message>
+    <message>
+        <source>消费记录</source>
+        <translation>Usage Report</translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation>Password</translation>
+    </message>
+</context>
+<context>
     <name>UserRegisterPanel</name>
     <message>
         <source>用户名</source>
@@ -771,6 +1107,85 @@
     <message>
         <source>确定</source>
         <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>UserWorkgroup</name>
+    <message>
+        <source>预付费</source>
+        <translation>Prepaid</translation>
+    </message>
+    <message>
+        <source>后付费</source>
+        <translation>Postpaid</translation>
+    </message>
+    <message>
+        <source>包月</source>
+        <translation>Monthly package</translation>
+    </message>
+    <message>
+        <source>工作组</source>
+        <translation>Work Group</translation>
+    </message>
+    <message>
+        <source>新建工作组</source>
+        <translation>Create a new work group</translation>
+    </message>
+    <message>
+        <source>暂无工作组</source>
+        <translation>No Group</translation>
+    </message>
+    <message>
+        <source>工作组名</source>
+        <translation>Work Group Name</translation>
+    </message>
+    <message>
+        <source>账户余额</source>
+        <translation>Account balance</translation>
+    </message>
+    <message>
+        <source>元</source>
+        <translation>(CNY)</translation>
+    </message>
+    <message>
+        <source>付费类型</source>
+        <translation>Payment type</translation>
+    </message>
+    <message>
+        <source>用户成员</source>
+        <translation>User member</translation>
+    </message>
+    <message>
+        <source>IP成员</source>
+        <translation>IP member</translation>
+    </message>
+    <message>
+        <source>添加用户/IP成员</source>
+        <translation>Add member</translation>
+    </message>
+    <message>
+        <source>  (我)</source>
+        <translation>  (Me)</translation>
+    </message>
+    <message>
+        <source>  (管理员)</source>
+        <translation>  (Admin)</translation>
+    </message>
+    <message>
+        <source>移除用户</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>转交管理员</source>
+        <translation>Transfer to admin</translation>
+    </message>
+    <message>
+        <source>移除IP</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No Data</translation>
     </message>
 </context>
 <context>

@@ -593,10 +593,232 @@
     </message>
 </context>
 <context>
+    <name>UserAddGroupActionPop</name>
+    <message>
+        <source>新建工作组</source>
+        <translation>新建工作組</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>名稱：</translation>
+    </message>
+    <message>
+        <source>工作组名称</source>
+        <translation>工作組名稱</translation>
+    </message>
+    <message>
+        <source>工作组名称长度限制4-50个字符</source>
+        <translation>工作組名稱長度限制4-50個字元</translation>
+    </message>
+    <message>
+        <source>管理员：</source>
+        <translation>管理員：</translation>
+    </message>
+</context>
+<context>
+    <name>UserAddGroupMemActionPop</name>
+    <message>
+        <source>新增用户/IP成员</source>
+        <translation>新增使用者/IP成員</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>成员类型：</source>
+        <translation>成員類型：</translation>
+    </message>
+    <message>
+        <source>用户成员</source>
+        <translation>使用者成員</translation>
+    </message>
+    <message>
+        <source>IP成员</source>
+        <translation>IP成員</translation>
+    </message>
+    <message>
+        <source>请输入IP</source>
+        <translation>請輸入IP</translation>
+    </message>
+    <message>
+        <source>请输入合法的IPv4地址</source>
+        <translation>請輸入合法的IPv4地址</translation>
+    </message>
+    <message>
+        <source>注意：将自动成为该IP列表的所有用户的默认账单主体，请谨慎操作</source>
+        <translation>注意：將自動成為該IP列表所有使用者的預設帳單主體，請謹慎操作</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>使用者名稱：</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>請輸入使用者名稱</translation>
+    </message>
+</context>
+<context>
+    <name>UserBill</name>
+    <message>
+        <source>账单</source>
+        <translation>帳單</translation>
+    </message>
+    <message>
+        <source>账单主体</source>
+        <translation>帳單主體</translation>
+    </message>
+    <message>
+        <source>我自己</source>
+        <translation>我自己</translation>
+    </message>
+    <message>
+        <source>粒度</source>
+        <translation>粒度</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>天</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>费用</source>
+        <translation>費用</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暫無記錄</translation>
+    </message>
+</context>
+<context>
     <name>UserBillTableModel</name>
     <message>
         <source>元</source>
         <translation>元</translation>
+    </message>
+</context>
+<context>
+    <name>UserBindEmailActionPop</name>
+    <message>
+        <source>绑定用户邮箱</source>
+        <translation>綁定使用者電子郵件</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>使用者名稱：</translation>
+    </message>
+    <message>
+        <source>邮箱：</source>
+        <translation>電子郵件：</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>請輸入電子郵件</translation>
+    </message>
+    <message>
+        <source>请输入正确的邮箱</source>
+        <translation>請輸入正確的電子郵件</translation>
+    </message>
+    <message>
+        <source>验证码：</source>
+        <translation>驗證碼：</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>請輸入驗證碼</translation>
+    </message>
+</context>
+<context>
+    <name>UserChangePsw</name>
+    <message>
+        <source>修改密码</source>
+        <translation>修改密碼</translation>
+    </message>
+    <message>
+        <source>旧密码</source>
+        <translation>舊密碼</translation>
+    </message>
+    <message>
+        <source>新密码</source>
+        <translation>新密碼</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>確認新密碼</translation>
+    </message>
+    <message>
+        <source>更改密码</source>
+        <translation>更改密碼</translation>
+    </message>
+    <message>
+        <source>密码修改中...</source>
+        <translation>密碼修改中...</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>返回登入</translation>
+    </message>
+    <message>
+        <source>更改密码成功</source>
+        <translation>更改密碼成功</translation>
+    </message>
+    <message>
+        <source>您已成功更改密码。</source>
+        <translation>您已成功更改密碼。</translation>
+    </message>
+    <message>
+        <source>将返回用户界面</source>
+        <translation>將返回使用者介面</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>UserDefaultGroupActionPop</name>
+    <message>
+        <source>更改默认账单主体</source>
+        <translation>更改預設帳單主體</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>当前默认主体：</source>
+        <translation>當前預設主體：</translation>
+    </message>
+    <message>
+        <source>修改为：</source>
+        <translation>修改為：</translation>
     </message>
 </context>
 <context>
@@ -682,10 +904,105 @@
     </message>
 </context>
 <context>
+    <name>UserInfo</name>
+    <message>
+        <source>预付费</source>
+        <translation>預付費</translation>
+    </message>
+    <message>
+        <source>后付费</source>
+        <translation>後付費</translation>
+    </message>
+    <message>
+        <source>包月</source>
+        <translation>包月</translation>
+    </message>
+    <message>
+        <source>账号信息</source>
+        <translation>帳號資訊</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>使用者名稱</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>用户余额</source>
+        <translation>使用者餘額</translation>
+    </message>
+    <message>
+        <source>元</source>
+        <translation>元</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>電子郵件</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>綁定</translation>
+    </message>
+    <message>
+        <source>付费类型</source>
+        <translation>付費類型</translation>
+    </message>
+    <message>
+        <source>账单主体</source>
+        <translation>帳單主體</translation>
+    </message>
+    <message>
+        <source>更改默认账单主体</source>
+        <translation>更改預設帳單主體</translation>
+    </message>
+    <message>
+        <source>开发者</source>
+        <translation>開發者</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>未設定</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+</context>
+<context>
     <name>UserInfoCtrl</name>
     <message>
         <source>我自己</source>
         <translation>我自己</translation>
+    </message>
+    <message>
+        <source>该用户不存在</source>
+        <translation>該使用者不存在</translation>
+    </message>
+    <message>
+        <source>请输入合法的IPv4地址</source>
+        <translation>請輸入合法的IPv4地址</translation>
+    </message>
+    <message>
+        <source>确定移除用户「%1」吗？</source>
+        <translation>確定移除使用者「%1」嗎？</translation>
+    </message>
+    <message>
+        <source>确定移除IP「%1」吗？</source>
+        <translation>確定移除IP「%1」嗎？</translation>
+    </message>
+    <message>
+        <source>确定转移管理员权限给用户「%1」吗？</source>
+        <translation>確定轉移管理員權限給使用者「%1」嗎？</translation>
     </message>
 </context>
 <context>
@@ -731,6 +1048,25 @@
     </message>
 </context>
 <context>
+    <name>UserPage</name>
+    <message>
+        <source>退出登录</source>
+        <translation>退出登入</translation>
+    </message>
+    <message>
+        <source>基本信息</source>
+        <translation>基本資訊</translation>
+    </message>
+    <message>
+        <source>消费记录</source>
+        <translation>消費記錄</translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation>修改密碼</translation>
+    </message>
+</context>
+<context>
     <name>UserRegisterPanel</name>
     <message>
         <source>用户名</source>
@@ -771,6 +1107,85 @@
     <message>
         <source>确定</source>
         <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>UserWorkgroup</name>
+    <message>
+        <source>预付费</source>
+        <translation>預付費</translation>
+    </message>
+    <message>
+        <source>后付费</source>
+        <translation>後付費</translation>
+    </message>
+    <message>
+        <source>包月</source>
+        <translation>包月</translation>
+    </message>
+    <message>
+        <source>工作组</source>
+        <translation>工作組</translation>
+    </message>
+    <message>
+        <source>新建工作组</source>
+        <translation>新建工作組</translation>
+    </message>
+    <message>
+        <source>暂无工作组</source>
+        <translation>暫無工作組</translation>
+    </message>
+    <message>
+        <source>工作组名</source>
+        <translation>工作組名</translation>
+    </message>
+    <message>
+        <source>账户余额</source>
+        <translation>帳戶餘額</translation>
+    </message>
+    <message>
+        <source>元</source>
+        <translation>元</translation>
+    </message>
+    <message>
+        <source>付费类型</source>
+        <translation>付費類型</translation>
+    </message>
+    <message>
+        <source>用户成员</source>
+        <translation>使用者成員</translation>
+    </message>
+    <message>
+        <source>IP成员</source>
+        <translation>IP成員</translation>
+    </message>
+    <message>
+        <source>添加用户/IP成员</source>
+        <translation>新增使用者/IP成員</translation>
+    </message>
+    <message>
+        <source>  (我)</source>
+        <translation>  (我)</translation>
+    </message>
+    <message>
+        <source>  (管理员)</source>
+        <translation>  (管理員)</translation>
+    </message>
+    <message>
+        <source>移除用户</source>
+        <translation>移除使用者</translation>
+    </message>
+    <message>
+        <source>转交管理员</source>
+        <translation>轉交管理員</translation>
+    </message>
+    <message>
+        <source>移除IP</source>
+        <translation>移除IP</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>暫無資料</translation>
     </message>
 </context>
 <context>

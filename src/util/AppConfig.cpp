@@ -57,3 +57,8 @@ QString AppConfig::networkTestPassword()
 {
     return QString::fromLatin1(AppDefaults::NetworkTestPassword);
 }
+
+QString AppConfig::serviceMailDomain()
+{
+    return QString::fromLatin1(AppDefaults::ServiceMailDomain);
+}

@@ -17,6 +17,7 @@ public:
     static QString telemetryProjectId();
     static QString networkTestAccount();
     static QString networkTestPassword();
+    static QString serviceMailDomain();
 
 private:
     static QString address(const char* envName, const char* fallback);

@@ -25,4 +25,8 @@ constexpr const char TelemetryProjectId[] = "QmZpRkLwNvBtYcHsGd";
 constexpr const char NetworkTestAccount[] = "nett";
 constexpr const char NetworkTestPassword[] = "vorb";
 
+// The service's own mail domain: accounts made without an address get one there,
+// which the user page treats as not bound.
+constexpr const char ServiceMailDomain[] = "users.glossamer.invalid";
+
 } // namespace AppDefaults

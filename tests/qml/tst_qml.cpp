@@ -9,8 +9,11 @@
 #include "RecordingDispatch.h"
 #include "TestSandbox.h"
 #include "TestHud.h"
+#include "TestAccount.h"
 #include "app/FontSubstitution.h"
+#include "model/UserBillTableModel.h"
 #include "state/State.h"
+#include "util/AppConfig.h"
 
 // Lets a QML test switch the interface language the way start-up installs it.
 class TestTranslator : public QObject
@@ -80,6 +83,8 @@ public slots:
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         m_iconFamily = families.isEmpty() ? QStringLiteral("glossamericon") : families.first();
         FontSubstitution::install(QStringLiteral("zh"));
+        // Only the cost-record model: the text pages' tests load without theirs.
+        qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -90,7 +95,9 @@ public slots:
         context->setContextProperty("$dispatch", new RecordingDispatch(engine));
         context->setContextProperty("$mainfont", QStringLiteral("PingFang SC"));
         context->setContextProperty("$webBase", QStringLiteral("http://127.0.0.1:18480"));
+        context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
         context->setContextProperty("$testHud", new TestHud(engine));
+        context->setContextProperty("$testAccount", new TestAccount(engine));
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));

@@ -121,6 +121,9 @@ void WorkgroupsTest::addressesAndMembersAreChecked()
             s.addWorkgroupMem(m_group, value, cb);
     });
     QCOMPARE(reply.value("$ok").toBool(), ok);
+    // A refusal says what it refused.
+    if (!ok)
+        QVERIFY2(reply.value("message").toString().contains(value), qPrintable(reply.value("message").toString()));
     const QVariantMap info = call([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
     if (kind == "ip") {
         QCOMPARE(info.value("ip_list").toList().contains(value), ok);

@@ -11,19 +11,28 @@ TitleButton {
     property int sentCode: 0
     property string action: ""
     property string email: ""
+    property int controller: $dispatch.Ctrl_UserLogin
+    // When false a click only reports the address as unusable.
+    property bool emailUsable: email !== ""
     property real countdownFrom: 60
     property real codeTime: countdownFrom
     readonly property bool counting: $state.retcode === sentCode
+
+    signal emailRefused()
 
     title: qsTr("获取验证码")
     disable: counting
     textPadding: 6
 
     onClicked: {
-        if (email === "" || $state.retcode === pendingCode)
+        if (!emailUsable) {
+            emailRefused()
+            return
+        }
+        if ($state.retcode === pendingCode)
             return
         codeTime = countdownFrom
-        $dispatch.run($dispatch.Ctrl_UserLogin, action, [email])
+        $dispatch.run(controller, action, [email])
     }
 
     Timer {

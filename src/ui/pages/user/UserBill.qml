@@ -1,0 +1,300 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../components"
+import "UserLogic.js" as Logic
+
+// Sub-page "bill": the cost records of a date range, a week up to today at first.
+Item {
+    id: bill
+    objectName: "userBill"
+
+    property var model: null
+    property int _startTime: 0
+    property int _endTime: 0
+    property string _type: "day"
+    property bool _startTimeActived: false
+    property bool _endTimeActived: false
+    readonly property int fontSize: $state.windowFontSize["normal"]
+
+    function fetch() {
+        $dispatch.run($dispatch.Ctrl_UserInfo, "fetchUserCostRecord", [_type, _startTime, _endTime])
+    }
+
+    function setStart(num) {
+        _startTimeActived = false
+        if (num === _startTime)
+            return
+        _startTime = num
+        fetch()
+    }
+
+    function setEnd(num) {
+        _endTimeActived = false
+        if (num === _endTime)
+            return
+        _endTime = num
+        fetch()
+    }
+
+    // The model is made at run time, so the page still loads where it is not registered.
+    Component.onCompleted: {
+        if (model === null) {
+            try {
+                model = Qt.createQmlObject("import TableModel 0.1; UserBillTableModel {}", bill, "UserBill")
+            } catch (e) {
+                model = null
+            }
+        }
+        var now = new Date()
+        _startTime = Logic.dateNum(new Date(now.getTime() - 7 * 24 * 3600 * 1000))
+        _endTime = Logic.dateNum(now)
+        fetch()
+    }
+
+    Text {
+        id: title
+        text: qsTr("账单")
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["large"]
+        font.bold: true
+        color: "#333333"
+    }
+
+    Row {
+        id: filters
+        anchors.top: title.bottom
+        anchors.topMargin: 20
+        height: 32
+        spacing: 12
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("账单主体")
+            font.family: $mainfont
+            font.pixelSize: bill.fontSize
+            color: "#333333"
+        }
+        DropSelect {
+            objectName: "entityChoice"
+            width: 120
+            height: 32
+            textRole: "text"
+            valueRole: "value"
+            model: [{ "text": qsTr("我自己"), "value": "self" }]
+            currentIndex: 0
+            onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("粒度")
+            font.family: $mainfont
+            font.pixelSize: bill.fontSize
+            color: "#333333"
+        }
+        DropSelect {
+            objectName: "granularityChoice"
+            width: 90
+            height: 32
+            textRole: "text"
+            valueRole: "value"
+            model: [{ "text": qsTr("天"), "value": "day" }]
+            currentIndex: 0
+            onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("日期")
+            font.family: $mainfont
+            font.pixelSize: bill.fontSize
+            color: "#333333"
+        }
+        Rectangle {
+            id: dateBox
+            objectName: "dateBox"
+            width: 350
+            height: 32
+            radius: 3
+            border.width: 1
+            border.color: bill._startTimeActived || bill._endTimeActived ? "#0052d9" : "#dcdfe6"
+
+            Text {
+                objectName: "startDate"
+                width: 150
+                height: parent.height
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: Logic.dateText(bill._startTime)
+                font.family: $mainfont
+                font.pixelSize: bill.fontSize
+                color: "#333333"
+            }
+            IconImage {
+                x: 150
+                width: 50
+                height: parent.height
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                icon: 0xe620
+                size: 16
+                color: "#7f7f7f"
+            }
+            Text {
+                objectName: "endDate"
+                x: 200
+                width: 150
+                height: parent.height
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: Logic.dateText(bill._endTime)
+                font.family: $mainfont
+                font.pixelSize: bill.fontSize
+                color: "#333333"
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    if (mouse.x >= 1 && mouse.x <= 149) {
+                        bill._endTimeActived = false
+                        bill._startTimeActived = !bill._startTimeActived
+                    } else if (mouse.x >= 201 && mouse.x <= 349) {
+                        bill._startTimeActived = false
+                        bill._endTimeActived = !bill._endTimeActived
+                    }
+                }
+            }
+        }
+        RectLoading {
+            objectName: "billLoading"
+            anchors.verticalCenter: parent.verticalCenter
+            size: 25
+            title: ""
+            bgColor: "transparent"
+            running: $state.userBillRecordStatus === 1
+        }
+    }
+
+    Rectangle {
+        id: table
+        anchors.top: filters.bottom
+        anchors.topMargin: 20
+        width: 701
+        height: 432
+        border.width: 1
+        border.color: "#e5e5e5"
+
+        Row {
+            id: tableHeader
+            x: 1
+            y: 1
+            height: 32
+            Repeater {
+                model: [{ "text": qsTr("日期"), "width": 200 }, { "text": qsTr("费用"), "width": 500 }]
+                Rectangle {
+                    width: modelData.width
+                    height: 32
+                    color: "#f5f7fa"
+                    Text {
+                        anchors.centerIn: parent
+                        text: modelData.text
+                        font.family: $mainfont
+                        font.pixelSize: bill.fontSize
+                        font.bold: true
+                        color: "#333333"
+                    }
+                }
+            }
+        }
+
+        TableView {
+            id: rows
+            objectName: "billTable"
+            x: 1
+            y: tableHeader.height + 1
+            width: 700
+            height: 400 - 2
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: bill.model
+            columnWidthProvider: function() { return rows.width }
+            ScrollBar.vertical: ScrollBar { width: 12; policy: ScrollBar.AsNeeded }
+
+            delegate: Item {
+                implicitWidth: rows.width
+                implicitHeight: 36
+                Row {
+                    Text {
+                        objectName: "costTime"
+                        width: 200
+                        height: 36
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: costTime === undefined ? "" : costTime
+                        font.family: $mainfont
+                        font.pixelSize: bill.fontSize
+                        font.bold: true
+                        color: "#333333"
+                    }
+                    Text {
+                        objectName: "costValue"
+                        width: 500
+                        height: 36
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: costValue === undefined ? "" : costValue
+                        font.family: $mainfont
+                        font.pixelSize: bill.fontSize
+                        font.bold: true
+                        color: "#333333"
+                    }
+                }
+            }
+        }
+
+        Column {
+            objectName: "noRecord"
+            anchors.centerIn: rows
+            visible: rows.rows === 0
+            spacing: 10
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 92
+                height: 76
+                source: "../../../assets/empty.png"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("暂无记录")
+                font.family: $mainfont
+                font.pixelSize: bill.fontSize
+                color: "#7f7f7f"
+            }
+        }
+    }
+
+    Calendar {
+        objectName: "startPicker"
+        x: 240
+        y: 70
+        z: 10
+        width: 300
+        height: 250
+        visible: bill._startTimeActived
+        curDate: bill._startTime
+        endLimit: bill._endTime
+        onSelectDate: bill.setStart(dateNum)
+    }
+
+    Calendar {
+        objectName: "endPicker"
+        x: 440
+        y: 70
+        z: 10
+        width: 300
+        height: 250
+        visible: bill._endTimeActived
+        startLimit: bill._startTime
+        curDate: bill._endTime
+        onSelectDate: bill.setEnd(dateNum)
+    }
+}

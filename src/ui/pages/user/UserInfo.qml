@@ -1,0 +1,245 @@
+import QtQuick 2.15
+import "../../components"
+import "UserLogic.js" as Logic
+
+// Sub-page "info": the account, the developer's API token, the workgroups, and the
+// four pop-ups that change them.
+Item {
+    id: info
+    objectName: "userInfo"
+
+    readonly property real xScale: $state.windowWidthScale
+    readonly property real yScale: $state.windowHeightScale
+    readonly property bool isEnglish: $state.language === "en"
+    readonly property bool hasApiToken: $state.userApiToken !== ""
+    readonly property bool needBindEmail: Logic.needBindEmail($state.userEmail, $serviceMailDomain)
+    // The token is a secret: masked until the user asks to see it.
+    property bool tokenRevealed: false
+    readonly property real labelWidth: isEnglish ? 130 : 80
+    readonly property real rightX: 330 + 50 * xScale
+    readonly property int fontSize: $state.windowFontSize["normal"]
+    readonly property alias workgroup: workgroupPanel
+    readonly property alias defaultPop: defaultPop
+    readonly property alias bindEmailPop: bindEmailPop
+    readonly property alias addGroupPop: addGroupPop
+    readonly property alias addMemPop: addMemPop
+
+    function chargeTypeText(type) {
+        return type === "pre" ? qsTr("预付费") : type === "post" ? qsTr("后付费")
+                                : type === "month" ? qsTr("包月") : ""
+    }
+
+    function openPop(pop) {
+        $state.retcode = 0
+        pop.open()
+    }
+
+    Column {
+        id: sections
+        width: info.width
+        spacing: 20
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text {
+                text: qsTr("账号信息")
+                font.family: $mainfont
+                font.pixelSize: $state.windowFontSize["large"]
+                font.bold: true
+                color: "#333333"
+            }
+            Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
+        }
+
+        // Name and balance.
+        Item {
+            width: parent.width
+            height: 18
+            Row {
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("用户名") }
+                UserInfoValue { objectName: "nameValue"; text: $state.userName; maxWidth: 170 }
+                LiteButton {
+                    objectName: "copyNameButton"
+                    text: qsTr("复制")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: $dispatch.run($dispatch.Ctrl_Global, "copyText", [$state.userName])
+                }
+            }
+            Row {
+                x: info.rightX
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("用户余额") }
+                UserInfoValue {
+                    objectName: "balanceValue"
+                    readonly property string amount: Logic.balanceText($state.userBalance)
+                    text: amount === "-" ? "-" : amount + qsTr("元")
+                }
+            }
+        }
+
+        // E-mail and charge type.
+        Item {
+            width: parent.width
+            height: 18
+            Row {
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("邮箱") }
+                UserInfoValue {
+                    objectName: "emailValue"
+                    text: info.needBindEmail ? "-" : $state.userEmail
+                    maxWidth: 200
+                }
+                LiteButton {
+                    objectName: "bindEmailButton"
+                    visible: info.needBindEmail
+                    text: qsTr("绑定")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: info.openPop(bindEmailPop)
+                }
+            }
+            Row {
+                x: info.rightX
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("付费类型") }
+                UserInfoValue {
+                    objectName: "chargeTypeValue"
+                    text: info.chargeTypeText($state.userChargeType) || "-"
+                }
+            }
+        }
+
+        // Default bill entity.
+        Item {
+            width: parent.width
+            height: 18
+            Row {
+                x: info.rightX
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("账单主体") }
+                UserInfoValue {
+                    objectName: "defaultEntityValue"
+                    width: 130
+                    maxWidth: 130
+                    text: Logic.recordName($state.workgroupInfo, $state.userDefaultWorkgroup)
+                }
+                LiteButton {
+                    objectName: "changeDefaultButton"
+                    text: qsTr("更改默认账单主体")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: info.openPop(defaultPop)
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text {
+                text: qsTr("开发者")
+                font.family: $mainfont
+                font.pixelSize: $state.windowFontSize["large"]
+                font.bold: true
+                color: "#333333"
+            }
+            Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
+        }
+
+        Item {
+            width: parent.width
+            height: 18
+            Row {
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("Token") }
+                UserInfoValue {
+                    objectName: "tokenValue"
+                    width: 230
+                    maxWidth: 230
+                    text: !info.hasApiToken ? qsTr("未设置")
+                          : info.tokenRevealed ? $state.userApiToken : Logic.maskToken($state.userApiToken)
+                }
+                IconButton {
+                    objectName: "revealTokenButton"
+                    visible: info.hasApiToken
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 16
+                    icon: info.tokenRevealed ? 0xe628 : 0xe629
+                    normalColor: "#7f7f7f"
+                    hoverColor: "#880052d9"
+                    onClicked: info.tokenRevealed = !info.tokenRevealed
+                }
+                LiteButton {
+                    objectName: "setTokenButton"
+                    visible: !info.hasApiToken
+                    text: qsTr("设置")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: $dispatch.run($dispatch.Ctrl_UserInfo, "updateApiToken", [])
+                }
+                LiteButton {
+                    objectName: "copyTokenButton"
+                    visible: info.hasApiToken
+                    text: qsTr("复制")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    // The whole token, whatever is shown.
+                    onClicked: $dispatch.run($dispatch.Ctrl_Global, "copyText", [$state.userApiToken])
+                }
+                LiteButton {
+                    objectName: "updateTokenButton"
+                    visible: info.hasApiToken
+                    text: qsTr("更新")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: $dispatch.run($dispatch.Ctrl_UserInfo, "updateApiToken", [])
+                }
+            }
+        }
+    }
+
+    UserWorkgroup {
+        id: workgroupPanel
+        objectName: "workgroupPanel"
+        anchors.top: sections.bottom
+        anchors.topMargin: 20
+        width: info.width
+        height: Math.max(0, info.height - 250)
+        onAddGroup: info.openPop(addGroupPop)
+        onAddGroupMem: info.openPop(addMemPop)
+    }
+
+    UserDefaultGroupActionPop {
+        id: defaultPop
+        x: (info.width - width - 180) / 2
+        y: 40 + 60 * info.yScale
+    }
+
+    UserBindEmailActionPop {
+        id: bindEmailPop
+        x: (info.width - width - 180) / 2
+        y: 40 + 60 * info.yScale
+    }
+
+    UserAddGroupActionPop {
+        id: addGroupPop
+        x: (info.width - width - 180) / 2
+        y: 40 + 60 * info.yScale
+    }
+
+    UserAddGroupMemActionPop {
+        id: addMemPop
+        x: (info.width - width - 180) / 2
+        y: 40 + 60 * info.yScale
+        onAddMem: workgroupPanel.showIpMem = isMemIP
+    }
+}

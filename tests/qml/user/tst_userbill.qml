@@ -1,0 +1,88 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/ui/pages/user"
+import "qrc:/ui/pages/user/UserLogic.js" as Logic
+
+// The cost-record sub-page on the real cost-record model: the week it asks for first,
+// the rows it shows, and the date pickers.
+Item {
+    id: host
+    width: 1000
+    height: 700
+
+    Component {
+        id: billComponent
+        UserBill { width: 900; height: 600 }
+    }
+
+    TestCase {
+        name: "UserBill"
+        when: windowShown
+
+        function init() {
+            $testAccount.setBillHistory([])
+            $state.userBillRecordStatus = 0
+            $dispatch.clear()
+        }
+
+        function make() {
+            var bill = createTemporaryObject(billComponent, host)
+            verify(bill)
+            waitForRendering(bill)
+            return bill
+        }
+
+        function test_firstRequestCoversTheLastWeek() {
+            var bill = make()
+            var today = new Date()
+            var weekAgo = new Date(today.getTime() - 7 * 24 * 3600 * 1000)
+            compare($dispatch.runsOf("fetchUserCostRecord"),
+                    [["day", Logic.dateNum(weekAgo), Logic.dateNum(today)]])
+            compare(findChild(bill, "startDate").text, Logic.dateText(Logic.dateNum(weekAgo)))
+            verify(bill.model, "the native model is in use")
+        }
+
+        function test_rowsFromTheModel() {
+            var bill = make()
+            var table = findChild(bill, "billTable")
+            verify(findChild(bill, "noRecord").visible)
+            $testAccount.setBillHistory([{ "time": "2023-01-05", "cost": 12.5 },
+                                         { "time": "2023-01-06", "cost": 1000000 }])
+            tryCompare(table, "rows", 2)
+            verify(!findChild(bill, "noRecord").visible)
+            waitForRendering(table)
+            var times = findChild(table, "costTime")
+            verify(times)
+            compare(times.text, "2023-01-05")
+            compare(findChild(table, "costValue").text.indexOf("e+"), -1, "no exponent")
+            $state.userBillRecordStatus = 1
+            verify(findChild(bill, "billLoading").running)
+        }
+
+        function test_pickers() {
+            var bill = make()
+            var box = findChild(bill, "dateBox")
+            var start = findChild(bill, "startPicker")
+            var end = findChild(bill, "endPicker")
+            mouseClick(box, 75, 16)
+            verify(start.visible && !end.visible)
+            verify(Qt.colorEqual(box.border.color, "#0052d9"))
+            compare(start.endLimit, bill._endTime, "no start after the end")
+            mouseClick(box, 275, 16)
+            verify(!start.visible && end.visible)
+            compare(end.startLimit, bill._startTime, "no end before the start")
+            mouseClick(box, 175, 16)
+            verify(end.visible, "the arrow opens nothing")
+
+            $dispatch.clear()
+            end.selectDate(bill._endTime)
+            verify(!end.visible)
+            compare($dispatch.runsOf("fetchUserCostRecord"), [], "the same date asks nothing")
+            mouseClick(box, 75, 16)
+            start.selectDate(20230101)
+            verify(!start.visible)
+            compare(findChild(bill, "startDate").text, "2023-1-1")
+            compare($dispatch.runsOf("fetchUserCostRecord"), [["day", 20230101, bill._endTime]])
+        }
+    }
+}
