@@ -23,6 +23,7 @@
 #include "app/TestItemMap.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "model/FileTransTableModel.h"
 #include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
@@ -92,6 +93,7 @@ void Startup::registerTableModels()
 {
     // In this order: text history, document history, cost records, then the base models.
     qmlRegisterType<TextTransTableModel>("TableModel", 0, 1, "TextTransTableModel");
+    qmlRegisterType<FileTransTableModel>("TableModel", 0, 1, "FileTransTableModel");
     qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
 }
 
@@ -222,6 +224,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
         global->supportTextLang(true);
+        global->supportFileLang(true);
     }
     RequestService::instance();
 
