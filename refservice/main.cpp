@@ -5,6 +5,7 @@
 #include "AccountSecurity.h"
 #include "Accounts.h"
 #include "Billing.h"
+#include "Documents.h"
 #include "Monitor.h"
 #include "Router.h"
 #include "Store.h"
@@ -79,6 +80,8 @@ int main(int argc, char* argv[])
     monitor.install(router);
     Translation translation(store, accounts);
     translation.install(router);
+    Documents documents(store, accounts, translation);
+    documents.install(router);
     TestControls controls(store, accounts);
     controls.install(router);
 
