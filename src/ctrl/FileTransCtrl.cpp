@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QString MainWindow = QStringLiteral("main");
@@ -165,6 +167,8 @@ void FileTransCtrl::checkTransProcess()
         }
         watch = m_watch;
     }
+    // Overdue ids first, then due ones; within each, the one checked longest ago first,
+    // so that with many documents none waits for ever behind ids that sort earlier.
     QStringList overdue;
     QStringList due;
     for (auto it = watch.cbegin(); it != watch.cend(); ++it) {
@@ -172,23 +176,22 @@ void FileTransCtrl::checkTransProcess()
             continue;
         (it.value() == 2 ? overdue : due).append(it.key());
     }
-    int started = 0;
-    auto check = [&](const QString& id) {
-        m_watch.insert(id, 1);
-        ++started;
-        transProcess(id);
+    auto longestWaiting = [this](const QString& a, const QString& b) {
+        return m_lastCheckTick.value(a, -1) < m_lastCheckTick.value(b, -1);
     };
-    for (const QString& id : overdue) {
-        if (started < ChecksPerTick)
-            check(id);
-        else
-            break;
-    }
-    for (const QString& id : due) {
-        if (started < ChecksPerTick)
-            check(id);
-        else if (m_watch.contains(id))
+    std::stable_sort(overdue.begin(), overdue.end(), longestWaiting);
+    std::stable_sort(due.begin(), due.end(), longestWaiting);
+    ++m_tick;
+    int started = 0;
+    for (const QString& id : overdue + due) {
+        if (started < ChecksPerTick) {
+            m_watch.insert(id, 1);
+            m_lastCheckTick.insert(id, m_tick);
+            ++started;
+            transProcess(id);
+        } else if (m_watch.contains(id)) {
             m_watch.insert(id, 2);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEnableSharedFromThis>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -75,6 +76,9 @@ private:
     QMutex m_watchLock;
     QMap<QString, int> m_watch;
     QMap<QString, int> m_checkFailures;
+    // The tick at which each id was last checked, for a fair pick.
+    QHash<QString, qint64> m_lastCheckTick;
+    qint64 m_tick = 0;
     QList<QVariantMap> m_queue;
     QString m_fileFilter;
     QStringList m_submittedNames;
