@@ -9,6 +9,8 @@
 #include "RecordingDispatch.h"
 #include "TestSandbox.h"
 #include "TestHud.h"
+#include "TestFileHistory.h"
+#include "model/FileTransTableModel.h"
 #include "app/FontSubstitution.h"
 #include "state/State.h"
 
@@ -80,6 +82,7 @@ public slots:
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         m_iconFamily = families.isEmpty() ? QStringLiteral("glossamericon") : families.first();
         FontSubstitution::install(QStringLiteral("zh"));
+        qmlRegisterType<FileTransTableModel>("TableModel", 0, 1, "FileTransTableModel");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -91,6 +94,7 @@ public slots:
         context->setContextProperty("$mainfont", QStringLiteral("PingFang SC"));
         context->setContextProperty("$webBase", QStringLiteral("http://127.0.0.1:18480"));
         context->setContextProperty("$testHud", new TestHud(engine));
+        context->setContextProperty("$testFileHistory", new TestFileHistory(engine));
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
