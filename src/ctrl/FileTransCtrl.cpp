@@ -313,18 +313,21 @@ void FileTransCtrl::translation(const QString& path, const QString& sourceLang, 
     file.close();
     m_submittedNames.append(name);
     m_service->translate(content, name, ext, sourceLang, targetLang,
-                         [weak, sourceLang, targetLang](bool ok, const QVariantMap& reply) {
+                         [weak, name, sourceLang, targetLang](bool ok, const QVariantMap& reply) {
                              if (const QSharedPointer<FileTransCtrl> self = weak.toStrongRef())
-                                 self->handleSubmit(sourceLang, targetLang, ok, reply);
+                                 self->handleSubmit(name, sourceLang, targetLang, ok, reply);
                          });
 }
 
-void FileTransCtrl::handleSubmit(const QString& sourceLang, const QString& targetLang, bool ok,
-                                 const QVariantMap& reply)
+void FileTransCtrl::handleSubmit(const QString& name, const QString& sourceLang, const QString& targetLang,
+                                 bool ok, const QVariantMap& reply)
 {
     transNextInQueue();
-    if (!ok)
+    if (!ok) {
+        // Not submitted after all: trying again is no repeat.
+        m_submittedNames.removeOne(name);
         return;
+    }
     const QString id = reply.value(QStringLiteral("file_id")).toString();
     {
         WatchGuard guard(m_watchLock);

@@ -65,7 +65,7 @@ private:
     void checkTransProcess();
     void transProcess(const QString& fileId);
     void handleCheck(const QString& fileId, bool ok, const QVariantMap& reply);
-    void handleSubmit(const QString& sourceLang, const QString& targetLang, bool ok, const QVariantMap& reply);
+    void handleSubmit(const QString& name, const QString& sourceLang, const QString& targetLang, bool ok, const QVariantMap& reply);
     void transNextInQueue();
     void onWindowActiveChange();
     static void removeStep(const QWeakPointer<FileTransCtrl>& weak, const QString& fileId);

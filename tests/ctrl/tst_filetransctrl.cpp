@@ -295,6 +295,17 @@ void FileTransCtrlTest::repeatedName()
     QCOMPARE(documentRequests("submit").size(), 2);
     QCOMPARE(documentRequests("submit").last().value("source").toObject().value("content_base64").toString(),
              QString::fromLatin1(QByteArray("dog").toBase64()));
+
+    // A submission the service refused leaves its name free.
+    const QString refused = writeFile("three/refused.txt", "cat");
+    m_control->retCode("/api/imt", "ServerBusy", "busy", 3);
+    ctrl->translation(refused, "en", "zh");
+    QTRY_COMPARE(documentRequests("submit").size(), 5);
+    QTest::qWait(100);
+    state()->setWindowHud({});
+    ctrl->translation(refused, "en", "zh");
+    QVERIFY(state()->windowHud().isEmpty());
+    QTRY_COMPARE(state()->fileTransHistory().size(), 3);
 }
 
 void FileTransCtrlTest::missingUnsupportedAndDroppedFiles()
