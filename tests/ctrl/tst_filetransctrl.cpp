@@ -1,6 +1,7 @@
 #include "OfficePackage.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
+#include "ctrl/Dispatch.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/GlobalCtrl.h"
 #include "platform/Platform.h"
@@ -52,6 +53,7 @@ private slots:
     void downloadRefusesWhatItCannotSave_data();
     void downloadRefusesWhatItCannotSave();
     void startUpLanguagePreload();
+    void throughTheDispatcher();
     void quickFileRecord();
 
 private:
@@ -594,6 +596,25 @@ void FileTransCtrlTest::startUpLanguagePreload()
     GlobalCtrl::instance()->supportFileLang(true);
     QCOMPARE(state()->fileTransLangData().size(), 4);
     QCOMPARE(state()->fileTransSourceLang(), QString());
+}
+
+void FileTransCtrlTest::throughTheDispatcher()
+{
+    // The page's own calls, with QML's argument forms, reach the controller.
+    Dispatch* dispatch = Dispatch::instance();
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_FileTrans));
+    QTRY_COMPARE(state()->fileTransStatus(), 0);
+    const QString file = writeFile("dropped file.txt", "cat");
+    QVERIFY(dispatch->run(Dispatch::Ctrl_FileTrans, "translation", {QUrl::fromLocalFile(file).toString(), "en", "zh"}));
+    QTRY_COMPARE(state()->fileTransHistory().size(), 1);
+    const FileTransHisData data = state()->fileTransHistory().first();
+    QCOMPARE(data.fileName, QString("dropped file.txt"));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_FileTrans, "removeTransHistory",
+                          {QVariantMap{{"id", data.fileId}, {"name", data.fileName}, {"time", data.timeStr},
+                                       {"cancel", true}}}));
+    QTRY_VERIFY(state()->fileTransHistory().isEmpty());
+    QTRY_COMPARE(state()->fileTransStatus(), 0);
+    QVERIFY(dispatch->releaseController(Dispatch::Ctrl_FileTrans));
 }
 
 void FileTransCtrlTest::quickFileRecord()
