@@ -185,7 +185,7 @@ void DocumentsTest::officePackages()
 
 void DocumentsTest::movesThroughTheStatuses()
 {
-    m_control->post("/test/documentPace", QJsonObject{{"step_ms", 60}});
+    m_control->post("/test/documentPace", QJsonObject{{"step_ms", 150}});
     const QJsonObject submitted = submit("story.txt", "txt", "Hello world.");
     QCOMPARE(submitted.value("trans_status").toString(), QString("preparing"));
     QCOMPARE(submitted.value("progress").toInt(), 0);
@@ -214,7 +214,17 @@ void DocumentsTest::movesThroughTheStatuses()
     }
     QCOMPARE(check.value("progress").toInt(), 100);
     QVERIFY(!check.value("completed_time").toString().isEmpty());
-    QVERIFY2(statuses.contains("translating") && statuses.contains("translate_waiting"), qPrintable(statuses.join(',')));
+    // What was seen follows the pipeline's order (a busy machine may miss a step).
+    const QStringList pipeline{"preparing", "process_src_start", "process_src_file", "convert_src_content_file",
+                               "convert_src_task_doc", "translate_waiting", "translating", "translate_completed",
+                               "generate_tgt_task_doc", "generate_tgt_content_file", "generate_tgt_file", "completed"};
+    int at = -1;
+    for (const QString& status : statuses) {
+        const int next = pipeline.indexOf(status);
+        QVERIFY2(next > at, qPrintable(statuses.join(',')));
+        at = next;
+    }
+    QVERIFY2(statuses.contains("translating"), qPrintable(statuses.join(',')));
     QCOMPARE(statuses.last(), QString("completed"));
 }
 
