@@ -5,6 +5,7 @@
 #include "AccountSecurity.h"
 #include "Accounts.h"
 #include "Billing.h"
+#include "Documents.h"
 #include "Monitor.h"
 #include "Resources.h"
 #include "Router.h"
@@ -82,6 +83,8 @@ int main(int argc, char* argv[])
     translation.install(router);
     Resources resources(cert.empty() ? QStringLiteral("http") : QStringLiteral("https"));
     resources.install(router);
+    Documents documents(store, accounts, translation);
+    documents.install(router);
     TestControls controls(store, accounts);
     controls.install(router);
 

@@ -17,7 +17,7 @@ libx11-dev libxtst-dev libxcb1-dev libxcb-keysyms1-dev libx11-xcb-dev
 xvfb xauth libgl1-mesa-dri xdotool xclip fonts-noto-cjk
 dbus dbus-x11 gnome-keyring
 python3-fonttools fonts-material-design-icons-iconfont librsvg2-bin python3-pil opencc
-libbenchmark-dev
+libbenchmark-dev libzip-dev
 "
 $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $PACKAGES

@@ -24,6 +24,7 @@
 #include "crash/CrashReport.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "model/FileTransTableModel.h"
 #include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
@@ -94,6 +95,7 @@ void Startup::registerTableModels()
 {
     // In this order: text history, document history, cost records, then the base models.
     qmlRegisterType<TextTransTableModel>("TableModel", 0, 1, "TextTransTableModel");
+    qmlRegisterType<FileTransTableModel>("TableModel", 0, 1, "FileTransTableModel");
     qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
 }
 
@@ -226,6 +228,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         global->checkVersion(false);
         global->checkConfig();
         global->supportTextLang(true);
+        global->supportFileLang(true);
     }
     RequestService::instance();
 

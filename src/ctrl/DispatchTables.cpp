@@ -1,6 +1,7 @@
 #include "ctrl/DispatchTables.h"
 
 #include "ctrl/Dispatch.h"
+#include "ctrl/FileTransCtrl.h"
 #include "ctrl/GlobalCtrl.h"
 #include "ctrl/TextTransCtrl.h"
 #include "ctrl/UserInfoCtrl.h"
@@ -139,12 +140,31 @@ Dispatch::ActionTable textTransTable()
     };
 }
 
+QSharedPointer<QObject> makeFileTransCtrl()
+{
+    QSharedPointer<FileTransCtrl> ctrl(new FileTransCtrl(nullptr));
+    ctrl->mounted();
+    return ctrl;
+}
+
+Dispatch::ActionTable fileTransTable()
+{
+    auto ctrl = [](QObject* c) { return static_cast<FileTransCtrl*>(c); };
+    return {
+        {"translation", [ctrl](QObject* c, const Args& a) { ctrl(c)->translation(a.str(0), a.str(1), a.str(2)); }},
+        {"transWithBrowser", [ctrl](QObject* c, const Args& a) { ctrl(c)->transWithBrowser(a.str(0), a.str(1)); }},
+        {"removeTransHistory", [ctrl](QObject* c, const Args& a) { ctrl(c)->removeTransHistory(a.map(0)); }},
+        {"downloadTransHistory", [ctrl](QObject* c, const Args& a) { ctrl(c)->downloadTransHistory(a.str(0)); }},
+    };
+}
+
 } // namespace
 
 void DispatchTables::install(Dispatch* dispatch)
 {
     dispatch->registerGlobalActions(globalTable());
     dispatch->registerController(Dispatch::Ctrl_TextTrans, makeTextTransCtrl, textTransTable());
+    dispatch->registerController(Dispatch::Ctrl_FileTrans, makeFileTransCtrl, fileTransTable());
     dispatch->registerController(Dispatch::Ctrl_UserLogin, makeUserLoginCtrl, userLoginTable());
     dispatch->registerController(Dispatch::Ctrl_UserInfo, makeUserInfoCtrl, userInfoTable());
 }

@@ -15,6 +15,7 @@
 
 #include "app/StartupSizing.h"
 #include "crash/CrashReport.h"
+#include "ctrl/FileTransCtrl.h"
 #include "ctrl/TextTransCtrl.h"
 #include "platform/OSXUtil.h"
 #include "service/GlobalService.h"
@@ -70,6 +71,13 @@ void GlobalCtrl::supportTextLang(bool force)
     QSharedPointer<TextTransCtrl> ctrl(new TextTransCtrl(nullptr));
     ctrl->supportLang(force);
     // Released here on purpose: start-up waits for no reply.
+}
+
+void GlobalCtrl::supportFileLang(bool force)
+{
+    QSharedPointer<FileTransCtrl> ctrl(new FileTransCtrl(nullptr));
+    ctrl->supportLang(force);
+    // Released here on purpose, as the text list above.
 }
 
 void GlobalCtrl::checkTheme()

@@ -25,6 +25,7 @@ public:
     // Warms the text language lists on a throw-away controller; its release cancels the
     // translation-map request, so only a fresh cache or the suggestion list arrives.
     void supportTextLang(bool force);
+    void supportFileLang(bool force);
 
     void raiseWindow(const QString& name);
     void lowerWindow(const QString& name);

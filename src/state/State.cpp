@@ -135,6 +135,8 @@ void State::clearAccountData()
     emit workgroupCurIdChange();
     m_userBillHistory.clear();
     emit userBillHistoryChange(0);
+    m_fileTransHistory.clear();
+    emit fileTransHistoryChange(0);
 }
 
 void State::addToLanguageIndex(const QVariantMap& data)

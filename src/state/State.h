@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "model/FileTransHisData.h"
 #include "state/StateMacros.h"
 
 // The one object through which native code shows anything in QML ("$state").
@@ -158,10 +159,12 @@ public:
     // Members that are not properties; their writers emit the list signals themselves.
     QVariantList m_textTransHistory;
     QVariantList m_userBillHistory;
+    QList<FileTransHisData> m_fileTransHistory;
     double m_fontScale = 1.0;
 
     const QVariantList& textTransHistory() const { return m_textTransHistory; }
     const QVariantList& userBillHistory() const { return m_userBillHistory; }
+    const QList<FileTransHisData>& fileTransHistory() const { return m_fileTransHistory; }
     // Lower-cased English language name -> language code, for both language maps.
     const QMap<QString, QString>& languageNameIndex() const { return m_languageNameIndex; }
 

@@ -59,6 +59,142 @@
     </message>
 </context>
 <context>
+    <name>FileQuickTransPop</name>
+    <message>
+        <source>快速文件翻译</source>
+        <translation>Fast Document Translation</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>文件路径：</source>
+        <translation>File Path:</translation>
+    </message>
+    <message>
+        <source>翻译方向：</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransCtrl</name>
+    <message>
+        <source>无法获取翻译进度</source>
+        <translation>Translation progress unavailable</translation>
+    </message>
+    <message>
+        <source>文件翻译失败</source>
+        <translation>Document translate failed</translation>
+    </message>
+    <message>
+        <source>文件不存在或无法读取</source>
+        <translation>The file does not exist or cannot be read</translation>
+    </message>
+    <message>
+        <source>文件翻译不支持该类型</source>
+        <translation>The file type is not supported</translation>
+    </message>
+    <message>
+        <source>重复提交翻译任务，是否继续？</source>
+        <translation>Translation task submitted repeatedly. Continue? </translation>
+    </message>
+    <message>
+        <source>翻译文件：%1</source>
+        <translation>File：%1</translation>
+    </message>
+    <message>
+        <source>确认删除该文件吗？</source>
+        <translation>Confirm deletion of this file?</translation>
+    </message>
+    <message>
+        <source>文件：%1（%2）</source>
+        <translation>File:%1(%2)</translation>
+    </message>
+    <message>
+        <source>删除后不可恢复</source>
+        <translation>File deletion is not recoverable</translation>
+    </message>
+    <message>
+        <source>翻译文件内容缺失</source>
+        <translation>The translated file has no content</translation>
+    </message>
+    <message>
+        <source>翻译文件内容无效</source>
+        <translation>The translated file's content is invalid</translation>
+    </message>
+    <message>
+        <source>保存翻译文件失败</source>
+        <translation>Save file failed</translation>
+    </message>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation>Unsupported file type: %1</translation>
+    </message>
+    <message>
+        <source>翻译文件保存成功</source>
+        <translation>Save file successfully</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransHistory</name>
+    <message>
+        <source>文档翻译记录</source>
+        <translation>Document translation history</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransPage</name>
+    <message>
+        <source>请先选择翻译方向</source>
+        <translation>Please select the translation direction first</translation>
+    </message>
+    <message>
+        <source>请选择翻译方向</source>
+        <translation>Please select the translation direction first</translation>
+    </message>
+    <message>
+        <source>原文</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>译文</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>单击或拖放文件进行翻译</source>
+        <translation>Browse your computer or drag your document to translate</translation>
+    </message>
+    <message>
+        <source>可同时选择多个文件</source>
+        <translation>Multiple files can be uploaded per time</translation>
+    </message>
+    <message>
+        <source>支持格式：docx pptx pdf png jpeg txt xlsx markdown html</source>
+        <translation>Upload a docx pptx pdf png jpeg txt xlsx markdown or html</translation>
+    </message>
+    <message>
+        <source>文件限制：单文件(docx/xlsx/html/markdown)800万字符、有页数的(docx/pdf/pptx)300页、文本文件(txt)10MB、二进制文件(pdf/docx/pptx/xlsx)40MB</source>
+        <translation>File limits: 8 million characters for single files (docx/xlsx/html/markdown), 300 pages for paged files (docx/pdf/pptx), 10 MB for text files (txt), 40 MB for binary files (pdf/docx/pptx/xlsx)</translation>
+    </message>
+    <message>
+        <source>文件下载中...</source>
+        <translation>File downloading...</translation>
+    </message>
+    <message>
+        <source>文件删除中...</source>
+        <translation>File deleting...</translation>
+    </message>
+</context>
+<context>
     <name>HUDLoading</name>
     <message>
         <source>加载中...</source>
@@ -256,6 +392,78 @@
     <message>
         <source>检查异常</source>
         <translation>Check version failed</translation>
+    </message>
+    <message>
+        <source>保存翻译文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>正在翻译</source>
+        <translation>Translating</translation>
+    </message>
+    <message>
+        <source>正在准备</source>
+        <translation>Being prepared</translation>
+    </message>
+    <message>
+        <source>将开始解析文件</source>
+        <translation>File parsing will start</translation>
+    </message>
+    <message>
+        <source>解析文件格式</source>
+        <translation>Parsing the file format</translation>
+    </message>
+    <message>
+        <source>转换文件格式</source>
+        <translation>Converting the file format</translation>
+    </message>
+    <message>
+        <source>抽取待翻译内容</source>
+        <translation>Extracting content to be translated</translation>
+    </message>
+    <message>
+        <source>等待进入翻译队列</source>
+        <translation>In queue for translating</translation>
+    </message>
+    <message>
+        <source>完成翻译队列</source>
+        <translation>Complete the translation queue</translation>
+    </message>
+    <message>
+        <source>生成译文内容</source>
+        <translation>Generate translation results</translation>
+    </message>
+    <message>
+        <source>合成目标格式</source>
+        <translation>Composing target format</translation>
+    </message>
+    <message>
+        <source>导出目标文件</source>
+        <translation>Export target files</translation>
+    </message>
+    <message>
+        <source>出错退出（文件超出限制）</source>
+        <translation>Exit with error(File exceeds limit)</translation>
+    </message>
+    <message>
+        <source>出错退出</source>
+        <translation>Exit with error</translation>
+    </message>
+    <message>
+        <source>自动翻译成功</source>
+        <translation>Automatic translation succeeded</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>正在人工翻译</source>
+        <translation>Manual translation in progress</translation>
+    </message>
+    <message>
+        <source>人工翻译完成</source>
+        <translation>Manual translation completed</translation>
     </message>
 </context>
 <context>

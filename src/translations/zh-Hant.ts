@@ -59,6 +59,142 @@
     </message>
 </context>
 <context>
+    <name>FileQuickTransPop</name>
+    <message>
+        <source>快速文件翻译</source>
+        <translation>快速檔案翻譯</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>檔案名稱：</translation>
+    </message>
+    <message>
+        <source>文件路径：</source>
+        <translation>檔案路徑：</translation>
+    </message>
+    <message>
+        <source>翻译方向：</source>
+        <translation>翻譯方向：</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransCtrl</name>
+    <message>
+        <source>无法获取翻译进度</source>
+        <translation>無法獲取翻譯進度</translation>
+    </message>
+    <message>
+        <source>文件翻译失败</source>
+        <translation>檔案翻譯失敗</translation>
+    </message>
+    <message>
+        <source>文件不存在或无法读取</source>
+        <translation>檔案不存在或無法讀取</translation>
+    </message>
+    <message>
+        <source>文件翻译不支持该类型</source>
+        <translation>檔案翻譯不支援該類型</translation>
+    </message>
+    <message>
+        <source>重复提交翻译任务，是否继续？</source>
+        <translation>重複提交翻譯任務，是否繼續？</translation>
+    </message>
+    <message>
+        <source>翻译文件：%1</source>
+        <translation>翻譯檔案：%1</translation>
+    </message>
+    <message>
+        <source>确认删除该文件吗？</source>
+        <translation>確認刪除該檔案嗎？</translation>
+    </message>
+    <message>
+        <source>文件：%1（%2）</source>
+        <translation>檔案：%1（%2）</translation>
+    </message>
+    <message>
+        <source>删除后不可恢复</source>
+        <translation>刪除後不可恢復</translation>
+    </message>
+    <message>
+        <source>翻译文件内容缺失</source>
+        <translation>翻譯檔案內容缺失</translation>
+    </message>
+    <message>
+        <source>翻译文件内容无效</source>
+        <translation>翻譯檔案內容無效</translation>
+    </message>
+    <message>
+        <source>保存翻译文件失败</source>
+        <translation>儲存翻譯檔案失敗</translation>
+    </message>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation>不支援的檔案類型：%1</translation>
+    </message>
+    <message>
+        <source>翻译文件保存成功</source>
+        <translation>翻譯檔案儲存成功</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransHistory</name>
+    <message>
+        <source>文档翻译记录</source>
+        <translation>文件翻譯記錄</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransPage</name>
+    <message>
+        <source>请先选择翻译方向</source>
+        <translation>請先選擇翻譯方向</translation>
+    </message>
+    <message>
+        <source>请选择翻译方向</source>
+        <translation>請選擇翻譯方向</translation>
+    </message>
+    <message>
+        <source>原文</source>
+        <translation>原文</translation>
+    </message>
+    <message>
+        <source>译文</source>
+        <translation>譯文</translation>
+    </message>
+    <message>
+        <source>单击或拖放文件进行翻译</source>
+        <translation>單擊或拖放檔案進行翻譯</translation>
+    </message>
+    <message>
+        <source>可同时选择多个文件</source>
+        <translation>可同時選擇多個檔案</translation>
+    </message>
+    <message>
+        <source>支持格式：docx pptx pdf png jpeg txt xlsx markdown html</source>
+        <translation>支援格式：docx pptx pdf png jpeg txt xlsx markdown html</translation>
+    </message>
+    <message>
+        <source>文件限制：单文件(docx/xlsx/html/markdown)800万字符、有页数的(docx/pdf/pptx)300页、文本文件(txt)10MB、二进制文件(pdf/docx/pptx/xlsx)40MB</source>
+        <translation>檔案限制：單檔案(docx/xlsx/html/markdown)800萬字元、有頁數的(docx/pdf/pptx)300頁、文字檔案(txt)10MB、二進位檔案(pdf/docx/pptx/xlsx)40MB</translation>
+    </message>
+    <message>
+        <source>文件下载中...</source>
+        <translation>檔案下載中...</translation>
+    </message>
+    <message>
+        <source>文件删除中...</source>
+        <translation>檔案刪除中...</translation>
+    </message>
+</context>
+<context>
     <name>HUDLoading</name>
     <message>
         <source>加载中...</source>
@@ -256,6 +392,78 @@
     <message>
         <source>检查异常</source>
         <translation>檢查異常</translation>
+    </message>
+    <message>
+        <source>保存翻译文件</source>
+        <translation>儲存翻譯檔案</translation>
+    </message>
+    <message>
+        <source>正在翻译</source>
+        <translation>正在翻譯</translation>
+    </message>
+    <message>
+        <source>正在准备</source>
+        <translation>正在準備</translation>
+    </message>
+    <message>
+        <source>将开始解析文件</source>
+        <translation>將開始解析檔案</translation>
+    </message>
+    <message>
+        <source>解析文件格式</source>
+        <translation>解析檔案格式</translation>
+    </message>
+    <message>
+        <source>转换文件格式</source>
+        <translation>轉換檔案格式</translation>
+    </message>
+    <message>
+        <source>抽取待翻译内容</source>
+        <translation>抽取待翻譯內容</translation>
+    </message>
+    <message>
+        <source>等待进入翻译队列</source>
+        <translation>等待進入翻譯佇列</translation>
+    </message>
+    <message>
+        <source>完成翻译队列</source>
+        <translation>完成翻譯佇列</translation>
+    </message>
+    <message>
+        <source>生成译文内容</source>
+        <translation>生成譯文內容</translation>
+    </message>
+    <message>
+        <source>合成目标格式</source>
+        <translation>合成目標格式</translation>
+    </message>
+    <message>
+        <source>导出目标文件</source>
+        <translation>匯出目標檔案</translation>
+    </message>
+    <message>
+        <source>出错退出（文件超出限制）</source>
+        <translation>出錯退出（檔案超出限制）</translation>
+    </message>
+    <message>
+        <source>出错退出</source>
+        <translation>出錯退出</translation>
+    </message>
+    <message>
+        <source>自动翻译成功</source>
+        <translation>自動翻譯成功</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>正在人工翻译</source>
+        <translation>正在人工翻譯</translation>
+    </message>
+    <message>
+        <source>人工翻译完成</source>
+        <translation>人工翻譯完成</translation>
     </message>
 </context>
 <context>

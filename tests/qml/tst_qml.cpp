@@ -10,6 +10,8 @@
 #include "TestSandbox.h"
 #include "TestHud.h"
 #include "TestAccount.h"
+#include "TestFileHistory.h"
+#include "model/FileTransTableModel.h"
 #include "app/FontSubstitution.h"
 #include "model/UserBillTableModel.h"
 #include "state/State.h"
@@ -85,6 +87,7 @@ public slots:
         FontSubstitution::install(QStringLiteral("zh"));
         // Only the cost-record model: the text pages' tests load without theirs.
         qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
+        qmlRegisterType<FileTransTableModel>("TableModel", 0, 1, "FileTransTableModel");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -98,6 +101,7 @@ public slots:
         context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
         context->setContextProperty("$testHud", new TestHud(engine));
         context->setContextProperty("$testAccount", new TestAccount(engine));
+        context->setContextProperty("$testFileHistory", new TestFileHistory(engine));
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));

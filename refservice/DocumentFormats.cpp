@@ -1,0 +1,330 @@
+#include "DocumentFormats.h"
+
+#include "TextEngine.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <list>
+
+namespace {
+
+bool isCjk(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x4e00 && u <= 0x9fff) || (u >= 0x3040 && u <= 0x30ff) || (u >= 0xac00 && u <= 0xd7af);
+}
+
+QString unescapeXml(QString text)
+{
+    static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
+    QString out;
+    int last = 0;
+    auto it = numeric.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        bool ok = false;
+        const uint code = m.captured(2).toUInt(&ok, m.captured(1).isEmpty() ? 10 : 16);
+        out += ok ? QString::fromUcs4(&code, 1) : m.captured();
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    out.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    out.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    out.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    out.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    out.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return out;
+}
+
+QString escapeXml(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+}
+
+// Text between tags is translated; tags, comments, declarations and the content of
+// script and style elements stay as they are.
+QString translateMarkup(const QString& text, const QString& from, const QString& to, DocumentFormats::Counts* counts)
+{
+    QString out;
+    int i = 0;
+    const int n = text.size();
+    auto copyUntil = [&](const QString& end) {
+        const int stop = text.indexOf(end, i);
+        const int next = stop < 0 ? n : stop + end.size();
+        out += text.mid(i, next - i);
+        i = next;
+    };
+    while (i < n) {
+        if (text.at(i) == QLatin1Char('<')) {
+            if (text.midRef(i, 4) == QLatin1String("<!--")) {
+                copyUntil(QStringLiteral("-->"));
+            } else if (text.midRef(i, 9) == QLatin1String("<![CDATA[")) {
+                copyUntil(QStringLiteral("]]>"));
+            } else {
+                const int close = text.indexOf(QLatin1Char('>'), i);
+                const int next = close < 0 ? n : close + 1;
+                const QString tag = text.mid(i, next - i);
+                out += tag;
+                i = next;
+                static const QRegularExpression raw(QStringLiteral("^<(script|style)\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+                const QRegularExpressionMatch m = raw.match(tag);
+                if (m.hasMatch() && !tag.endsWith(QLatin1String("/>"))) {
+                    const int end = text.indexOf(QStringLiteral("</") + m.captured(1), i, Qt::CaseInsensitive);
+                    const int stop = end < 0 ? n : end;
+                    out += text.mid(i, stop - i);
+                    i = stop;
+                }
+            }
+            continue;
+        }
+        const int next = text.indexOf(QLatin1Char('<'), i);
+        const int stop = next < 0 ? n : next;
+        const QString node = text.mid(i, stop - i);
+        out += node.trimmed().isEmpty() ? node
+                                        : escapeXml(DocumentFormats::translateText(unescapeXml(node), from, to, counts));
+        i = stop;
+    }
+    return out;
+}
+
+QString translateMarkdown(const QString& text, const QString& from, const QString& to, DocumentFormats::Counts* counts)
+{
+    static const QRegularExpression prefix(QStringLiteral("^(\\s*(?:#{1,6}\\s+|[-*+]\\s+|>\\s*|\\d+[.)]\\s+)*)"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    bool fenced = false;
+    for (QString& line : lines) {
+        if (line.trimmed().startsWith(QLatin1String("```"))) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced)
+            continue;
+        const int keep = prefix.match(line).capturedLength(1);
+        line = line.left(keep) + DocumentFormats::translateText(line.mid(keep), from, to, counts);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The parts of an office package that hold its text and the element of each run.
+struct PackagePart
+{
+    QRegularExpression name;
+    QString element;
+};
+
+QList<PackagePart> packageParts(const QString& type)
+{
+    if (type == QLatin1String("docx"))
+        return {{QRegularExpression(QStringLiteral("^word/(document|header\\d*|footer\\d*|footnotes|endnotes)\\.xml$")),
+                 QStringLiteral("w:t")}};
+    if (type == QLatin1String("pptx"))
+        return {{QRegularExpression(QStringLiteral("^ppt/(slides/slide|notesSlides/notesSlide)\\d+\\.xml$")),
+                 QStringLiteral("a:t")}};
+    if (type == QLatin1String("xlsx"))
+        return {{QRegularExpression(QStringLiteral("^xl/(sharedStrings|worksheets/sheet\\d+)\\.xml$")),
+                 QStringLiteral("t")}};
+    return {};
+}
+
+QString translateRuns(const QString& xml, const QString& element, const QString& from, const QString& to,
+                      DocumentFormats::Counts* counts)
+{
+    const QRegularExpression run(QStringLiteral("(<%1(?:\\s[^>]*)?>)([^<]*)(</%1>)")
+                                     .arg(QRegularExpression::escape(element)));
+    QString out;
+    int last = 0;
+    auto it = run.globalMatch(xml);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += xml.mid(last, m.capturedStart(2) - last);
+        const QString text = unescapeXml(m.captured(2));
+        out += text.trimmed().isEmpty() ? m.captured(2)
+                                        : escapeXml(DocumentFormats::translateText(text, from, to, counts));
+        last = m.capturedEnd(2);
+    }
+    out += xml.mid(last);
+    return out;
+}
+
+class ZipArchive
+{
+public:
+    explicit ZipArchive(const QString& path)
+    {
+        int code = 0;
+        m_zip = zip_open(path.toLocal8Bit().constData(), 0, &code);
+    }
+    ~ZipArchive()
+    {
+        if (m_zip)
+            zip_discard(m_zip);
+    }
+    zip_t* get() const { return m_zip; }
+    bool close()
+    {
+        const bool ok = zip_close(m_zip) == 0;
+        if (ok)
+            m_zip = nullptr;
+        return ok;
+    }
+
+private:
+    zip_t* m_zip = nullptr;
+};
+
+bool readEntry(zip_t* zip, zip_uint64_t index, QByteArray* data)
+{
+    zip_stat_t stat;
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > (1u << 30))
+        return false;
+    zip_file_t* file = zip_fopen_index(zip, index, 0);
+    if (!file)
+        return false;
+    data->resize(static_cast<int>(stat.size));
+    const zip_int64_t read = zip_fread(file, data->data(), stat.size);
+    zip_fclose(file);
+    return read == static_cast<zip_int64_t>(stat.size);
+}
+
+bool translatePackage(const QString& type, const QByteArray& content, const QString& from, const QString& to,
+                      QByteArray* result, DocumentFormats::Counts* counts, QString* error)
+{
+    const QString unreadable = QStringLiteral("The document cannot be read: it is not a valid %1 package").arg(type);
+    QTemporaryFile file;
+    if (!file.open() || file.write(content) != content.size() || !file.flush()) {
+        *error = QStringLiteral("The service cannot store the document");
+        return false;
+    }
+    file.close();
+    ZipArchive zip(file.fileName());
+    if (!zip.get()) {
+        *error = unreadable;
+        return false;
+    }
+    // libzip reads replaced content only when the archive is closed.
+    std::list<QByteArray> replaced;
+    int parts = 0;
+    const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(zip.get(), i, 0));
+        for (const PackagePart& part : packageParts(type)) {
+            if (!part.name.match(name).hasMatch())
+                continue;
+            QByteArray data;
+            if (!readEntry(zip.get(), i, &data)) {
+                *error = unreadable;
+                return false;
+            }
+            replaced.push_back(translateRuns(QString::fromUtf8(data), part.element, from, to, counts).toUtf8());
+            zip_source_t* source = zip_source_buffer(zip.get(), replaced.back().constData(), replaced.back().size(), 0);
+            if (!source || zip_file_replace(zip.get(), i, source, ZIP_FL_ENC_UTF_8) != 0) {
+                zip_source_free(source);
+                *error = unreadable;
+                return false;
+            }
+            ++parts;
+        }
+    }
+    if (parts == 0) {
+        *error = unreadable;
+        return false;
+    }
+    if (!zip.close()) {
+        *error = QStringLiteral("The service cannot write the translated %1 package").arg(type);
+        return false;
+    }
+    QFile written(file.fileName());
+    if (!written.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The service cannot read the translated %1 package").arg(type);
+        return false;
+    }
+    *result = written.readAll();
+    return true;
+}
+
+} // namespace
+
+DocumentFormats::Counts DocumentFormats::count(const QString& text)
+{
+    Counts counts;
+    bool inWord = false;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            ++counts.chars;
+        if (isCjk(c)) {
+            ++counts.words;
+            inWord = false;
+        } else if (c.isLetterOrNumber()) {
+            if (!inWord)
+                ++counts.words;
+            inWord = true;
+        } else {
+            inWord = false;
+        }
+    }
+    return counts;
+}
+
+QString DocumentFormats::translateText(const QString& text, const QString& from, const QString& to, Counts* counts)
+{
+    const Counts c = count(text);
+    counts->words += c.words;
+    counts->chars += c.chars;
+    QString out;
+    int last = 0;
+    for (const TextEngine::Sentence& sentence : TextEngine::split(text)) {
+        out += text.mid(last, sentence.start - last);
+        out += TextEngine::translate(text.mid(sentence.start, sentence.len), from, to);
+        last = sentence.start + sentence.len;
+    }
+    out += text.mid(last);
+    return out;
+}
+
+bool DocumentFormats::translate(const QString& type, const QByteArray& content, const QString& from,
+                                const QString& to, QByteArray* result, Counts* counts, QString* error)
+{
+    if (type == QLatin1String("docx") || type == QLatin1String("pptx") || type == QLatin1String("xlsx"))
+        return translatePackage(type, content, from, to, result, counts, error);
+    const QString text = QString::fromUtf8(content);
+    if (type == QLatin1String("txt"))
+        *result = translateText(text, from, to, counts).toUtf8();
+    else if (type == QLatin1String("md"))
+        *result = translateMarkdown(text, from, to, counts).toUtf8();
+    else if (type == QLatin1String("html") || type == QLatin1String("xml"))
+        *result = translateMarkup(text, from, to, counts).toUtf8();
+    else {
+        *error = QStringLiteral("The local service cannot read %1 documents").arg(type);
+        return false;
+    }
+    return true;
+}
+
+int DocumentFormats::slideCount(const QByteArray& content)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(content) != content.size() || !file.flush())
+        return 0;
+    file.close();
+    ZipArchive zip(file.fileName());
+    if (!zip.get())
+        return 0;
+    static const QRegularExpression slide(QStringLiteral("^ppt/slides/slide\\d+\\.xml$"));
+    int slides = 0;
+    const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        if (slide.match(QString::fromUtf8(zip_get_name(zip.get(), i, 0))).hasMatch())
+            ++slides;
+    }
+    return slides;
+}

@@ -1,0 +1,521 @@
+#include "ctrl/FileTransCtrl.h"
+
+#include "model/FileTransHisData.h"
+#include "service/FileTransService.h"
+#include "state/Constant.h"
+#include "state/Hud.h"
+#include "state/State.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const QString MainWindow = QStringLiteral("main");
+constexpr int QuickPollMs = 1000;
+constexpr int SlowPollMs = 10000;
+constexpr int ChecksPerTick = 3;
+
+// Every user of the watch list runs on the user-interface thread, so the lock is only
+// tried, never waited for, and always let go when the guard ends.
+class WatchGuard
+{
+public:
+    explicit WatchGuard(QMutex& mutex)
+        : m_mutex(mutex)
+        , m_held(mutex.tryLock())
+    {
+    }
+    ~WatchGuard()
+    {
+        if (m_held)
+            m_mutex.unlock();
+    }
+    WatchGuard(const WatchGuard&) = delete;
+    WatchGuard& operator=(const WatchGuard&) = delete;
+
+private:
+    QMutex& m_mutex;
+    bool m_held;
+};
+
+FileTransCtrl::OpenDialog& openDialogHook()
+{
+    static FileTransCtrl::OpenDialog hook;
+    return hook;
+}
+
+FileTransCtrl::SaveDialog& saveDialogHook()
+{
+    static FileTransCtrl::SaveDialog hook;
+    return hook;
+}
+
+QStringList chooseFiles(const QString& filter)
+{
+    if (openDialogHook())
+        return openDialogHook()(filter);
+    QFileDialog dialog(nullptr);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(filter);
+    dialog.setDirectory(QStringLiteral("/"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString chooseSavePath(const QString& proposed)
+{
+    if (saveDialogHook())
+        return saveDialogHook()(proposed);
+    return QFileDialog::getSaveFileName(nullptr, QObject::tr("保存翻译文件"), proposed);
+}
+
+// The types a translated document can have: what the target-type rule yields for the
+// accepted source types.
+bool isReceivableType(const QString& type)
+{
+    for (const QString& source : Constant::instance()->fileTypes()) {
+        if (FileTransService::targetType(source) == type)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FileTransCtrl::FileTransCtrl(QObject* parent)
+    : QObject(parent)
+    , m_service(new FileTransService())
+{
+    QString patterns;
+    for (const QString& type : Constant::instance()->fileTypes())
+        patterns += QStringLiteral("*.") + type + QLatin1Char(' ');
+    m_fileFilter = QStringLiteral("Any files (%1)").arg(patterns);
+    startCheckRuntime(true);
+    connect(State::instance(), &State::windowActiveChange, this, &FileTransCtrl::onWindowActiveChange);
+}
+
+FileTransCtrl::~FileTransCtrl()
+{
+    m_service.reset();
+    stopCheckRuntime();
+}
+
+void FileTransCtrl::setDialogsForTesting(OpenDialog open, SaveDialog save)
+{
+    openDialogHook() = std::move(open);
+    saveDialogHook() = std::move(save);
+}
+
+void FileTransCtrl::mounted()
+{
+    State* state = State::instance();
+    state->setFileTransSourceLang(QString());
+    state->setFileTransTargetLang(QString());
+    updateTransList();
+    supportLang(false);
+}
+
+int FileTransCtrl::pollInterval() const
+{
+    return m_checkTimer ? m_checkTimer->interval() : -1;
+}
+
+void FileTransCtrl::onWindowActiveChange()
+{
+    WatchGuard guard(m_watchLock);
+    startCheckRuntime(State::instance()->windowActive());
+}
+
+void FileTransCtrl::startCheckRuntime(bool quick)
+{
+    if (m_checkTimer)
+        stopCheckRuntime();
+    m_checkTimer = new QTimer(this);
+    m_checkTimer->setInterval(quick ? QuickPollMs : SlowPollMs);
+    connect(m_checkTimer, &QTimer::timeout, this, &FileTransCtrl::checkTransProcess);
+    m_checkTimer->start();
+}
+
+void FileTransCtrl::stopCheckRuntime()
+{
+    if (!m_checkTimer)
+        return;
+    m_checkTimer->stop();
+    m_checkTimer->disconnect(this);
+    // May run inside the timer's own tick.
+    m_checkTimer->deleteLater();
+    m_checkTimer = nullptr;
+}
+
+void FileTransCtrl::checkTransProcess()
+{
+    QMap<QString, int> watch;
+    {
+        WatchGuard guard(m_watchLock);
+        if (m_watch.isEmpty()) {
+            stopCheckRuntime();
+            return;
+        }
+        watch = m_watch;
+    }
+    // Overdue ids first, then due ones; within each, the one checked longest ago first,
+    // so that with many documents none waits for ever behind ids that sort earlier.
+    QStringList overdue;
+    QStringList due;
+    for (auto it = watch.cbegin(); it != watch.cend(); ++it) {
+        if (it.value() == 1)
+            continue;
+        (it.value() == 2 ? overdue : due).append(it.key());
+    }
+    auto longestWaiting = [this](const QString& a, const QString& b) {
+        return m_lastCheckTick.value(a, -1) < m_lastCheckTick.value(b, -1);
+    };
+    std::stable_sort(overdue.begin(), overdue.end(), longestWaiting);
+    std::stable_sort(due.begin(), due.end(), longestWaiting);
+    ++m_tick;
+    int started = 0;
+    for (const QString& id : overdue + due) {
+        if (started < ChecksPerTick) {
+            m_watch.insert(id, 1);
+            m_lastCheckTick.insert(id, m_tick);
+            ++started;
+            transProcess(id);
+        } else if (m_watch.contains(id)) {
+            m_watch.insert(id, 2);
+        }
+    }
+}
+
+void FileTransCtrl::transProcess(const QString& fileId)
+{
+    if (fileId.isEmpty())
+        return;
+    QWeakPointer<FileTransCtrl> weak = sharedFromThis();
+    m_service->checkProcess(fileId, [weak, fileId](bool ok, const QVariantMap& reply) {
+        if (const QSharedPointer<FileTransCtrl> self = weak.toStrongRef())
+            self->handleCheck(fileId, ok, reply);
+    });
+}
+
+int FileTransCtrl::rowOf(const QString& fileId)
+{
+    const QList<FileTransHisData>& rows = State::instance()->fileTransHistory();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).fileId == fileId)
+            return i;
+    }
+    return -1;
+}
+
+void FileTransCtrl::handleCheck(const QString& fileId, bool ok, const QVariantMap& reply)
+{
+    State* state = State::instance();
+    WatchGuard guard(m_watchLock);
+    // Removed or cancelled meanwhile, or the list no longer holds it: nothing to follow.
+    const int row = rowOf(fileId);
+    if (!m_watch.contains(fileId) || row < 0) {
+        m_watch.remove(fileId);
+        m_checkFailures.remove(fileId);
+        return;
+    }
+    FileTransHisData& data = state->m_fileTransHistory[row];
+    if (!ok) {
+        const int failures = m_checkFailures.value(fileId) + 1;
+        if (failures < MaxCheckFailures) {
+            m_checkFailures.insert(fileId, failures);
+            m_watch.insert(fileId, 0);
+            return;
+        }
+        m_checkFailures.remove(fileId);
+        m_watch.remove(fileId);
+        data.errorMessage = tr("无法获取翻译进度");
+        data.processText = data.errorMessage;
+        emit state->fileTransHistoryChange(row);
+        return;
+    }
+    m_checkFailures.remove(fileId);
+
+    const int progress = reply.value(QStringLiteral("progress")).toInt();
+    const QString status = reply.value(QStringLiteral("trans_status")).toString();
+    const QString error = reply.value(QStringLiteral("error_message")).toString();
+    bool changed = progress != data.progress || status != data.transStatus;
+    data.progress = progress;
+    data.setTransStatus(status, error);
+    if (progress >= 100) {
+        m_watch.remove(fileId);
+        data.completedTime = reply.value(QStringLiteral("completed_time")).toString();
+        changed = true;
+    } else if (!error.isEmpty()) {
+        m_watch.remove(fileId);
+        data.errorMessage = error;
+        changed = true;
+        Hud::warn(tr("文件翻译失败"), error, MainWindow);
+    } else if (FileTransHisData::isFinalStatus(status)) {
+        m_watch.remove(fileId);
+        changed = true;
+    } else {
+        m_watch.insert(fileId, 0);
+    }
+    if (changed)
+        emit state->fileTransHistoryChange(row);
+}
+
+void FileTransCtrl::translation(const QString& path, const QString& sourceLang, const QString& targetLang)
+{
+    // Dropped files arrive as URLs, with their names percent-encoded.
+    const QString local = path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path;
+    const QFileInfo info(local);
+    if (local.isEmpty() || !info.isFile()) {
+        Hud::liteWarn(tr("文件不存在或无法读取"), local.isEmpty() ? path : local, [] {}, MainWindow);
+        transNextInQueue();
+        return;
+    }
+    const QString name = local.mid(local.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    if (!Constant::instance()->fileTypes().contains(ext)) {
+        Hud::liteWarn(tr("文件翻译不支持该类型") + QLatin1Char(':') + ext, QString(), [] {}, MainWindow);
+        transNextInQueue();
+        return;
+    }
+    QWeakPointer<FileTransCtrl> weak = sharedFromThis();
+    if (m_submittedNames.contains(name)) {
+        Hud::ask(
+            tr("重复提交翻译任务，是否继续？"), tr("翻译文件：%1").arg(name),
+            [weak, name, path, sourceLang, targetLang]() {
+                if (const QSharedPointer<FileTransCtrl> self = weak.toStrongRef()) {
+                    self->m_submittedNames.removeOne(name);
+                    self->translation(path, sourceLang, targetLang);
+                }
+            },
+            [weak]() {
+                if (const QSharedPointer<FileTransCtrl> self = weak.toStrongRef())
+                    self->transNextInQueue();
+            },
+            MainWindow);
+        return;
+    }
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Hud::liteWarn(tr("文件不存在或无法读取"), local, [] {}, MainWindow);
+        transNextInQueue();
+        return;
+    }
+    const QString content = QString::fromLatin1(file.readAll().toBase64());
+    file.close();
+    m_submittedNames.append(name);
+    m_service->translate(content, name, ext, sourceLang, targetLang,
+                         [weak, name, sourceLang, targetLang](bool ok, const QVariantMap& reply) {
+                             if (const QSharedPointer<FileTransCtrl> self = weak.toStrongRef())
+                                 self->handleSubmit(name, sourceLang, targetLang, ok, reply);
+                         });
+}
+
+void FileTransCtrl::handleSubmit(const QString& name, const QString& sourceLang, const QString& targetLang,
+                                 bool ok, const QVariantMap& reply)
+{
+    transNextInQueue();
+    if (!ok) {
+        // Not submitted after all: trying again is no repeat.
+        m_submittedNames.removeOne(name);
+        return;
+    }
+    const QString id = reply.value(QStringLiteral("file_id")).toString();
+    {
+        WatchGuard guard(m_watchLock);
+        m_watch.insert(id, 0);
+        if (!m_checkTimer)
+            startCheckRuntime(true);
+    }
+    FileTransHisData record(reply);
+    record.sourceLang = sourceLang;
+    record.targetLang = targetLang;
+    record.progress = 0;
+    record.setTransStatus(QStringLiteral("preparing"), QString());
+    State* state = State::instance();
+    state->m_fileTransHistory.insert(0, record);
+    emit state->fileTransHistoryChange(0);
+}
+
+void FileTransCtrl::transWithBrowser(const QString& sourceLang, const QString& targetLang)
+{
+    const QStringList files = chooseFiles(m_fileFilter);
+    if (files.isEmpty())
+        return;
+    for (const QString& file : files)
+        m_queue.append(QVariantMap{{QStringLiteral("path"), file},
+                                   {QStringLiteral("sourceLang"), sourceLang},
+                                   {QStringLiteral("targetLang"), targetLang}});
+    transNextInQueue();
+}
+
+void FileTransCtrl::transNextInQueue()
+{
+    if (m_queue.isEmpty())
+        return;
+    const QVariantMap next = m_queue.takeFirst();
+    translation(next.value(QStringLiteral("path")).toString(), next.value(QStringLiteral("sourceLang")).toString(),
+                next.value(QStringLiteral("targetLang")).toString());
+}
+
+void FileTransCtrl::updateTransList()
+{
+    State::instance()->setFileTransStatus(1);
+    {
+        WatchGuard guard(m_watchLock);
+        m_watch.clear();
+    }
+    QWeakPointer<FileTransCtrl> weak = sharedFromThis();
+    m_service->getList([weak](bool ok, const QVariantMap& reply) {
+        State* state = State::instance();
+        const QSharedPointer<FileTransCtrl> self = weak.toStrongRef();
+        if (!self || !ok) {
+            state->setFileTransStatus(0);
+            return;
+        }
+        QList<FileTransHisData> rows;
+        {
+            WatchGuard guard(self->m_watchLock);
+            for (const QVariant& item : reply.value(QStringLiteral("file_list")).toList()) {
+                FileTransHisData record(item.toMap());
+                if (record.isInProgress() && !self->m_watch.contains(record.fileId))
+                    self->m_watch.insert(record.fileId, 0);
+                rows.append(record);
+            }
+        }
+        state->m_fileTransHistory = rows;
+        emit state->fileTransHistoryChange(0);
+        if (!self->m_watch.isEmpty() && !self->m_checkTimer)
+            self->startCheckRuntime(true);
+        state->setFileTransStatus(0);
+    });
+}
+
+void FileTransCtrl::removeTransHistory(const QVariantMap& item)
+{
+    const QString id = item.value(QStringLiteral("id")).toString();
+    const QString name = item.value(QStringLiteral("name")).toString();
+    QWeakPointer<FileTransCtrl> weak = sharedFromThis();
+    if (item.value(QStringLiteral("cancel")).toBool()) {
+        {
+            WatchGuard guard(m_watchLock);
+            m_watch.remove(id);
+        }
+        m_submittedNames.removeOne(name);
+        removeStep(weak, id);
+        return;
+    }
+    Hud::ask(tr("确认删除该文件吗？"),
+             tr("文件：%1（%2）").arg(name, item.value(QStringLiteral("time")).toString()) + QLatin1Char('\n')
+                 + tr("删除后不可恢复"),
+             [weak, id]() { removeStep(weak, id); }, nullptr, MainWindow);
+}
+
+void FileTransCtrl::removeStep(const QWeakPointer<FileTransCtrl>& weak, const QString& fileId)
+{
+    const QSharedPointer<FileTransCtrl> self = weak.toStrongRef();
+    if (!self)
+        return;
+    State::instance()->setFileTransStatus(3);
+    self->m_service->removeHis(fileId, [weak](bool ok, const QVariantMap&) {
+        const QSharedPointer<FileTransCtrl> self = weak.toStrongRef();
+        if (!self || !ok) {
+            State::instance()->setFileTransStatus(0);
+            return;
+        }
+        self->updateTransList();
+    });
+}
+
+QString FileTransCtrl::proposedSaveName(const QString& serverName, const QString& type)
+{
+    if (type.isEmpty() || !isReceivableType(type))
+        return QString();
+    // Only a bare name: no folder of the server's choosing, in either separator.
+    QString name = serverName.mid(qMax(serverName.lastIndexOf(QLatin1Char('/')),
+                                       serverName.lastIndexOf(QLatin1Char('\\')))
+                                  + 1);
+    const QString suffix = QLatin1Char('.') + type;
+    if (name.endsWith(suffix))
+        name.chop(suffix.size());
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("document");
+    return name + QStringLiteral("_trans") + suffix;
+}
+
+bool FileTransCtrl::saveDocument(const QString& path, const QVariantMap& reply, QString* error)
+{
+    const QVariant encoded = reply.value(QStringLiteral("target_base64"));
+    if (!encoded.isValid() || encoded.isNull()) {
+        *error = tr("翻译文件内容缺失");
+        return false;
+    }
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+        encoded.toString().toUtf8(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        *error = tr("翻译文件内容无效");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(decoded.decoded) != decoded.decoded.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void FileTransCtrl::downloadTransHistory(const QString& fileId)
+{
+    State::instance()->setFileTransStatus(2);
+    // Holds nothing of the controller: the save also finishes after the page has closed.
+    m_service->loadHis(fileId, [](bool ok, const QVariantMap& reply) {
+        State::instance()->setFileTransStatus(0);
+        if (!ok)
+            return;
+        const QString type = reply.value(QStringLiteral("content_type")).toString();
+        const QString name = proposedSaveName(reply.value(QStringLiteral("file_name")).toString(), type);
+        if (name.isEmpty()) {
+            Hud::warn(tr("保存翻译文件失败"), tr("不支持的文件类型：%1").arg(type), MainWindow);
+            return;
+        }
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QString path = chooseSavePath(folder + QLatin1Char('/') + name);
+        if (path.isEmpty())
+            return;
+        if (path.startsWith(QLatin1String("file://")))
+            path = QUrl(path).toLocalFile();
+        QString error;
+        if (!saveDocument(path, reply, &error)) {
+            Hud::warn(tr("保存翻译文件失败"), error, MainWindow);
+            return;
+        }
+        Hud::info(tr("翻译文件保存成功"), path, MainWindow);
+    });
+}
+
+void FileTransCtrl::supportLang(bool force)
+{
+    State* state = State::instance();
+    if (!force && state->fileTransLangData().size() > 3)
+        return;
+    // Holds nothing of the controller: a map that arrives is always kept.
+    m_service->supportLang(
+        [](bool ok, const QVariantMap& langs) {
+            if (!ok)
+                return;
+            State* state = State::instance();
+            state->setFileTransLangData(langs);
+            emit state->fileTransHistoryChange(0);
+            state->setFileTransSourceLang(QString());
+            state->setFileTransTargetLang(QString());
+        },
+        false);
+}

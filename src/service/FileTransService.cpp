@@ -1,0 +1,153 @@
+#include "service/FileTransService.h"
+
+#include "service/QSharedReply.h"
+#include "service/RequestService.h"
+#include "state/User.h"
+#include "storage/SimpleStorage.h"
+#include "util/JsonUtil.h"
+#include "util/TimeUtil.h"
+#include "util/TransUtil.h"
+
+namespace {
+
+const QString TransPath = QStringLiteral("/api/imt");
+const QString MainWindow = QStringLiteral("main");
+const QString FileFunction = QStringLiteral("auto_translation_file");
+constexpr quint32 CacheLifetimeSecs = 86400;
+constexpr int Attempts = 3;
+
+} // namespace
+
+const QString FileTransService::CacheKey = QStringLiteral("fileTrans_supportLang");
+
+FileTransService::FileTransService()
+    : QObject(nullptr)
+    , m_langReply(new QSharedReply(nullptr))
+{
+}
+
+FileTransService::~FileTransService()
+{
+    delete m_langReply;
+}
+
+QString FileTransService::targetType(const QString& sourceType)
+{
+    if (sourceType == QLatin1String("pdf"))
+        return QStringLiteral("docx");
+    if (sourceType == QLatin1String("png") || sourceType == QLatin1String("jpg")
+        || sourceType == QLatin1String("jpeg"))
+        return QStringLiteral("txt");
+    return sourceType;
+}
+
+QJsonObject FileTransService::header(const QString& fn, const QString& action)
+{
+    const User* user = User::instance();
+    QJsonObject h{{QStringLiteral("fn"), fn},
+                  {QStringLiteral("session"), user->session},
+                  {QStringLiteral("client_key"), user->clientKey},
+                  {QStringLiteral("user"), user->userName}};
+    if (!action.isEmpty())
+        h.insert(QStringLiteral("action"), action);
+    return h;
+}
+
+void FileTransService::post(const QJsonObject& body, const RequestCallback& callback)
+{
+    // Forwarded as the request layer reports it, also after the service is gone.
+    RequestService::instance()->postJsonForTrans(TransPath, body, callback, MainWindow, Attempts);
+}
+
+void FileTransService::supportLang(const RequestCallback& callback, bool force)
+{
+    m_langReply->clear(true);
+    if (!force) {
+        const QString stored = SimpleStorage::instance()->value(CacheKey).toString();
+        if (!stored.isEmpty()) {
+            QVariantMap cached = JsonUtil::mapFromStr(stored);
+            if (cached.size() >= 4) {
+                const quint32 storedAt = cached.value(QStringLiteral("$time")).toUInt();
+                // Unsigned on purpose: a time in the future counts as very old.
+                const quint32 age = TimeUtil::currentSecs() - storedAt;
+                if (age <= CacheLifetimeSecs) {
+                    cached.remove(QStringLiteral("$time"));
+                    callback(true, cached);
+                    return;
+                }
+                SimpleStorage::instance()->remove(CacheKey);
+            }
+        }
+    }
+    const QJsonObject body{{QStringLiteral("header"), header(QStringLiteral("support_lang"))},
+                           {QStringLiteral("type"), FileFunction},
+                           {QStringLiteral("sort_by"), QStringLiteral("pinyin")}};
+    // A retry answers through the same callback with another reply; the holder keeps the
+    // first one, so the callback compares against that handle.
+    auto ticket = QSharedPointer<QSharedPointer<QNetworkReply>>::create();
+    QWeakPointer<FileTransService> weak = sharedFromThis();
+    auto onReply = [weak, ticket, callback](bool ok, const QVariantMap& reply) {
+        const QSharedPointer<FileTransService> self = weak.toStrongRef();
+        if (!self) {
+            callback(false, QVariantMap());
+            return;
+        }
+        if (!self->m_langReply->holds(*ticket))
+            return;
+        self->m_langReply->clear(false);
+        ticket->reset();
+        if (!ok) {
+            callback(false, reply);
+            return;
+        }
+        QVariantMap langs;
+        TransUtil::parseSupportLang(langs, reply);
+        langs.insert(QStringLiteral("$time"), TimeUtil::currentSecs());
+        SimpleStorage::instance()->setValue(CacheKey, QVariant(JsonUtil::mapToStr(langs)));
+        langs.remove(QStringLiteral("$time"));
+        callback(true, langs);
+    };
+    *ticket = RequestService::instance()->postJsonForTrans(TransPath, body, onReply, MainWindow, Attempts);
+    m_langReply->setPoint(*ticket);
+}
+
+void FileTransService::translate(const QString& contentBase64, const QString& name, const QString& type,
+                                 const QString& sourceLang, const QString& targetLang,
+                                 const RequestCallback& callback)
+{
+    const QJsonObject source{{QStringLiteral("lang"), sourceLang},
+                             {QStringLiteral("type"), type},
+                             {QStringLiteral("name"), name},
+                             {QStringLiteral("content_base64"), contentBase64}};
+    const QJsonObject target{{QStringLiteral("lang"), targetLang}, {QStringLiteral("type"), targetType(type)}};
+    post(QJsonObject{{QStringLiteral("header"), header(FileFunction, QStringLiteral("submit"))},
+                     {QStringLiteral("source"), source},
+                     {QStringLiteral("target"), target}},
+         callback);
+}
+
+void FileTransService::checkProcess(const QString& fileId, const RequestCallback& callback)
+{
+    post(QJsonObject{{QStringLiteral("header"), header(FileFunction, QStringLiteral("check"))},
+                     {QStringLiteral("file_id"), fileId}},
+         callback);
+}
+
+void FileTransService::getList(const RequestCallback& callback)
+{
+    post(QJsonObject{{QStringLiteral("header"), header(FileFunction, QStringLiteral("list"))}}, callback);
+}
+
+void FileTransService::removeHis(const QString& fileId, const RequestCallback& callback)
+{
+    post(QJsonObject{{QStringLiteral("header"), header(FileFunction, QStringLiteral("remove"))},
+                     {QStringLiteral("file_id"), fileId}},
+         callback);
+}
+
+void FileTransService::loadHis(const QString& fileId, const RequestCallback& callback)
+{
+    post(QJsonObject{{QStringLiteral("header"), header(FileFunction, QStringLiteral("load"))},
+                     {QStringLiteral("file_id"), fileId}},
+         callback);
+}

@@ -1,0 +1,81 @@
+.pragma library
+
+// Glyph of a document type ("logo" of the history model).
+function logoGlyph(logo) {
+    switch (logo) {
+    case "doc": return 0xe734
+    case "excel": return 0xe72e
+    case "image": return 0xe730
+    case "md": return 0xe72f
+    case "ppt": return 0xe731
+    case "pdf": return 0xe732
+    default: return 0xe735
+    }
+}
+
+// Glyph and colour of a row's state: -1 failed, 0 translating, 1 done, 2 human
+// translation running, 3 human translation done, 4 queued.
+function statusGlyph(status) {
+    switch (status) {
+    case 1:
+    case 3: return { "glyph": 0xe617, "color": "#53b53f" }
+    case 2: return { "glyph": 0xe602, "color": "#1296db" }
+    case -1: return { "glyph": 0xe68e, "color": "#ef5350" }
+    default: return { "glyph": 0xe60b, "color": "#1296db" }
+    }
+}
+
+// Which buttons a row offers.
+function buttons(status) {
+    return {
+        "download": status === 1 || status === 3,
+        "remove": status === 1 || status === 3 || status === -1,
+        "cancel": status === 4
+    }
+}
+
+// The dropped URLs that name local files, in drop order, as text.
+function localFileUrls(urls) {
+    var out = []
+    for (var i = 0; i < urls.length; ++i) {
+        var text = String(urls[i])
+        if (text.indexOf("file://") === 0)
+            out.push(text)
+    }
+    return out
+}
+
+function languageName(record, code, english) {
+    if (!record)
+        return code
+    var name = english ? record.enName : record.name
+    return name ? String(name) : code
+}
+
+// The source choices of the quick popup: every language but "auto", by name.
+function sourceChoices(langData, english) {
+    var out = []
+    for (var code in langData) {
+        if (code === "auto")
+            continue
+        out.push({ "text": languageName(langData[code], code, english), "value": code })
+    }
+    out.sort(function(a, b) { return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0) })
+    return out
+}
+
+// The target choices for a source: every language for "auto" (or nothing chosen),
+// otherwise the source's own target codes.
+function targetChoices(langData, source, english) {
+    var out = []
+    if (!source || source === "auto" || !langData[source])
+        return sourceChoices(langData, english)
+    var targets = langData[source].target || []
+    for (var i = 0; i < targets.length; ++i) {
+        var code = targets[i]
+        if (code === "auto")
+            continue
+        out.push({ "text": languageName(langData[code], code, english), "value": code })
+    }
+    return out
+}

@@ -1,0 +1,206 @@
+import QtQuick 2.15
+import QtTest 1.15
+
+Item {
+    id: host
+    width: 1200
+    height: 860
+
+    readonly property var langs: ({
+        "zh": { "name": "中文", "enName": "Chinese", "group": "z", "prio": 2, "target": ["en", "de"] },
+        "en": { "name": "英语", "enName": "English", "group": "y", "prio": 1, "target": ["zh", "de"] },
+        "de": { "name": "德语", "enName": "German", "group": "d", "prio": -1, "target": ["en", "zh"] }
+    })
+
+    readonly property var records: [
+        { "file_id": "done", "file_name": "report.docx", "source_type": "docx", "source_lang": "en", "target_lang": "zh",
+          "progress": 100, "create_time": "2026-12-14 10:00:00.5", "trans_status": "completed" },
+        { "file_id": "failed", "file_name": "scan.pdf", "source_type": "pdf", "source_lang": "en", "target_lang": "zh",
+          "progress": 5, "create_time": "2026-12-14 10:01:00", "trans_status": "aborted",
+          "error_message": "The local service cannot read pdf documents" },
+        { "file_id": "queued", "file_name": "notes.txt", "source_type": "txt", "source_lang": "en", "target_lang": "zh",
+          "progress": 11, "create_time": "2026-12-14 10:02:00", "trans_status": "translate_waiting" },
+        { "file_id": "running", "file_name": "deck.pptx", "source_type": "pptx", "source_lang": "en", "target_lang": "zh",
+          "progress": 45, "create_time": "2026-12-14 10:03:00", "trans_status": "translating" }
+    ]
+
+    TestCase {
+        id: tc
+        name: "FileTransPage"
+        when: windowShown
+
+        property var pageComponent: null
+
+        function initTestCase() {
+            pageComponent = Qt.createComponent("qrc:/ui/pages/fileTrans/FileTransPage.qml")
+            compare(pageComponent.status, Component.Ready, pageComponent.errorString())
+        }
+
+        function init() {
+            $state.language = "zh"
+            $state.fileTransLangData = host.langs
+            $state.fileTransSourceLang = ""
+            $state.fileTransTargetLang = ""
+            $state.fileTransStatus = 0
+            $state.quickTransfileData = { "path": "", "name": "", "type": "", "typeValid": false }
+            $testFileHistory.setRows([])
+            $dispatch.clear()
+        }
+
+        function makePage() {
+            var page = createTemporaryObject(pageComponent, host, { "width": host.width, "height": host.height })
+            verify(page)
+            waitForRendering(page)
+            return page
+        }
+
+        function test_controllerFollowsThePage() {
+            var page = makePage()
+            compare($dispatch.calls[0].call, "initController")
+            compare($dispatch.calls[0].controller, $dispatch.Ctrl_FileTrans)
+            page.destroy()
+            wait(0)
+            var last = $dispatch.calls[$dispatch.calls.length - 1]
+            compare(last.call, "releaseController")
+            compare(last.controller, $dispatch.Ctrl_FileTrans)
+        }
+
+        function test_uploadAreaClick() {
+            var page = makePage()
+            var area = findChild(page, "uploadArea")
+            $dispatch.clear()
+            mouseClick(area)
+            compare($dispatch.runsOf("warn"), [["请先选择翻译方向"]])
+            compare($dispatch.runsOf("transWithBrowser"), [])
+
+            $state.fileTransSourceLang = "en"
+            $state.fileTransTargetLang = "zh"
+            mouseClick(area)
+            compare($dispatch.runsOf("transWithBrowser"), [["en", "zh"]])
+        }
+
+        function test_selectorsWriteTheDirection() {
+            var page = makePage()
+            var source = findChild(page, "sourceSelect")
+            var target = findChild(page, "targetSelect")
+            // Nothing chosen after mounting.
+            compare(source.selectValue, "")
+            verify(source.select("en"))
+            compare($state.fileTransSourceLang, "en")
+            verify(target.select("de"))
+            compare($state.fileTransTargetLang, "de")
+        }
+
+        function test_drop() {
+            var page = makePage()
+            $dispatch.clear()
+            page.dropFiles(["file:///tmp/a.txt"])
+            compare($dispatch.runsOf("warn"), [["请选择翻译方向"]])
+            compare($dispatch.runsOf("translation"), [])
+
+            $state.fileTransSourceLang = "en"
+            $state.fileTransTargetLang = "zh"
+            page.dropFiles(["file:///tmp/a%20b.txt", "https://example.invalid/x.pdf", "file:///tmp/c.docx",
+                            "file:///tmp/d.md"])
+            compare($dispatch.runsOf("translation"), [["file:///tmp/a%20b.txt", "en", "zh"],
+                                                      ["file:///tmp/c.docx", "en", "zh"],
+                                                      ["file:///tmp/d.md", "en", "zh"]])
+            compare(findChild(page, "dropArea").keys, ["text/uri-list"])
+        }
+
+        function rowOf(page, id) {
+            var row = null
+            tryVerify(function() { row = findChild(page, "fileRow_" + id); return row !== null })
+            return row
+        }
+
+        function test_listStates_data() {
+            return [
+                { tag: "done", id: "done", text: "自动翻译成功", download: true, remove: true, cancel: false },
+                { tag: "failed", id: "failed", text: "出错退出", download: false, remove: true, cancel: false },
+                { tag: "queued", id: "queued", text: "等待进入翻译队列", download: false, remove: false, cancel: true },
+                { tag: "translating", id: "running", text: "正在翻译49%", download: false, remove: false, cancel: false },
+            ]
+        }
+
+        function test_listStates(data) {
+            var page = makePage()
+            $testFileHistory.setRows(host.records)
+            var row = rowOf(page, data.id)
+            compare(findChild(row, "processText").text, data.text)
+            compare(findChild(row, "direction").text, "英语→中文")
+            compare(findChild(row, "downloadButton").visible, data.download)
+            compare(findChild(row, "removeButton").visible, data.remove)
+            compare(findChild(row, "cancelButton").visible, data.cancel)
+        }
+
+        function test_rowButtons() {
+            var page = makePage()
+            $testFileHistory.setRows(host.records)
+            $dispatch.clear()
+            mouseClick(findChild(rowOf(page, "done"), "downloadButton"))
+            compare($dispatch.runsOf("downloadTransHistory"), [["done"]])
+            mouseClick(findChild(rowOf(page, "failed"), "removeButton"))
+            mouseClick(findChild(rowOf(page, "queued"), "cancelButton"))
+            compare($dispatch.runsOf("removeTransHistory"),
+                    [[{ "id": "failed", "name": "scan.pdf", "time": "2026-12-14 10:01:00", "cancel": false }],
+                     [{ "id": "queued", "name": "notes.txt", "time": "2026-12-14 10:02:00", "cancel": true }]])
+        }
+
+        function test_busyOverlay_data() {
+            return [
+                { tag: "idle", status: 0, visible: false, title: "" },
+                { tag: "listing", status: 1, visible: false, title: "" },
+                { tag: "downloading", status: 2, visible: true, title: "文件下载中..." },
+                { tag: "removing", status: 3, visible: true, title: "文件删除中..." },
+            ]
+        }
+
+        function test_busyOverlay(data) {
+            var page = makePage()
+            $state.fileTransStatus = data.status
+            var busy = findChild(page, "fileBusy")
+            compare(busy.visible, data.visible)
+            if (data.visible) {
+                compare(busy.title, data.title)
+                compare(busy.width, page.width)
+                // The overlay takes the clicks meant for the upload area.
+                $state.fileTransSourceLang = "en"
+                $state.fileTransTargetLang = "zh"
+                $dispatch.clear()
+                mouseClick(findChild(page, "uploadArea"))
+                compare($dispatch.runsOf("transWithBrowser"), [])
+            }
+            compare(findChild(page, "listLoading").running, data.status === 1)
+        }
+
+        function test_quickPopup() {
+            var page = makePage()
+            compare(page.quickPop.opened, false)
+            // An unsupported file does not open it.
+            $state.quickTransfileData = { "path": "/x/tool.exe", "name": "tool.exe", "type": "exe", "typeValid": false }
+            wait(50)
+            compare(page.quickPop.opened, false)
+            $state.quickTransfileData = { "path": "/x/Report.PDF", "name": "Report.PDF", "type": "pdf", "typeValid": true }
+            tryCompare(page.quickPop, "opened", true)
+            compare(findChild(page.quickPop.contentItem, "quickName").text, "Report.PDF")
+            page.quickPop.sourceBox.currentIndex = page.quickPop.sourceBox.indexOfValue("en")
+            compare(page.quickPop.targetModel.map(function(e) { return e.value }), ["zh", "de"])
+            page.quickPop.targetBox.currentIndex = page.quickPop.targetBox.indexOfValue("de")
+            $dispatch.clear()
+            mouseClick(findChild(page.quickPop.contentItem, "quickOk"))
+            compare($dispatch.runsOf("translation"), [["/x/Report.PDF", "en", "de"]])
+            tryCompare(page.quickPop, "opened", false)
+            compare($state.quickTransfileData["path"], "")
+
+            // Escape closes it and clears the record too, without a submission.
+            $state.quickTransfileData = { "path": "/x/a.txt", "name": "a.txt", "type": "txt", "typeValid": true }
+            tryCompare(page.quickPop, "opened", true)
+            $dispatch.clear()
+            keyClick(Qt.Key_Escape)
+            tryCompare(page.quickPop, "opened", false)
+            compare($state.quickTransfileData["path"], "")
+            compare($dispatch.runsOf("translation"), [])
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#include "OfficePackage.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <list>
+
+namespace {
+
+QByteArray escaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+} // namespace
+
+QByteArray OfficePackage::build(const QMap<QString, QByteArray>& entries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("package.zip"));
+    int code = 0;
+    zip_t* zip = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip)
+        return {};
+    std::list<QByteArray> keep;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        keep.push_back(it.value());
+        zip_source_t* source = zip_source_buffer(zip, keep.back().constData(), keep.back().size(), 0);
+        if (!source || zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(zip);
+            return {};
+        }
+    }
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> OfficePackage::read(const QByteArray& package)
+{
+    QMap<QString, QByteArray> entries;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("package.zip"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
+        return entries;
+    file.close();
+    int code = 0;
+    zip_t* zip = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return entries;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, i, 0, &stat) != 0)
+            continue;
+        QByteArray data(static_cast<int>(stat.size), Qt::Uninitialized);
+        if (zip_file_t* entry = zip_fopen_index(zip, i, 0)) {
+            zip_fread(entry, data.data(), stat.size);
+            zip_fclose(entry);
+        }
+        entries.insert(QString::fromUtf8(stat.name), data);
+    }
+    zip_discard(zip);
+    return entries;
+}
+
+QByteArray OfficePackage::docx(const QStringList& runs)
+{
+    QByteArray body;
+    for (const QString& run : runs)
+        body += "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">" + escaped(run) + "</w:t></w:r></w:p>";
+    return build({{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+                  {"word/document.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"urn:w\"><w:body>" + body
+                       + "<w:tab/></w:body></w:document>"}});
+}
+
+QByteArray OfficePackage::pptx(const QStringList& slides)
+{
+    QMap<QString, QByteArray> entries{{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"}};
+    for (int i = 0; i < slides.size(); ++i)
+        entries.insert(QStringLiteral("ppt/slides/slide%1.xml").arg(i + 1),
+                       "<p:sld xmlns:a=\"urn:a\"><a:p><a:r><a:t>" + escaped(slides.at(i)) + "</a:t></a:r></a:p></p:sld>");
+    return build(entries);
+}
+
+QByteArray OfficePackage::xlsx(const QStringList& cells)
+{
+    QByteArray strings;
+    for (const QString& cell : cells)
+        strings += "<si><t>" + escaped(cell) + "</t></si>";
+    return build({{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+                  {"xl/sharedStrings.xml", "<sst>" + strings + "</sst>"},
+                  {"xl/worksheets/sheet1.xml", "<worksheet><c t=\"s\"><v>0</v></c></worksheet>"}});
+}
+
+QStringList OfficePackage::texts(const QByteArray& xml, const QString& element)
+{
+    const QRegularExpression run(
+        QStringLiteral("<%1(?:\\s[^>]*)?>([^<]*)</%1>").arg(QRegularExpression::escape(element)));
+    QStringList out;
+    auto it = run.globalMatch(QString::fromUtf8(xml));
+    while (it.hasNext()) {
+        QString text = it.next().captured(1);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out.append(text);
+    }
+    return out;
+}
