@@ -9,6 +9,7 @@
 #include "Router.h"
 #include "Store.h"
 #include "TestControls.h"
+#include "Suggestions.h"
 #include "Translation.h"
 #include "WebLogin.h"
 #include "Workgroups.h"
@@ -79,6 +80,8 @@ int main(int argc, char* argv[])
     monitor.install(router);
     Translation translation(store, accounts);
     translation.install(router);
+    Suggestions suggestions;
+    suggestions.install(translation);
     TestControls controls(store, accounts);
     controls.install(router);
 
