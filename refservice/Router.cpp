@@ -104,7 +104,17 @@ void Router::install(httplib::Server& server)
         response.set_header("Server-Timing", "app;dur=" + std::to_string(micros / 1000.0));
     };
     server.Get(".*", handler);
-    server.Post(".*", handler);
+    // Read through a content reader: the library's own reading caps form bodies at 8 KiB,
+    // and a crash report is a form carrying a whole dump.
+    server.Post(".*", [handler](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& reader) {
+        httplib::Request withBody = request;
+        reader([&withBody](const char* data, size_t length) {
+            withBody.body.append(data, length);
+            return true;
+        });
+        handler(withBody, response);
+    });
 }
 
 void Router::record(const Call& call)

@@ -6,6 +6,7 @@
 #include "Accounts.h"
 #include "Billing.h"
 #include "Monitor.h"
+#include "Resources.h"
 #include "Router.h"
 #include "Store.h"
 #include "TestControls.h"
@@ -82,6 +83,8 @@ int main(int argc, char* argv[])
     translation.install(router);
     Suggestions suggestions;
     suggestions.install(translation);
+    Resources resources(cert.empty() ? QStringLiteral("http") : QStringLiteral("https"));
+    resources.install(router);
     TestControls controls(store, accounts);
     controls.install(router);
 

@@ -21,6 +21,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
 #include "app/TestItemMap.h"
+#include "crash/CrashReport.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
 #include "model/TextTransTableModel.h"
@@ -221,9 +222,15 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
+        global->checkVersion(false);
+        global->checkConfig();
         global->supportTextLang(true);
     }
     RequestService::instance();
+
+    CrashReport::reportLastCrash();
+    CrashReport::installBreakpad();
+    CrashReport::crashIfRequested();
 
     if (!link.isEmpty())
         QCoreApplication::postEvent(&app, new QFileOpenEvent(QUrl(link)));

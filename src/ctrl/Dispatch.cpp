@@ -1,5 +1,6 @@
 #include "ctrl/Dispatch.h"
 
+#include "crash/CrashReport.h"
 #include "ctrl/DispatchTables.h"
 #include "util/LogUtil.h"
 
@@ -116,6 +117,7 @@ void Dispatch::recordHistory(int id, const QString& action)
     if (key == m_lastKey && !m_history.isEmpty()) {
         ++m_repeatCount;
         m_history.last() = QStringLiteral("%1_%2").arg(key).arg(m_repeatCount);
+        CrashReport::setActionHistory(m_history);
         return;
     }
     if (m_history.size() > kHistorySize - 1)
@@ -123,4 +125,5 @@ void Dispatch::recordHistory(int id, const QString& action)
     m_repeatCount = 1;
     m_lastKey = key;
     m_history.append(key);
+    CrashReport::setActionHistory(m_history);
 }

@@ -44,6 +44,8 @@ Dispatch::ActionTable globalTable()
         {"clearCache", [ctrl](QObject*, const Args&) { ctrl()->clearCache(); }},
         {"windowExit", [ctrl](QObject*, const Args&) { ctrl()->windowExit(); }},
         {"testNetwork", [ctrl](QObject*, const Args&) { ctrl()->testNetwork(); }},
+        {"checkVersion", [ctrl](QObject*, const Args& a) { ctrl()->checkVersion(a.boolean(0)); }},
+        {"blockCheckVersion", [ctrl](QObject*, const Args& a) { ctrl()->blockCheckVersion(a.str(0)); }},
     };
 }
 

@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -12,14 +14,17 @@
 #include <QWindow>
 
 #include "app/StartupSizing.h"
+#include "crash/CrashReport.h"
 #include "ctrl/TextTransCtrl.h"
 #include "platform/OSXUtil.h"
+#include "service/GlobalService.h"
 #include "service/UserService.h"
 #include "state/Hud.h"
 #include "state/State.h"
 #include "state/User.h"
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
+#include "storage/SimpleStorage.h"
 #include "storage/TextTransStorage.h"
 #include "util/AppConfig.h"
 #include "util/OrbekService.h"
@@ -157,6 +162,8 @@ void GlobalCtrl::windowActiveChange(const QString& name, bool active)
     if (m_lastMainActivation == 0) {
         m_lastMainActivation = now;
     } else if (quint32(now - m_lastMainActivation) > kRefreshAfterSecs) {
+        checkVersion(false);
+        checkConfig();
         m_lastMainActivation = now;
         OrbekService::instance()->reportPv(QStringLiteral("Glossamer_Home"));
     }
@@ -288,8 +295,7 @@ void GlobalCtrl::raiseMainWindowAndTrans(const QString& text, const QString& sou
 
 void GlobalCtrl::exploreCrashLogs()
 {
-    const QString folder =
-        OSXUtil::standardPath(OSXUtil::LibraryPath) + QStringLiteral("/glossamerCrash");
+    const QString folder = CrashReport::crashFolder();
     if (QDir(folder).exists())
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
@@ -407,4 +413,65 @@ void GlobalCtrl::testNetwork()
     QSharedPointer<UserService> service(new UserService(nullptr));
     service->login(AppConfig::networkTestAccount(), AppConfig::networkTestPassword(), false,
                    [](bool, const QVariantMap&) {});
+}
+
+void GlobalCtrl::checkVersion(bool manual)
+{
+    State* state = State::instance();
+    state->m_updateInfo.insert(QStringLiteral("state"), 0);
+    emit state->updateInfoChange();
+    GlobalService::checkVersion([manual](bool ok, const QVariantMap& answer) {
+        State* state = State::instance();
+        QVariantMap& info = state->m_updateInfo;
+        bool show = manual;
+        if (ok && answer.value(QStringLiteral("isLastest")).toBool()) {
+            info.insert(QStringLiteral("state"), 1);
+        } else if (ok) {
+            const QString version = answer.value(QStringLiteral("version")).toString();
+            const QString url = answer.value(QStringLiteral("url")).toString();
+            info.insert(QStringLiteral("state"), 2);
+            info.insert(QStringLiteral("version"), version);
+            info.insert(QStringLiteral("desc"), answer.value(QStringLiteral("desc")).toString());
+            // Only a web address is ever opened from the update window.
+            info.insert(QStringLiteral("url"), GlobalService::isWebAddress(url) ? url : QString());
+            info.insert(QStringLiteral("force"), !manual);
+            SimpleStorage* store = SimpleStorage::instance();
+            if (store->value(QStringLiteral("versionBlock")).toString() == version) {
+                const quint32 since = TimeUtil::currentSecs() - store->value(QStringLiteral("versionBlockTime")).toUInt();
+                show = show || since > kRefreshAfterSecs;
+            } else {
+                show = true;
+            }
+        } else {
+            info.insert(QStringLiteral("state"), -1);
+            info.insert(QStringLiteral("desc"), answer.contains(QStringLiteral("version"))
+                                                    ? QObject::tr("版本信息校验失败")
+                                                    : QObject::tr("检查异常"));
+        }
+        emit state->updateInfoChange();
+        if (show) {
+            state->setShowUpdateWindow(false);
+            state->setShowUpdateWindow(true);
+        }
+    });
+}
+
+void GlobalCtrl::blockCheckVersion(const QString& version)
+{
+    SimpleStorage* store = SimpleStorage::instance();
+    store->setValue(QStringLiteral("versionBlock"), version);
+    store->setValue(QStringLiteral("versionBlockTime"), TimeUtil::currentSecs());
+}
+
+void GlobalCtrl::checkConfig()
+{
+    GlobalService::findConfig(QStringLiteral("desktop"), [](bool, const QVariantMap& answer) {
+        const QJsonObject config =
+            QJsonDocument::fromJson(answer.value(QStringLiteral("text")).toString().toUtf8()).object();
+        if (config.value(QStringLiteral("blackwhite")).toBool()) {
+            State* state = State::instance();
+            state->m_appThemeStyle = QStringLiteral("blackwhite");
+            emit state->appThemeStyleChange();
+        }
+    });
 }

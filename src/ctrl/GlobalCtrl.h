@@ -62,6 +62,14 @@ public:
     bool isSessionTimerRunning() const { return m_sessionTimer != nullptr; }
     void testNetwork();
 
+    // Asks for a newer client; an automatic check opens the update window only for a
+    // newer version the user has not postponed, a manual one always.
+    void checkVersion(bool manual);
+    // No automatic update window for this version for a day.
+    void blockCheckVersion(const QString& version);
+    // The remote configuration; {"blackwhite": true} turns the interface grey.
+    void checkConfig();
+
     // UTC seconds of the main window's last refreshing activation; 0 before the first.
     quint32 lastMainActivation() const { return m_lastMainActivation; }
     void setLastMainActivation(quint32 secs) { m_lastMainActivation = secs; }

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AboutMain</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>版本 </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>有新版本</source>
+        <translation>New Version Available</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>进入官网</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>获取闪退日志</source>
+        <translation>Crash Logs</translation>
+    </message>
+    <message>
+        <source>吐个槽</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>反馈ZO群</source>
+        <translation>Feedback(ZO group)</translation>
+    </message>
+    <message>
+        <source>Glossamer 版权所有，保留一切权利</source>
+        <translation>Copyright Glossamer. All rights reserved.</translation>
+    </message>
+</context>
+<context>
     <name>Calendar</name>
     <message>
         <source>年</source>
@@ -210,6 +249,14 @@
         <source>文件翻译不支持该类型</source>
         <translation>The file type is not supported</translation>
     </message>
+    <message>
+        <source>版本信息校验失败</source>
+        <translation>Check version failed</translation>
+    </message>
+    <message>
+        <source>检查异常</source>
+        <translation>Check version failed</translation>
+    </message>
 </context>
 <context>
     <name>QuestionWindow</name>
@@ -238,6 +285,135 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>Server is busy now, please retry later</translation>
+    </message>
+</context>
+<context>
+    <name>SettingCopyTransPanel</name>
+    <message>
+        <source>是否开启</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>开启后，划动鼠标选词时会自动提示翻译结果</source>
+        <translation>The translation result will be prompted automatically when you select words</translation>
+    </message>
+    <message>
+        <source>快捷展示结果</source>
+        <translation>Quick display result</translation>
+    </message>
+    <message>
+        <source>开启后，无需点击图标，只需悬停即可展示结果</source>
+        <translation>Once turned on, you don't need to click on the icon, just hover to show the results</translation>
+    </message>
+    <message>
+        <source>智能换行</source>
+        <translation>Smart merge line</translation>
+    </message>
+    <message>
+        <source>开启后会自动折叠多余换行</source>
+        <translation>When turned on, extra line breaks will be automatically folded</translation>
+    </message>
+    <message>
+        <source>窗口距离光标位置</source>
+        <translation>Window position</translation>
+    </message>
+    <message>
+        <source>右上角</source>
+        <translation>Right-Top</translation>
+    </message>
+    <message>
+        <source>右下角</source>
+        <translation>Right-Bottom</translation>
+    </message>
+    <message>
+        <source>左上角</source>
+        <translation>Left-Top</translation>
+    </message>
+    <message>
+        <source>左下角</source>
+        <translation>Left-Bottom</translation>
+    </message>
+    <message>
+        <source>窗口远离光标距离</source>
+        <translation>Window distance</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>1X</translation>
+    </message>
+    <message>
+        <source>远</source>
+        <translation>2X</translation>
+    </message>
+    <message>
+        <source>超远</source>
+        <translation>3X</translation>
+    </message>
+    <message>
+        <source>开启快捷键</source>
+        <translation>Open Shortcut</translation>
+    </message>
+    <message>
+        <source>快速翻译快捷键</source>
+        <translation>Quick Trans Shortcut</translation>
+    </message>
+</context>
+<context>
+    <name>SettingMain</name>
+    <message>
+        <source>设置</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>Select and Translate</translation>
+    </message>
+</context>
+<context>
+    <name>SettinngGeneralPanel</name>
+    <message>
+        <source>语言</source>
+        <translation>Languages</translation>
+    </message>
+    <message>
+        <source>字体大小</source>
+        <translation>Font Size</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>缓存</source>
+        <translation>Cache</translation>
+    </message>
+    <message>
+        <source>清理全部缓存</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>更改语言需要重新启动Glossamer才能生效</source>
+        <translation>Restarting Glossamer is required before the new language setting can take effect</translation>
+    </message>
+    <message>
+        <source>现在重启</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -405,6 +581,53 @@
     <message>
         <source>自动选择</source>
         <translation>Detect Language</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWindow</name>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>检查更新中...</source>
+        <translation>Checking for updates...</translation>
+    </message>
+    <message>
+        <source>您使用的就是最新版本！</source>
+        <translation> You're up-to-date</translation>
+    </message>
+    <message>
+        <source>当前版本：</source>
+        <translation>Current version:</translation>
+    </message>
+    <message>
+        <source>请检查当前网络是否正常</source>
+        <translation>Check to see if the device is on the network and try again</translation>
+    </message>
+    <message>
+        <source>好的</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>发现新版本：</source>
+        <translation>New version:</translation>
+    </message>
+    <message>
+        <source>版本更新内容：</source>
+        <translation>Update content:</translation>
+    </message>
+    <message>
+        <source>稍后提示</source>
+        <translation>Prompt later</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>前往更新</source>
+        <translation>Update</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>AboutMain</name>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>版本 </source>
+        <translation>版本 </translation>
+    </message>
+    <message>
+        <source>有新版本</source>
+        <translation>有新版本</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>檢查更新</translation>
+    </message>
+    <message>
+        <source>进入官网</source>
+        <translation>進入官網</translation>
+    </message>
+    <message>
+        <source>获取闪退日志</source>
+        <translation>獲取閃退日誌</translation>
+    </message>
+    <message>
+        <source>吐个槽</source>
+        <translation>吐個槽</translation>
+    </message>
+    <message>
+        <source>反馈ZO群</source>
+        <translation>反饋ZO群</translation>
+    </message>
+    <message>
+        <source>Glossamer 版权所有，保留一切权利</source>
+        <translation>Glossamer 版權所有，保留一切權利</translation>
+    </message>
+</context>
+<context>
     <name>Calendar</name>
     <message>
         <source>年</source>
@@ -210,6 +249,14 @@
         <source>文件翻译不支持该类型</source>
         <translation>檔案翻譯不支援該類型</translation>
     </message>
+    <message>
+        <source>版本信息校验失败</source>
+        <translation>版本資訊校驗失敗</translation>
+    </message>
+    <message>
+        <source>检查异常</source>
+        <translation>檢查異常</translation>
+    </message>
 </context>
 <context>
     <name>QuestionWindow</name>
@@ -238,6 +285,135 @@
     <message>
         <source>服务器异常，请稍后重试</source>
         <translation>伺服器異常，請稍後重試</translation>
+    </message>
+</context>
+<context>
+    <name>SettingCopyTransPanel</name>
+    <message>
+        <source>是否开启</source>
+        <translation>是否開啟</translation>
+    </message>
+    <message>
+        <source>开启后，划动鼠标选词时会自动提示翻译结果</source>
+        <translation>開啟後，划動滑鼠選詞時會自動提示翻譯結果</translation>
+    </message>
+    <message>
+        <source>快捷展示结果</source>
+        <translation>快捷展示結果</translation>
+    </message>
+    <message>
+        <source>开启后，无需点击图标，只需悬停即可展示结果</source>
+        <translation>開啟後，無需點選圖示，只需懸停即可展示結果</translation>
+    </message>
+    <message>
+        <source>智能换行</source>
+        <translation>智慧換行</translation>
+    </message>
+    <message>
+        <source>开启后会自动折叠多余换行</source>
+        <translation>開啟後會自動摺疊多餘換行</translation>
+    </message>
+    <message>
+        <source>窗口距离光标位置</source>
+        <translation>視窗距離游標位置</translation>
+    </message>
+    <message>
+        <source>右上角</source>
+        <translation>右上角</translation>
+    </message>
+    <message>
+        <source>右下角</source>
+        <translation>右下角</translation>
+    </message>
+    <message>
+        <source>左上角</source>
+        <translation>左上角</translation>
+    </message>
+    <message>
+        <source>左下角</source>
+        <translation>左下角</translation>
+    </message>
+    <message>
+        <source>窗口远离光标距离</source>
+        <translation>視窗遠離游標距離</translation>
+    </message>
+    <message>
+        <source>近</source>
+        <translation>近</translation>
+    </message>
+    <message>
+        <source>远</source>
+        <translation>遠</translation>
+    </message>
+    <message>
+        <source>超远</source>
+        <translation>超遠</translation>
+    </message>
+    <message>
+        <source>开启快捷键</source>
+        <translation>開啟快捷鍵</translation>
+    </message>
+    <message>
+        <source>快速翻译快捷键</source>
+        <translation>快速翻譯快捷鍵</translation>
+    </message>
+</context>
+<context>
+    <name>SettingMain</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>劃詞翻譯</translation>
+    </message>
+</context>
+<context>
+    <name>SettinngGeneralPanel</name>
+    <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
+        <source>字体大小</source>
+        <translation>字型大小</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>缓存</source>
+        <translation>快取</translation>
+    </message>
+    <message>
+        <source>清理全部缓存</source>
+        <translation>清理全部快取</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>更改语言需要重新启动Glossamer才能生效</source>
+        <translation>更改語言需要重新啟動Glossamer才能生效</translation>
+    </message>
+    <message>
+        <source>现在重启</source>
+        <translation>現在重啟</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -405,6 +581,53 @@
     <message>
         <source>自动选择</source>
         <translation>自動選擇</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWindow</name>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>检查更新中...</source>
+        <translation>檢查更新中...</translation>
+    </message>
+    <message>
+        <source>您使用的就是最新版本！</source>
+        <translation>您使用的就是最新版本！</translation>
+    </message>
+    <message>
+        <source>当前版本：</source>
+        <translation>當前版本：</translation>
+    </message>
+    <message>
+        <source>请检查当前网络是否正常</source>
+        <translation>請檢查當前網路是否正常</translation>
+    </message>
+    <message>
+        <source>好的</source>
+        <translation>好的</translation>
+    </message>
+    <message>
+        <source>发现新版本：</source>
+        <translation>發現新版本：</translation>
+    </message>
+    <message>
+        <source>版本更新内容：</source>
+        <translation>版本更新內容：</translation>
+    </message>
+    <message>
+        <source>稍后提示</source>
+        <translation>稍後提示</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>前往更新</source>
+        <translation>前往更新</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,95 @@
+import QtQuick 2.15
+import "../components"
+import "./SettingLogic.js" as SettingLogic
+
+Item {
+    id: panel
+    objectName: "copyTransPanel"
+
+    function run(action, args) {
+        $dispatch.run($dispatch.Ctrl_Global, action, args || [])
+    }
+
+    Column {
+        spacing: 20
+
+        SettingRow {
+            label: qsTr("是否开启")
+            SwitchButton {
+                objectName: "bySelectSwitch"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: $state.copyTransBySelect
+                tip: qsTr("开启后，划动鼠标选词时会自动提示翻译结果")
+                onClicked: panel.run("switchCopyTransBySelect")
+            }
+        }
+        SettingRow {
+            label: qsTr("快捷展示结果")
+            SwitchButton {
+                objectName: "autoDetailSwitch"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: $state.copyTransAutoDetail
+                tip: qsTr("开启后，无需点击图标，只需悬停即可展示结果")
+                onClicked: panel.run("switchCopyTransAutoDetail")
+            }
+        }
+        SettingRow {
+            label: qsTr("智能换行")
+            SwitchButton {
+                objectName: "autoMergeBreakSwitch"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: $state.copyTransAutoMergeBreak
+                tip: qsTr("开启后会自动折叠多余换行")
+                onClicked: panel.run("switchCopyTransAutoMergeBreak")
+            }
+        }
+        SettingRow {
+            label: qsTr("窗口距离光标位置")
+            DropSelect {
+                objectName: "cornerSelect"
+                width: 120
+                height: 28
+                textRole: "text"
+                valueRole: "value"
+                model: [
+                    { text: qsTr("右上角"), value: "righttop" },
+                    { text: qsTr("右下角"), value: "rightbottom" },
+                    { text: qsTr("左上角"), value: "leftop" },
+                    { text: qsTr("左下角"), value: "lefbottom" }
+                ]
+                Component.onCompleted: currentIndex = SettingLogic.cornerIndex($state.copyTransData["posi"])
+                onActivated: panel.run("setCopyTransTriggerPosi", [SettingLogic.corners[index]])
+            }
+        }
+        SettingRow {
+            label: qsTr("窗口远离光标距离")
+            DropSelect {
+                objectName: "distanceSelect"
+                width: 120
+                height: 28
+                textRole: "text"
+                valueRole: "value"
+                model: [
+                    { text: qsTr("近"), value: "near" },
+                    { text: qsTr("远"), value: "far" },
+                    { text: qsTr("超远"), value: "far2" }
+                ]
+                Component.onCompleted: currentIndex = SettingLogic.distanceIndex($state.copyTransData["posiXoff"])
+                onActivated: {
+                    var offset = SettingLogic.distances[index].offset
+                    panel.run("setCopyTransTriggerPosiOff", [offset, offset])
+                }
+            }
+        }
+        SettingHotkeyRow {
+            label: qsTr("开启快捷键")
+            hotkeyName: "copyTransOpen"
+            display: $state.shortcutCopyTransOpen
+        }
+        SettingHotkeyRow {
+            label: qsTr("快速翻译快捷键")
+            hotkeyName: "copyTransQuick"
+            display: $state.shortcutCopyTransQuick
+        }
+    }
+}

@@ -1,0 +1,75 @@
+.pragma library
+
+var languages = [
+    { text: "简体中文", value: "zh" },
+    { text: "English", value: "en" },
+    { text: "繁體中文", value: "zh-Hant" }
+]
+
+// Shown text, value and the Control, Shift and Command flags of each choice.
+var modifiers = [
+    { text: "Ctrl", value: "Ctrl", ctrl: true, shift: false, cmd: false },
+    { text: "Cmd", value: "Command", ctrl: false, shift: false, cmd: true },
+    { text: "Ctrl + Cmd", value: "Ctrl+Command", ctrl: true, shift: false, cmd: true },
+    { text: "Ctrl + Shift", value: "Ctrl+Shift", ctrl: true, shift: true, cmd: false }
+]
+
+var keys = (function () {
+    var list = []
+    var i
+    for (i = 0; i < 26; ++i)
+        list.push(String.fromCharCode(65 + i))
+    for (i = 0; i < 10; ++i)
+        list.push(String(i))
+    for (i = 1; i <= 12; ++i)
+        list.push("F" + i)
+    return list
+})()
+
+var distances = [
+    { value: "near", offset: 4 },
+    { value: "far", offset: 8 },
+    { value: "far2", offset: 12 }
+]
+
+var corners = ["righttop", "rightbottom", "leftop", "lefbottom"]
+
+function indexOfValue(list, value) {
+    for (var i = 0; i < list.length; ++i) {
+        if ((list[i].value !== undefined ? list[i].value : list[i]) === value)
+            return i
+    }
+    return -1
+}
+
+// The modifier and key entries a display text such as "Ctrl+Command+O" selects.
+function hotkeySelection(display) {
+    var parts = String(display || "").split("+")
+    if (parts.length < 2)
+        return { modifier: 0, key: 0 }
+    var key = parts.pop()
+    var modifier = indexOfValue(modifiers, parts.join("+"))
+    var keyIndex = keys.indexOf(key)
+    return { modifier: modifier < 0 ? 0 : modifier, key: keyIndex < 0 ? 0 : keyIndex }
+}
+
+// The distance entry for a stored horizontal offset (8 when none is stored).
+function distanceIndex(offset) {
+    var value = offset === undefined || offset === null || offset === "" ? 8 : Number(offset)
+    for (var i = 0; i < distances.length; ++i) {
+        if (distances[i].offset === value)
+            return i
+    }
+    return 1
+}
+
+function cornerIndex(corner) {
+    var i = corners.indexOf(corner)
+    return i < 0 ? 0 : i
+}
+
+// The font-size slider starts at the stored level (0 when missing or not a number).
+function fontLevel(fontSize) {
+    var level = fontSize ? Number(fontSize["level"]) : 0
+    return isNaN(level) ? 0 : level
+}

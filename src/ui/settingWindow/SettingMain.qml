@@ -1,0 +1,69 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import "../components"
+import "../components/WindowSizing.js" as WindowSizing
+
+ShellDialogWindow {
+    id: window
+    objectName: "settingWindow"
+    title: qsTr("设置")
+    windowName: "setting"
+    showFlag: "showSettingWindow"
+    sizeRule: WindowSizing.setting
+
+    readonly property real xScale: $state.windowWidthScale
+    readonly property real yScale: $state.windowHeightScale
+    readonly property bool english: $state.language === "en"
+
+    Rectangle {
+        id: tabBar
+        objectName: "settingTabBar"
+        width: parent.width
+        height: 64
+        color: "#e9edf0"
+
+        Row {
+            x: $state.platform === "mac" ? 80 : 20
+            height: parent.height
+
+            IconTextVerticalButton {
+                objectName: "generalTab"
+                width: window.english ? 150 : 80
+                height: parent.height
+                icon: 0xe615
+                iconSize: 20
+                iconHeight: 22
+                size: $state.windowFontSize["small"]
+                text: qsTr("通用")
+                normalColor: $state.settingCurTab === "general" ? "#0052d9" : "#333333"
+                hoverColor: normalColor
+                onClicked: $state.settingCurTab = "general"
+            }
+            IconTextVerticalButton {
+                objectName: "copyTransTab"
+                width: window.english ? 150 : 80
+                height: parent.height
+                visible: $state.platform !== "linux" && $state.userLogined
+                icon: 0xe7e1
+                iconSize: 20
+                iconHeight: 22
+                size: $state.windowFontSize["small"]
+                text: qsTr("划词翻译")
+                normalColor: $state.settingCurTab === "copyTrans" ? "#0052d9" : "#333333"
+                hoverColor: normalColor
+                onClicked: $state.settingCurTab = "copyTrans"
+            }
+        }
+    }
+
+    Loader {
+        id: panelLoader
+        objectName: "settingPanelLoader"
+        anchors.top: tabBar.bottom
+        anchors.topMargin: 20 * window.yScale
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        source: $state.settingCurTab === "copyTrans" ? "SettingCopyTransPanel.qml" : "SettinngGeneralPanel.qml"
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/ui/components/WindowSizing.js" as WindowSizing
+import "qrc:/ui/settingWindow/SettingLogic.js" as SettingLogic
+
+TestCase {
+    name: "ShellWindowLogic"
+
+    function test_sizes_data() {
+        return [
+            { tag: "setting, small desktop", rule: "setting", a: 1440, b: 875, xs: 1, ys: 1, w: 540, h: 405 },
+            { tag: "setting, wide desktop", rule: "setting", a: 3000, b: 2000, xs: 1, ys: 1, w: 720, h: 540 },
+            { tag: "setting, above the upper width", rule: "setting", a: 6000, b: 4000, xs: 1, ys: 1, w: 1200, h: 900 },
+            // Too low a work area: the fall-back keeps 4:3.
+            { tag: "setting, low desktop", rule: "setting", a: 2560, b: 400, xs: 1, ys: 1, w: 320, h: 240 },
+            { tag: "setting, scaled", rule: "setting", a: 1440, b: 875, xs: 0.5, ys: 0.5, w: 432, h: 324 },
+            { tag: "about", rule: "about", a: 1440, b: 875, xs: 1, ys: 1, w: 540, h: 324 },
+            { tag: "about, low desktop", rule: "about", a: 5000, b: 500, xs: 1, ys: 1, w: 750, h: 450 },
+            { tag: "update status", rule: "updateStatus", a: 1440, b: 875, xs: 1, ys: 1, w: 500, h: 250 },
+            { tag: "update newer", rule: "updateNewer", a: 1440, b: 875, xs: 1, ys: 1, w: 512, h: 288 },
+            { tag: "update newer, 4K", rule: "updateNewer", a: 3840, b: 2160, xs: 1, ys: 1, w: 921, h: 518 },
+        ]
+    }
+
+    function test_sizes(data) {
+        var size = WindowSizing.size(WindowSizing[data.rule], data.a, data.b, data.xs, data.ys)
+        compare(size.width, data.w)
+        compare(size.height, data.h)
+    }
+
+    function test_hotkeySelection_data() {
+        return [
+            { tag: "ctrl+cmd", display: "Ctrl+Command+O", modifier: 2, key: "O" },
+            { tag: "ctrl+shift", display: "Ctrl+Shift+F12", modifier: 3, key: "F12" },
+            { tag: "cmd digit", display: "Command+7", modifier: 1, key: "7" },
+            { tag: "unknown modifier", display: "Alt+Q", modifier: 0, key: "Q" },
+            { tag: "one part", display: "Q", modifier: 0, key: "A" },
+            { tag: "empty", display: "", modifier: 0, key: "A" },
+        ]
+    }
+
+    function test_hotkeySelection(data) {
+        var selection = SettingLogic.hotkeySelection(data.display)
+        compare(selection.modifier, data.modifier)
+        compare(SettingLogic.keys[selection.key], data.key)
+    }
+
+    function test_choices() {
+        compare(SettingLogic.keys.length, 48)
+        compare(SettingLogic.distanceIndex(4), 0)
+        compare(SettingLogic.distanceIndex(undefined), 1)
+        compare(SettingLogic.distanceIndex(12), 2)
+        compare(SettingLogic.distanceIndex(5), 1)
+        compare(SettingLogic.cornerIndex("lefbottom"), 3)
+        compare(SettingLogic.cornerIndex("nowhere"), 0)
+        compare(SettingLogic.fontLevel({ level: 2 }), 2)
+        compare(SettingLogic.fontLevel({ level: "x" }), 0)
+        compare(SettingLogic.fontLevel(undefined), 0)
+    }
+}

@@ -1,0 +1,256 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtTest 1.15
+import "qrc:/ui/settingWindow"
+import "qrc:/ui/aboutWindow"
+import "qrc:/ui/updateWindow"
+
+// The settings, about and update windows against the real State and a recording
+// dispatcher.
+Item {
+    id: top
+
+    Component { id: settingComponent; SettingMain {} }
+    Component { id: aboutComponent; AboutMain {} }
+    Component { id: updateComponent; UpdateWindow {} }
+
+    TestCase {
+        name: "ShellWindows"
+        when: windowShown
+
+        function init() {
+            $dispatch.clear()
+            $state.settingCurTab = "general"
+            $state.language = "zh"
+            $state.shortcutCopyTransOpen = ""
+            $state.shortcutCopyTransQuick = ""
+            $state.copyTransData = { "posi": "righttop", "posiXoff": 8, "posiYoff": 8 }
+        }
+
+        function cleanup() {
+            $state.showSettingWindow = false
+            $state.showUpdateWindow = false
+            $state.showAboutWindow = false
+            $state.updateInfo = { "state": 0, "type": "mac_arm64" }
+        }
+
+        function open(component) {
+            var window = createTemporaryObject(component, top)
+            verify(window)
+            window.show()
+            waitForRendering(window.contentItem)
+            return window
+        }
+
+        function runs(action) {
+            return $dispatch.runsOf(action)
+        }
+
+        function test_reportsAndCloseDropsTheFlag_data() {
+            return [
+                { tag: "setting", component: settingComponent, name: "setting", flag: "showSettingWindow" },
+                { tag: "about", component: aboutComponent, name: "about", flag: "showAboutWindow" },
+                { tag: "update", component: updateComponent, name: "update", flag: "showUpdateWindow" },
+            ]
+        }
+
+        function test_reportsAndCloseDropsTheFlag(data) {
+            $state[data.flag] = true
+            var window = open(data.component)
+            compare(runs("windowStateChange")[0], [data.name, true])
+            compare(runs("hideWindowTitleBar")[0], [data.name])
+            compare(runs("windowCenterInScreen")[0], [data.name])
+            window.close()
+            // The close itself is refused: the loader destroys the window by the flag.
+            verify(window.visible)
+            compare($state[data.flag], false)
+            var states = runs("windowStateChange")
+            compare(states[states.length - 1], [data.name, false])
+        }
+
+        function test_settingSize() {
+            var window = open(settingComponent)
+            var a = Screen.desktopAvailableWidth
+            verify(a >= 1000)
+            // 0.24 of the width, 4:3, at the window scales.
+            var w = Math.max(540, Math.min(1200, 0.24 * a))
+            compare(window.width, Math.floor(0.6 * w + 0.4 * w * $state.windowWidthScale))
+            compare(window.minimumWidth, window.width)
+            compare(window.maximumHeight, window.height)
+        }
+
+        function test_tabsAndPanels() {
+            var window = open(settingComponent)
+            verify(!$state.userLogined)
+            var copyTab = findChild(window.contentItem, "copyTransTab")
+            verify(!copyTab.visible)
+            verify(findChild(window.contentItem, "generalPanel"))
+            // The tab may be hidden, but the panel follows settingCurTab.
+            $state.settingCurTab = "copyTrans"
+            tryVerify(function() { return findChild(window.contentItem, "copyTransPanel") !== null })
+            compare(findChild(window.contentItem, "generalPanel"), null)
+            mouseClick(findChild(window.contentItem, "generalTab"))
+            compare($state.settingCurTab, "general")
+        }
+
+        function languageSelect(window) {
+            return findChild(window.contentItem, "languageSelect")
+        }
+
+        function test_languageSameAsCurrentAsksNothing() {
+            $state.language = "en"
+            var window = open(settingComponent)
+            var select = languageSelect(window)
+            compare(select.currentValue, "en")
+            select.activated(1)
+            wait(50)
+            compare(findChild(window.contentItem, "generalPanel").question, null)
+            compare(runs("changeLanguage").length, 0)
+        }
+
+        function test_languageChangeAsksThenRestarts_data() {
+            return [
+                { tag: "restart", sure: true },
+                { tag: "cancel", sure: false },
+            ]
+        }
+
+        function test_languageChangeAsksThenRestarts(data) {
+            var window = open(settingComponent)
+            var select = languageSelect(window)
+            compare(select.currentIndex, 0)
+            select.currentIndex = 1
+            select.activated(1)
+            var question = findChild(window.contentItem, "generalPanel").question
+            verify(question)
+            verify(question.opened)
+            question.answer(data.sure)
+            question.close()
+            if (data.sure) {
+                compare(runs("changeLanguage"), [["en"]])
+            } else {
+                compare(runs("changeLanguage").length, 0)
+                compare(select.currentIndex, 0)
+            }
+        }
+
+        function test_fontSizeAndCache() {
+            var window = open(settingComponent)
+            var slider = findChild(window.contentItem, "fontSizeSlider")
+            compare(slider.value, $state.windowFontSize["level"] || 0)
+            slider.value = 2
+            slider.moved()
+            compare(runs("changeFontSizeLevel"), [[2]])
+            mouseClick(findChild(window.contentItem, "clearCacheButton"))
+            compare(runs("clearCache").length, 1)
+        }
+
+        function test_copyTransPanelSelections_data() {
+            return [
+                { tag: "stored", open: "Ctrl+Command+O", xoff: 4, corner: "lefbottom", modifier: 2, key: "O", distance: 0, cornerIndex: 3 },
+                { tag: "nothing stored", open: "", xoff: undefined, corner: "", modifier: 0, key: "A", distance: 1, cornerIndex: 0 },
+            ]
+        }
+
+        function test_copyTransPanelSelections(data) {
+            $state.shortcutCopyTransOpen = data.open
+            $state.copyTransData = { "posi": data.corner, "posiXoff": data.xoff }
+            $state.settingCurTab = "copyTrans"
+            var window = open(settingComponent)
+            var modifier = findChild(window.contentItem, "copyTransOpenModifier")
+            var key = findChild(window.contentItem, "copyTransOpenKey")
+            compare(modifier.currentIndex, data.modifier)
+            compare(key.currentText, data.key)
+            compare(findChild(window.contentItem, "distanceSelect").currentIndex, data.distance)
+            compare(findChild(window.contentItem, "cornerSelect").currentIndex, data.cornerIndex)
+        }
+
+        function test_copyTransPanelActions() {
+            $state.settingCurTab = "copyTrans"
+            var window = open(settingComponent)
+            mouseClick(findChild(window.contentItem, "bySelectSwitch"))
+            compare(runs("switchCopyTransBySelect").length, 1)
+            var distance = findChild(window.contentItem, "distanceSelect")
+            distance.activated(0)
+            compare(runs("setCopyTransTriggerPosiOff"), [[4, 4]])
+            findChild(window.contentItem, "cornerSelect").activated(2)
+            compare(runs("setCopyTransTriggerPosi"), [["leftop"]])
+            var modifier = findChild(window.contentItem, "copyTransQuickModifier")
+            var key = findChild(window.contentItem, "copyTransQuickKey")
+            key.currentIndex = 37 // "F2"
+            modifier.currentIndex = 3
+            modifier.activated(3)
+            compare(runs("installHotkey"), [["copyTransQuick", "F2", true, true, false]])
+        }
+
+        function test_aboutButtonAndLinks() {
+            $state.updateInfo = { "state": 1 }
+            var window = open(aboutComponent)
+            var button = findChild(window.contentItem, "checkVersionButton")
+            verify(!findChild(window.contentItem, "newVersionDot").visible)
+            mouseClick(button)
+            compare(runs("checkVersion"), [[true]])
+            $state.updateInfo = { "state": 2, "version": "9.9.9" }
+            verify(findChild(window.contentItem, "newVersionDot").visible)
+            mouseClick(findChild(window.contentItem, "crashLogsLink"))
+            compare(runs("exploreCrashLogs").length, 1)
+            mouseClick(findChild(window.contentItem, "feedbackLink"))
+            compare(runs("openWebUrl")[0][0], $webBase + "/feedback")
+        }
+
+        function test_updateStatusPanel_data() {
+            return [
+                { tag: "checking", state: 0, title: "检查更新中...", okEnabled: false },
+                { tag: "current", state: 1, title: "您使用的就是最新版本！", okEnabled: true },
+                { tag: "failed", state: -1, title: "检查异常", okEnabled: true },
+            ]
+        }
+
+        function test_updateStatusPanel(data) {
+            $state.updateInfo = { "state": data.state, "desc": "检查异常" }
+            $state.showUpdateWindow = true
+            var window = open(updateComponent)
+            verify(findChild(window.contentItem, "statusPanel"))
+            compare(findChild(window.contentItem, "statusTitle").text, data.title)
+            var ok = findChild(window.contentItem, "okButton")
+            compare(!ok.disable, data.okEnabled)
+            if (data.okEnabled) {
+                mouseClick(ok)
+                compare($state.showUpdateWindow, false)
+            }
+        }
+
+        function test_updateNewerPanel_data() {
+            return [
+                { tag: "automatic, later", force: true, download: false, later: "稍后提示" },
+                { tag: "automatic, download", force: true, download: true, later: "稍后提示" },
+                { tag: "manual, cancel", force: false, download: false, later: "取消" },
+                { tag: "manual, download", force: false, download: true, later: "取消" },
+            ]
+        }
+
+        function test_updateNewerPanel(data) {
+            $state.updateInfo = { "state": 2, "version": "9.9.9", "desc": "Notes", "url": "https://example.test/v",
+                                  "force": data.force }
+            $state.showUpdateWindow = true
+            var window = open(updateComponent)
+            verify(findChild(window.contentItem, "newerPanel"))
+            compare(findChild(window.contentItem, "releaseNotes").text, "Notes")
+            compare(findChild(window.contentItem, "laterButton").title, data.later)
+            mouseClick(findChild(window.contentItem, data.download ? "downloadButton" : "laterButton"))
+            compare($state.showUpdateWindow, false)
+            compare(runs("blockCheckVersion"), data.force ? [["9.9.9"]] : [])
+            var opened = runs("openWebUrl")
+            compare(opened.length, data.download ? 1 : 0)
+            if (data.download)
+                verify(/^https:\/\/example\.test\/v#\d{1,5}$/.test(opened[0][0]), opened[0][0])
+        }
+
+        function test_updateWithoutSafeAddressOpensNothing() {
+            $state.updateInfo = { "state": 2, "version": "9.9.9", "desc": "", "url": "", "force": false }
+            var window = open(updateComponent)
+            mouseClick(findChild(window.contentItem, "downloadButton"))
+            compare(runs("openWebUrl").length, 0)
+        }
+    }
+}
