@@ -325,3 +325,42 @@ QString TextEngine::translate(const QString& sentence, const QString& source, co
         out[0] = out.at(0).toUpper();
     return out;
 }
+
+QStringList TextEngine::tableWords(const QString& text, const QString& language)
+{
+    const int index = codeIndex(language);
+    QStringList found;
+    if (index < 0)
+        return found;
+    const QHash<QString, int>& words = lexicon(index);
+    for (const Token& token : tokenize(text, index, Languages::spaced(language))) {
+        if (!token.known)
+            continue;
+        const QString word = QString::fromUtf8(Words[words.value(token.text.toLower())][index]);
+        if (!found.contains(word))
+            found.append(word);
+    }
+    return found;
+}
+
+QString TextEngine::tableTranslation(const QString& word, const QString& source, const QString& target)
+{
+    const int from = codeIndex(source);
+    const int to = codeIndex(target);
+    if (from < 0 || to < 0)
+        return QString();
+    const QHash<QString, int>& words = lexicon(from);
+    const auto meaning = words.constFind(word.toLower());
+    return meaning == words.cend() ? QString() : QString::fromUtf8(Words[*meaning][to]);
+}
+
+QStringList TextEngine::vocabulary(const QString& language)
+{
+    const int index = codeIndex(language);
+    QStringList list;
+    if (index < 0)
+        return list;
+    for (int w = 0; w < WordCount; ++w)
+        list.append(QString::fromUtf8(Words[w][index]));
+    return list;
+}

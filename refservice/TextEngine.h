@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The service's small deterministic engine: language detection, line joining,
@@ -22,4 +23,12 @@ public:
     // Word by word through the table; a sentence with no known word comes back
     // marked "[target] sentence".
     static QString translate(const QString& sentence, const QString& source, const QString& target);
+
+    // The table's words found in text, in order of appearance, each once, written as
+    // the table writes them (lower case).
+    static QStringList tableWords(const QString& text, const QString& language);
+    // The table's word for `word` in `target`; empty when the table has none.
+    static QString tableTranslation(const QString& word, const QString& source, const QString& target);
+    // Every word of the table in one language, in table order.
+    static QStringList vocabulary(const QString& language);
 };

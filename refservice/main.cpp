@@ -11,6 +11,7 @@
 #include "Router.h"
 #include "Store.h"
 #include "TestControls.h"
+#include "Suggestions.h"
 #include "Translation.h"
 #include "WebLogin.h"
 #include "Workgroups.h"
@@ -81,6 +82,8 @@ int main(int argc, char* argv[])
     monitor.install(router);
     Translation translation(store, accounts);
     translation.install(router);
+    Suggestions suggestions;
+    suggestions.install(translation);
     Resources resources(cert.empty() ? QStringLiteral("http") : QStringLiteral("https"));
     resources.install(router);
     Documents documents(store, accounts, translation);

@@ -124,6 +124,20 @@ Dispatch::ActionTable textTransTable()
         {"translation", [ctrl](QObject* c, const Args& a) {
              ctrl(c)->translation(a.str(0), a.str(1), a.str(2), a.boolean(3), a.boolean(4));
          }},
+        {"searchSuggestions", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->searchSuggestions(a.str(0), a.str(1), a.str(2));
+         }},
+        {"searchSelectSuggestions", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->searchSelectSuggestions(a.str(0), a.str(1), a.integer(2), a.integer(3), a.str(4), a.str(5));
+         }},
+        {"dynamicTransSuggestion", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->dynamicTransSuggestion(a.str(0), a.str(1), a.str(2), a.str(3), a.str(4), a.integer(5),
+                                             a.integer(6));
+         }},
+        {"dynamicTransIme", [ctrl](QObject* c, const Args& a) {
+             ctrl(c)->dynamicTransIme(a.str(0), a.str(1), a.str(2), a.str(3), a.str(4), a.integer(5), a.integer(6),
+                                      a.integer(7));
+         }},
         {"handleUIForEditor", [ctrl](QObject* c, const Args& a) {
              ctrl(c)->handleUIForEditor(a.textDocument(0), a.str(1));
          }},

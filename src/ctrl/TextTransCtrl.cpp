@@ -5,6 +5,7 @@
 #include "state/State.h"
 #include "storage/TextTransStorage.h"
 #include "util/Debounce.h"
+#include "util/SuggestUtil.h"
 
 #include <QQuickTextDocument>
 #include <QTextBlock>
@@ -15,6 +16,10 @@
 namespace {
 
 constexpr int TypingDelayMs = 300;
+constexpr int SuggestDelayMs = 200;
+constexpr int CandidatesPerPage = 9;
+// The dynamic suggestion asks for the first two pages of candidates.
+constexpr int FirstCandidatePages = 2;
 constexpr int HistoryDelayMs = 10000;
 constexpr int DefaultLineHeight = 26;
 constexpr int HistoryKeptOnRelease = 20;
@@ -36,6 +41,7 @@ TextTransCtrl::TextTransCtrl(QObject* parent)
     : QObject(parent)
     , m_typingDebounce(new Debounce(TypingDelayMs))
     , m_historyDebounce(new Debounce(HistoryDelayMs))
+    , m_suggestDebounce(new Debounce(SuggestDelayMs))
     , m_service(new TextTransService())
     , m_lastUpload{QString(), QString(), QString()}
 {
@@ -50,6 +56,7 @@ TextTransCtrl::~TextTransCtrl()
     // A history upload still waiting is lost with its debounce.
     delete m_typingDebounce;
     delete m_historyDebounce;
+    delete m_suggestDebounce;
     m_service.reset();
     QVariantList& history = State::instance()->m_textTransHistory;
     while (history.size() > HistoryKeptOnRelease)
@@ -94,6 +101,10 @@ void TextTransCtrl::translation(const QString& text, const QString& sourceLang, 
 {
     State* state = State::instance();
     QWeakPointer<TextTransCtrl> weak = sharedFromThis();
+
+    // Examples and span translations of the older text must not show any more.
+    ++m_sourceRevision;
+    m_service->cancelSuggestions();
 
     if (text.trimmed().isEmpty()) {
         state->setTextTransStatus(0);
@@ -429,6 +440,148 @@ void TextTransCtrl::transHistoryMakeDelete(int index)
             }
         }
     });
+}
+
+void TextTransCtrl::searchSuggestions(const QString& text, const QString& sourceLang, const QString& targetLang)
+{
+    if (text.isEmpty())
+        return;
+    State* state = State::instance();
+    state->setTextTransSelectSugStcs({});
+    state->setTextTransSelectSugTerms({});
+    // Holds nothing of the controller: what arrives is shown.
+    m_service->suggest(text, sourceLang, targetLang, [](bool ok, const QVariantMap& reply) {
+        if (!ok)
+            return;
+        State* state = State::instance();
+        state->setTextTransSelectSugStcs(
+            SuggestUtil::exampleRows(reply.value(QStringLiteral("sentence_example_list")).toList()));
+        state->setTextTransSelectSugTerms(SuggestUtil::termRows(reply.value(QStringLiteral("term_list")).toList()));
+    });
+}
+
+void TextTransCtrl::searchSelectSuggestions(const QString& text, const QString& otherText, int start, int end,
+                                            const QString& sourceLang, const QString& targetLang)
+{
+    State* state = State::instance();
+    if (start == end) {
+        m_selectSuggestActive = false;
+        state->setTextTransSelectPartSugStcs({});
+        return;
+    }
+    if (text.isEmpty() || otherText.isEmpty())
+        return;
+    if (start < 0 || start > end || end > text.size())
+        return;
+    m_selectSuggestActive = true;
+    state->setTextTransSelectPartSugStcs({});
+    QWeakPointer<TextTransCtrl> weak = sharedFromThis();
+    const int revision = m_sourceRevision;
+    m_suggestDebounce->call([weak, revision, text, otherText, start, end, sourceLang, targetLang]() {
+        const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+        if (!self || self->m_sourceRevision != revision)
+            return;
+        self->m_service->selectSuggest(
+            text, otherText, start, end, sourceLang, targetLang, [weak](bool ok, const QVariantMap& reply) {
+                const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+                if (!self)
+                    return;
+                State* state = State::instance();
+                if (!self->m_selectSuggestActive || !ok) {
+                    state->setTextTransSelectPartSugStcs({});
+                    return;
+                }
+                state->setTextTransSelectPartSugStcs(
+                    SuggestUtil::spanTranslations(reply.value(QStringLiteral("segment_suggestion")).toList()));
+            });
+    });
+}
+
+void TextTransCtrl::dynamicTransSuggestion(const QString& sourceSentence, const QString& sourceLang,
+                                           const QString& targetSentence, const QString& targetLang,
+                                           const QString& input, int imeStart, int imeEnd)
+{
+    State* state = State::instance();
+    state->setTextTransDynamicSugTips(QString());
+    state->setTextTransDynamicSugIME({});
+    state->m_textTransDynamicSugIMEHasMore = false;
+    emit state->textTransDynamicSugIMEHasMoreChange();
+
+    QWeakPointer<TextTransCtrl> weak = sharedFromThis();
+    m_suggestDebounce->call([weak, sourceSentence, sourceLang, targetSentence, targetLang, input, imeStart,
+                             imeEnd]() {
+        const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+        if (!self)
+            return;
+        QString text = input;
+        int a = imeStart;
+        int b = imeEnd;
+        bool spaceAdded = false;
+        // A finished English word: ask for what follows it, not for its completion.
+        if (targetLang == QLatin1String("en") && imeStart == imeEnd && imeStart == input.size() && imeStart > 0
+            && !input.endsWith(QLatin1Char(' '))) {
+            text += QLatin1Char(' ');
+            ++a;
+            ++b;
+            spaceAdded = true;
+        }
+        self->m_service->dynamicTransSuggest(
+            sourceSentence, sourceLang, targetSentence, targetLang, text, a, b, FirstCandidatePages,
+            [weak, input, imeEnd, spaceAdded](bool ok, const QVariantMap& reply) {
+                const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+                if (self && ok)
+                    self->handleDynamicSuggestion(input, imeEnd, spaceAdded, reply);
+            });
+    });
+}
+
+void TextTransCtrl::handleDynamicSuggestion(const QString& input, int imeEnd, bool spaceAdded,
+                                            const QVariantMap& reply)
+{
+    State* state = State::instance();
+    if (reply.contains(QStringLiteral("ime_suggestion")))
+        setCandidates(reply.value(QStringLiteral("ime_suggestion")).toList(), FirstCandidatePages * CandidatesPerPage);
+    const QString sentence =
+        reply.value(QStringLiteral("sentence_suggestion")).toMap().value(QStringLiteral("text")).toString();
+    if (sentence.isEmpty())
+        return;
+    state->setTextTransDynamicSugStc(
+        SuggestUtil::markedSentence(sentence, reply.value(QStringLiteral("segment_position")).toList()));
+    QString tip;
+    if (reply.contains(QStringLiteral("segment_suggestion")))
+        tip = SuggestUtil::completionTip(input, imeEnd, spaceAdded, sentence,
+                                         reply.value(QStringLiteral("segment_suggestion")).toList());
+    state->setTextTransDynamicSugTips(tip);
+}
+
+void TextTransCtrl::setCandidates(const QVariantList& ime, int pageSize)
+{
+    State* state = State::instance();
+    const QVariantList candidates = SuggestUtil::candidates(ime);
+    state->setTextTransDynamicSugIME(candidates);
+    // A full answer means the server may hold more.
+    state->m_textTransDynamicSugIMEHasMore = candidates.size() == pageSize;
+    emit state->textTransDynamicSugIMEHasMoreChange();
+}
+
+void TextTransCtrl::dynamicTransIme(const QString& sourceSentence, const QString& sourceLang,
+                                    const QString& targetSentence, const QString& targetLang, const QString& input,
+                                    int imeStart, int imeEnd, int imePage)
+{
+    if (imeEnd < imeStart)
+        return;
+    State* state = State::instance();
+    state->m_textTransDynamicSugIMEHasMore = false;
+    emit state->textTransDynamicSugIMEHasMoreChange();
+    QWeakPointer<TextTransCtrl> weak = sharedFromThis();
+    m_service->dynamicTransSuggest(sourceSentence, sourceLang, targetSentence, targetLang, input, imeStart, imeEnd,
+                                   imePage, [weak, imePage](bool ok, const QVariantMap& reply) {
+                                       const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+                                       if (!self || !ok || !reply.contains(QStringLiteral("ime_suggestion")))
+                                           return;
+                                       self->setCandidates(reply.value(QStringLiteral("ime_suggestion")).toList(),
+                                                           imePage * CandidatesPerPage);
+                                   });
 }
 
 void TextTransCtrl::handleUIForEditor(QQuickTextDocument* document, const QString& editorName)

@@ -49,6 +49,21 @@ public:
     static QString mergeTranslation(const QVariantList& pieces, const QVariantList& segments, bool space,
                                     QVariantList* indexes = nullptr);
 
+    // Example sentences and terms of the source text.
+    void searchSuggestions(const QString& text, const QString& sourceLang, const QString& targetLang);
+    // Translations of the span [start, end) of text; otherText is the sentence on the
+    // other side. Debounced together with the dynamic suggestion.
+    void searchSelectSuggestions(const QString& text, const QString& otherText, int start, int end,
+                                 const QString& sourceLang, const QString& targetLang);
+    // The suggested sentence, completion tip and first two pages of word candidates for
+    // what the user types in the smart editor; imeStart..imeEnd is the word being typed.
+    void dynamicTransSuggestion(const QString& sourceSentence, const QString& sourceLang,
+                                const QString& targetSentence, const QString& targetLang, const QString& input,
+                                int imeStart, int imeEnd);
+    // The word candidates of imePage pages of nine.
+    void dynamicTransIme(const QString& sourceSentence, const QString& sourceLang, const QString& targetSentence,
+                         const QString& targetLang, const QString& input, int imeStart, int imeEnd, int imePage);
+
     QSharedPointer<TextTransService> service() const { return m_service; }
 
 private:
@@ -59,10 +74,13 @@ private:
     void loadTransHistoryAndCopy(int index, bool copyResult, const QVariantMap& row);
     void handleHistoryPage(bool reset, int held, bool ok, const QVariantMap& reply);
     void keepLineHeight(const QTextCursor& cursor);
+    void handleDynamicSuggestion(const QString& input, int imeEnd, bool spaceAdded, const QVariantMap& reply);
+    void setCandidates(const QVariantList& ime, int pageSize);
     void applyLineHeight(QTextDocument* document, bool wholeDocument) const;
 
     Debounce* m_typingDebounce;
     Debounce* m_historyDebounce;
+    Debounce* m_suggestDebounce;
     QSet<QString> m_historyIds;
     QSharedPointer<TextTransService> m_service;
     QList<QString> m_lastUpload;
@@ -70,6 +88,10 @@ private:
     int m_lineHeight = 0;
     int m_translating = 0;
     int m_historyAdded = 0;
+    bool m_selectSuggestActive = false;
+    // Counts the source text changes, so that a selection suggestion still waiting
+    // for its debounce is not sent for an older text.
+    int m_sourceRevision = 0;
     // 0 idle, 1 loading a further page, 2 reloading the first page, -1 the end row is in.
     int m_historyState = 0;
 };

@@ -313,6 +313,12 @@ void TextTransService::cancelDynamicSuggest()
     m_dynamicReply->clear(true);
 }
 
+void TextTransService::cancelSuggestions()
+{
+    m_suggestReply->clear(true);
+    m_selectReply->clear(true);
+}
+
 void TextTransService::addTransHistory(const QString& sourceText, const QString& targetText,
                                        const QVariantList& sourceSegments, const QVariantList& targetSegments,
                                        const QString& source, const QString& target, bool humanModified,

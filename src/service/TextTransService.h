@@ -48,6 +48,8 @@ public:
 
     // Drops the dynamic suggestion in flight; its callback never runs.
     void cancelDynamicSuggest();
+    // Drops the static and selection suggestions in flight; their callbacks never run.
+    void cancelSuggestions();
 
     static const QString CacheKey;
 

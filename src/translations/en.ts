@@ -625,6 +625,13 @@
     </message>
 </context>
 <context>
+    <name>SuggestUtil</name>
+    <message>
+        <source>公共句库</source>
+        <translation>Common</translation>
+    </message>
+</context>
+<context>
     <name>TextTransExampleArea</name>
     <message>
         <source>例句</source>
@@ -707,6 +714,37 @@
     <message>
         <source>参考释义</source>
         <translation>Reference</translation>
+    </message>
+    <message>
+        <source>修改译文</source>
+        <translation>Edit Translation</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransSmartEditor</name>
+    <message>
+        <source>机翻译文</source>
+        <translation>Machine translation</translation>
+    </message>
+    <message>
+        <source>*根据输入推荐新的机翻译文 | 记住译文触发自学习并作用于后续句子</source>
+        <translation>*Interactive MT prompts and autocompletes while editing | TM integration and effective for later segments</translation>
+    </message>
+    <message>
+        <source>↓采用机翻</source>
+        <translation>↓Adopt machine translation</translation>
+    </message>
+    <message>
+        <source>清空译文</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>记住译文</source>
+        <translation>Save modifications</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>Confirm modifications</translation>
     </message>
 </context>
 <context>

@@ -625,6 +625,13 @@
     </message>
 </context>
 <context>
+    <name>SuggestUtil</name>
+    <message>
+        <source>公共句库</source>
+        <translation>公共句庫</translation>
+    </message>
+</context>
+<context>
     <name>TextTransExampleArea</name>
     <message>
         <source>例句</source>
@@ -707,6 +714,37 @@
     <message>
         <source>参考释义</source>
         <translation>參考釋義</translation>
+    </message>
+    <message>
+        <source>修改译文</source>
+        <translation>修改譯文</translation>
+    </message>
+</context>
+<context>
+    <name>TextTransSmartEditor</name>
+    <message>
+        <source>机翻译文</source>
+        <translation>機翻譯文</translation>
+    </message>
+    <message>
+        <source>*根据输入推荐新的机翻译文 | 记住译文触发自学习并作用于后续句子</source>
+        <translation>*根據輸入推薦新的機翻譯文 | 記住譯文觸發自學習並作用於後續句子</translation>
+    </message>
+    <message>
+        <source>↓采用机翻</source>
+        <translation>↓採用機翻</translation>
+    </message>
+    <message>
+        <source>清空译文</source>
+        <translation>清空譯文</translation>
+    </message>
+    <message>
+        <source>记住译文</source>
+        <translation>記住譯文</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>確認修改</translation>
     </message>
 </context>
 <context>

@@ -97,5 +97,53 @@ Rectangle {
             $state.textTransSelectSugStcs = []
             $state.textTransSelectSugTerms = []
         }
-    }
+    
+        function test_editor_data() {
+            return [{ tag: "zh" }, { tag: "en" }]
+        }
+
+        // A picked pair with its examples and terms, and the smart editor with the
+        // suggested sentence, the tip behind the typed text and the candidate window.
+        function test_editor(data) {
+            var page = prepare(data.tag)
+            var english = data.tag === "en"
+            page.input.setText("今天天气很好。我们去公园散步吧！", false)
+            $state.textTransSourceLang = "zh"
+            $state.textTransResult = "The weather is very good today. Let's go for a walk in the park!"
+            $state.textTransSourceIndexes = [{ "start": 0, "len": 7 }, { "start": 7, "len": 9 }]
+            $state.textTransResultIndexes = [{ "start": 0, "len": 31 }, { "start": 32, "len": 32 }]
+            tryVerify(function() { return page.detailLoader.item !== null })
+            $state.textTransSelectSugStcs = [
+                { "source": "今天天气很好。", "trans": "The weather is very good today.", "ratioStr": "100%",
+                  "repoStr": english ? "Common" : "公共句库" },
+                { "source": "早上好，你今天好吗？", "trans": "Good morning, how are you today?", "ratioStr": "25%",
+                  "repoStr": english ? "Common" : "公共句库" }]
+            $state.textTransSelectSugTerms = [
+                { "source": "今天", "trans": [{ "text": "today", "repo_name": "default" }] },
+                { "source": "天气", "trans": [{ "text": "weather", "repo_name": "default" },
+                                            { "text": "climate", "repo_name": "气象" }] }]
+            var editor = page.detailLoader.item.editor
+            editor.getFocus()
+            for (var c of "The weather is w")
+                keyClick(c)
+            $state.textTransDynamicSugStc = "<font color=#333333><b>The weather is w</b></font>"
+                    + "<font color=#0052D9>onderful today.</font>"
+            $state.textTransDynamicSugTips = "The weather is wonderful today."
+            $state.textTransDynamicSugIME = [
+                { "text": "wonderful", "target": "w", "replace": "wonderful" },
+                { "text": "warm", "target": "w", "replace": "warm" },
+                { "text": "windy", "target": "w", "replace": "windy" },
+                { "text": "wet", "target": "w", "replace": "wet" }]
+            $state.textTransSelectPartSugStcs = english ? [] : ["好天气", "天气很好"]
+            page.tipX = 40
+            page.tipY = 60
+            page.flick.contentY = Math.max(0, page.detailLoader.y - 60)
+            verify(editor.candidateWindow.visible)
+            save("texttrans-editor-" + data.tag)
+            $state.textTransSelectSugStcs = []
+            $state.textTransSelectSugTerms = []
+            $state.textTransSelectPartSugStcs = []
+            $state.textTransDynamicSugIME = []
+        }
+}
 }

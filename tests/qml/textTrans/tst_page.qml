@@ -406,5 +406,76 @@ Item {
             var runs = translations()
             compare(runs[runs.length - 1], ["早上好 世界", "zh", "en", true, false])
         }
-    }
+    
+        function openDetail(page) {
+            $state.textTransSugLangData = { "en": { "target": ["ja"] } }
+            $state.textTransSourceLang = "en"
+            $state.textTransTargetLang = "ja"
+            type(page, "One <b>. Two.")
+            setResult("Eins <b>. Zwei.", [{ "start": 0, "len": 8 }, { "start": 8, "len": 5 }],
+                      [{ "start": 0, "len": 9 }, { "start": 9, "len": 6 }])
+            verify(page.detailLoader.active)
+            return page.detailLoader.item.editor
+        }
+
+        function test_theEditorOfAPickedPair() {
+            var page = makePage()
+            var editor = openDetail(page)
+            compare($state.textTransDynamicSugStc, "Eins &lt;b&gt;.", "the picked sentence is shown as text")
+            compare(editor.sentenceIndex, 0)
+            $dispatch.clear()
+            editor.getFocus()
+            keyClick("E")
+            var runs = $dispatch.runsOf("dynamicTransSuggestion")
+            compare(runs[runs.length - 1], ["One <b>.", "en", "Eins <b>.", "ja", "E", 0, 1])
+            var list = []
+            for (var i = 0; i < 18; ++i)
+                list.push({ "text": "ein" + i, "target": "E", "replace": "Ein" + i })
+            $state.textTransDynamicSugIME = list
+            $state.textTransDynamicSugIMEHasMore = true
+            verify(editor.candidateWindow.visible)
+            keyClick(Qt.Key_PageDown)
+            compare($dispatch.runsOf("dynamicTransIme"), [["One <b>.", "en", "Eins <b>.", "ja", "E", 0, 1, 4]])
+        }
+
+        function test_confirmingShiftsTheLaterSentences() {
+            var page = makePage()
+            var editor = openDetail(page)
+            editor.getFocus()
+            for (var c of "Ein") keyClick(c)
+            compare(editor.text, "Ein")
+            $state.textTransResultHumanModified = false
+            mouseClick(findChild(editor, "confirmButton"))
+            compare(page.result.text, "Ein Zwei.")
+            compare(page.result.sentenceIndexes, [{ "start": 0, "len": 3 }, { "start": 3, "len": 6 }])
+            compare($state.textTransResultHumanModified, true)
+            compare(page.result.lastHighlightIndex, 1, "the next sentence is picked")
+            compare(page.result.selectText2, " Zwei.")
+            compare(editor.sentenceIndex, 1)
+            compare(editor.text, "", "a new sentence starts empty")
+        }
+
+        function test_insertButtonsAppendToTheEditor() {
+            var page = makePage()
+            var editor = openDetail(page)
+            $state.textTransSelectSugTerms = [{ "source": "two", "trans": [{ "text": "zwei", "repo_name": "default" }] }]
+            $state.qmlTextEditSelectedId = "someone"
+            var terms = findChild(page, "termList")
+            tryVerify(function() { return terms.visible && terms.height > 30 })
+            waitForRendering(terms)
+            // The insert button of the term's first translation, 10 in from its right end.
+            mouseMove(terms, terms.width - 30, 30 + 25 + 12)
+            mouseClick(terms, terms.width - 30, 30 + 25 + 12)
+            compare(editor.text, "zwei")
+            compare($state.qmlTextEditSelectedId, "")
+
+            $state.textTransSelectPartSugStcs = ["zwo"]
+            var tip = findChild(page, "tipPanel")
+            verify(tip.visible)
+            mouseClick(findChild(tip, "insertButton"))
+            compare(editor.text, "zwei zwo")
+            compare($state.textTransSelectPartSugStcs.length, 0)
+            verify(!tip.visible)
+        }
+}
 }

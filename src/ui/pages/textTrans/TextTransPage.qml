@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../components"
 import "TextTransLogic.js" as Logic
+import "../../components/RichText.js" as RichText
 
 // The text translation page: language selectors, the source and result boxes side by
 // side, the history under them while the input is empty, and the reference panel of
@@ -77,7 +78,8 @@ Item {
             return
         historyShown = false
         $dispatch.run($dispatch.Ctrl_TextTrans, "searchSuggestions", [inputArea.text, src, tgt])
-        $state.textTransDynamicSugStc = resultArea.selectText2
+        // Shown as rich text until the controller's marked suggestion replaces it.
+        $state.textTransDynamicSugStc = RichText.escapeHtml(resultArea.selectText2)
         $state.textTransDynamicSugIME = []
     }
 
@@ -106,6 +108,23 @@ Item {
                       [sourceSentence, resultSentence, start, end, sourceLang, targetLang])
         tipX = x - 40
         tipY = y
+    }
+
+    // The smart editor of the detail panel, null while the panel is closed.
+    function smartEditor() {
+        return detailLoader.item ? detailLoader.item.editor : null
+    }
+
+    function insertIntoEditor(text) {
+        $state.qmlTextEditSelectedId = ""
+        var editor = smartEditor()
+        if (editor)
+            editor.appendInput(text)
+    }
+
+    function pickResult(index) {
+        resultArea.pick(resultArea.rangeOf(index), true)
+        $state.textTransDynamicSugIME = []
     }
 
     Component.onCompleted: {
@@ -369,8 +388,12 @@ Item {
                 objectName: "tipPanel"
                 x: detailLoader.x + page.tipX
                 y: detailLoader.y + page.tipY - height
+                z: 20
                 visible: detailLoader.active && $state.textTransSelectPartSugStcs.length > 0
-                insertEnabled: false
+                onInsertBtnTap: {
+                    $state.textTransSelectPartSugStcs = []
+                    page.insertIntoEditor(text)
+                }
             }
         }
     }
@@ -378,8 +401,9 @@ Item {
     Component {
         id: detailComponent
         Row {
+            readonly property alias editor: smartEditor
             spacing: 20 * page.ys
-            height: referenceColumn.height
+            height: Math.max(referenceColumn.height, editColumn.height)
 
             Column {
                 id: referenceColumn
@@ -399,25 +423,63 @@ Item {
                     objectName: "detailSourceArea"
                     width: parent.width
                     sentence: inputArea.selectText2
-                    onMsgSelectChange: {
-                        if (selectText === "")
-                            return
-                        page.selectSpan(inputArea.selectText2, resultArea.selectText2, selectStart, selectEnd,
-                                        sourceSelect.selectValue, targetSelect.selectValue,
-                                        anchorX + x, anchorY + y)
-                    }
+                    // A collapsed selection is passed on too: it closes the span list.
+                    onMsgSelectChange: page.selectSpan(inputArea.selectText2, resultArea.selectText2, selectStart,
+                                                       selectEnd, sourceSelect.selectValue, targetSelect.selectValue,
+                                                       anchorX + x, anchorY + y)
                 }
 
                 TextTransExampleArea {
+                    objectName: "exampleArea"
                     width: parent.width
                     visible: $state.textTransSelectSugStcs.length > 0
-                    insertEnabled: false
+                    onInsertBtnTap: page.insertIntoEditor(text)
                 }
 
                 TextTransTermList {
+                    objectName: "termList"
                     width: parent.width
                     visible: $state.textTransSelectSugTerms.length > 0
-                    insertEnabled: false
+                    onInsertBtnTap: page.insertIntoEditor(text)
+                }
+            }
+
+            Column {
+                id: editColumn
+                width: transRow.columnWidth
+                spacing: 15
+
+                Text {
+                    text: qsTr("修改译文")
+                    color: "#333333"
+                    font.family: $mainfont
+                    font.pixelSize: $state.windowFontSize["normal"]
+                    font.bold: true
+                }
+
+                TextTransSmartEditor {
+                    id: smartEditor
+                    objectName: "smartEditorPanel"
+                    width: parent.width
+                    inputMinHeight: 100 * page.ys
+                    sentenceIndex: resultArea.lastHighlightIndex
+                    onMsgSelectChange: page.selectSpan(resultArea.selectText2, inputArea.selectText2, selectStart,
+                                                       selectEnd, targetSelect.selectValue, sourceSelect.selectValue,
+                                                       anchorX + editColumn.x + x, anchorY + editColumn.y + y)
+                    onInputChange: $dispatch.run($dispatch.Ctrl_TextTrans, "dynamicTransSuggestion",
+                                                 [inputArea.selectText2, sourceSelect.selectValue,
+                                                  resultArea.selectText2, targetSelect.selectValue,
+                                                  input, imeStart, imeEnd])
+                    onImeLoad: $dispatch.run($dispatch.Ctrl_TextTrans, "dynamicTransIme",
+                                             [inputArea.selectText2, sourceSelect.selectValue,
+                                              resultArea.selectText2, targetSelect.selectValue,
+                                              input, imeStart, imeEnd, imePage])
+                    onConfirmBtnPress: {
+                        resultArea.replace(index, text)
+                        $state.textTransResultHumanModified = true
+                        page.pickResult(nextIndex)
+                    }
+                    onNextBtnPress: page.pickResult(index)
                 }
             }
         }

@@ -32,6 +32,8 @@ Item {
     property bool hideHLTextWhenIME: false
     property bool rightMouseMenuEnabled: false
     property bool listenPaste: false
+    // Keys that are reported but not passed on to the editor.
+    property var swallowKeys: []
 
     readonly property alias text: editor.text
     readonly property alias hlText: mirror.text
@@ -59,7 +61,8 @@ Item {
     function replaceText(text) {
         if (editor.text === text)
             return
-        if (editor.length > 0)
+        // Hides the empty step between the two texts; emptying itself is a change.
+        if (editor.length > 0 && text !== "")
             d.removalLock = true
         var s = editor.selectionStart, e = editor.selectionEnd
         editor.remove(0, editor.length)
@@ -237,7 +240,10 @@ Item {
                 d.enterCount += 2
                 return
             }
+            var swallow = root.swallowKeys.indexOf(event.key) >= 0
             root.editorKeyPress(event.key, cursorPosition)
+            if (swallow)
+                event.accepted = true
         }
 
         Component.onCompleted: root.formatLines(editor, root.objectName)

@@ -1,0 +1,148 @@
+#include "ServiceTestEnv.h"
+#include "RefServiceControl.h"
+#include "ServiceSession.h"
+#include "app/Startup.h"
+#include "platform/Platform.h"
+#include "service/RequestService.h"
+#include "state/State.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+// The text page in a real engine against the reference service, from a translation
+// to an edited sentence: the picked pair shows its examples and terms, typing in the
+// smart editor brings the suggested sentence and word candidates, a candidate is
+// taken with its number key, and confirming puts the sentence into the result with
+// the later positions moved.
+class SmartEditorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void translateSuggestEditConfirm();
+
+private:
+    QQuickItem* find(const char* name) const;
+    void click(QQuickItem* item);
+    void typeText(const QString& text);
+
+    ServiceTestEnv m_env;
+    QQuickWindow* m_window = nullptr;
+};
+
+void SmartEditorTest::initTestCase()
+{
+    QVERIFY(m_env.start());
+    RequestService::setAttemptTimeoutForTesting(10000);
+    QVERIFY(ServiceSession::signIn(*m_env.control(), "editor"));
+    Startup::registerTableModels();
+}
+
+void SmartEditorTest::cleanupTestCase()
+{
+    Platform::install(nullptr);
+}
+
+QQuickItem* SmartEditorTest::find(const char* name) const
+{
+    return m_window->findChild<QQuickItem*>(QLatin1String(name));
+}
+
+void SmartEditorTest::click(QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void SmartEditorTest::typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(m_window, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void SmartEditorTest::translateSuggestEditConfirm()
+{
+    State* state = State::instance();
+    QQmlApplicationEngine engine;
+    Startup::setContextProperties(engine.rootContext(), "glossamericon", "PingFang SC");
+    engine.loadData("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
+                    "Window { width: 1500; height: 1000; visible: true\n"
+                    "  Loader { anchors.fill: parent; source: \"qrc:/ui/pages/textTrans/TextTransPage.qml\" } }");
+    QCOMPARE(engine.rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY_WITH_TIMEOUT(state->textTransLangData().size() > 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(state->textTransSugLangData().contains("zh"), 10000);
+    state->setTextTransStreamed(true);
+
+    // Translate: two Chinese sentences, detected, into English.
+    QQuickItem* input = find("inputArea");
+    QVERIFY(input);
+    click(input);
+    typeText(QStringLiteral("今天天气很好。我爱猫。"));
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransResult(), QString("Today weather very good. I love cat."), 15000);
+    QQuickItem* result = find("resultArea");
+    QTRY_COMPARE(result->property("text").toString(), state->textTransResult());
+
+    // The first pair is picked at once: its examples and terms arrive.
+    QTRY_VERIFY(find("detailLoader")->property("active").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransSelectSugStcs().size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransSelectSugTerms().size(), 3, 10000);
+    QCOMPARE(state->textTransSelectSugStcs().first().toMap().value("trans").toString(),
+             QString("The weather is very good today."));
+    QCOMPARE(state->textTransSelectSugTerms().first().toMap().value("source").toString(), QStringLiteral("今天"));
+    QTRY_VERIFY(find("exampleArea") && find("exampleArea")->isVisible());
+    QTRY_VERIFY(find("termList")->isVisible());
+    QCOMPARE(state->textTransDynamicSugStc(), QString("Today weather very good."));
+
+    // Into the smart editor: focusing asks for the whole sentence as a tip.
+    QQuickItem* panel = find("smartEditorPanel");
+    QVERIFY(panel);
+    QQuickItem* editor = panel->findChild<QQuickItem*>("smartEditor");
+    QVERIFY(editor);
+    click(editor);
+    QTRY_VERIFY(panel->property("editorFocused").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransDynamicSugTips(), QString("Today weather very good."), 10000);
+
+    typeText("Today w");
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransDynamicSugTips(), QString("Today weather very good."), 10000);
+    QTRY_COMPARE(state->textTransDynamicSugStc(),
+                 QString("<font color=#333333><b>Today w</b></font><font color=#0052D9>eather very good.</font>"));
+    QTRY_VERIFY_WITH_TIMEOUT(!state->textTransDynamicSugIME().isEmpty(), 10000);
+    QQuickItem* candidates = panel->findChild<QQuickItem*>("candidateWindow");
+    QTRY_VERIFY(candidates->isVisible());
+    QCOMPARE(state->textTransDynamicSugIME().first().toMap().value("text").toString(), QString("weather"));
+
+    // Candidate 1 by its number: the digit does not stay.
+    QTest::keyClick(m_window, '1');
+    QCOMPARE(panel->property("text").toString(), QString("Today weather"));
+    QTRY_VERIFY(!candidates->isVisible());
+
+    // Confirm: the sentence replaces the first one and the second moves with it.
+    QQuickItem* confirm = panel->findChild<QQuickItem*>("confirmButton");
+    QVERIFY(confirm && confirm->isVisible());
+    click(confirm);
+    QCOMPARE(result->property("text").toString(), QString("Today weather I love cat."));
+    const QVariantList indexes = result->property("sentenceIndexes").toList();
+    QCOMPARE(indexes.size(), 2);
+    QCOMPARE(indexes.at(0).toMap().value("len").toInt(), 13);
+    QCOMPARE(indexes.at(1).toMap().value("start").toInt(), 14);
+    QCOMPARE(indexes.at(1).toMap().value("len").toInt(), 11);
+    QVERIFY(state->m_textTransResultHumanModified);
+    QCOMPARE(result->property("lastHighlightIndex").toInt(), 1);
+    QCOMPARE(result->property("selectText2").toString(), QString("I love cat."));
+    QCOMPARE(panel->property("text").toString(), QString());
+}
+
+QTEST_MAIN(SmartEditorTest)
+#include "tst_smarteditor.moc"
