@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -21,5 +22,9 @@ public:
     static QVector<Sentence> split(const QString& text);
     // Word by word through the table; a sentence with no known word comes back
     // marked "[target] sentence".
-    static QString translate(const QString& sentence, const QString& source, const QString& target);
+    // Each term pair (source term, its translation) found in the sentence is put in as
+    // given; terms are tried in the order given, so longer ones should come first.
+    using Terms = QVector<QPair<QString, QString>>;
+    static QString translate(const QString& sentence, const QString& source, const QString& target,
+                             const Terms& terms = Terms());
 };

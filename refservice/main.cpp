@@ -4,6 +4,7 @@
 // free port; the ready line names the one taken.
 #include "AccountSecurity.h"
 #include "Accounts.h"
+#include "Bases.h"
 #include "Billing.h"
 #include "Monitor.h"
 #include "Router.h"
@@ -79,6 +80,11 @@ int main(int argc, char* argv[])
     monitor.install(router);
     Translation translation(store, accounts);
     translation.install(router);
+    Bases bases(store, accounts);
+    bases.install(router);
+    translation.setTermLookup([&bases](const QString& userId, const QString& from, const QString& to) {
+        return bases.termPairs(userId, from, to);
+    });
     TestControls controls(store, accounts);
     controls.install(router);
 

@@ -23,6 +23,10 @@
 #include "app/TestItemMap.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "model/TermDetailTableModel.h"
+#include "model/TermRepoTableModel.h"
+#include "model/TermSentDetailTableModel.h"
+#include "model/TermSentRepoTableModel.h"
 #include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
@@ -93,6 +97,10 @@ void Startup::registerTableModels()
     // In this order: text history, document history, cost records, then the base models.
     qmlRegisterType<TextTransTableModel>("TableModel", 0, 1, "TextTransTableModel");
     qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
+    qmlRegisterType<TermSentRepoTableModel>("TableModel", 0, 1, "TermSentRepoTableModel");
+    qmlRegisterType<TermSentDetailTableModel>("TableModel", 0, 1, "TermSentDetailTableModel");
+    qmlRegisterType<TermRepoTableModel>("TableModel", 0, 1, "TermRepoTableModel");
+    qmlRegisterType<TermDetailTableModel>("TableModel", 0, 1, "TermDetailTableModel");
 }
 
 void Startup::watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url)
