@@ -7,9 +7,11 @@
 #include <QTranslator>
 
 #include "RecordingDispatch.h"
+#include "TestBases.h"
 #include "TestSandbox.h"
 #include "TestHud.h"
 #include "app/FontSubstitution.h"
+#include "app/Startup.h"
 #include "state/State.h"
 
 // Lets a QML test switch the interface language the way start-up installs it.
@@ -94,6 +96,10 @@ public slots:
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
+        context->setContextProperty("$testBases", new TestBases(engine));
+        // The native table models, as start-up registers them.
+        static const bool registered = (Startup::registerTableModels(), true);
+        Q_UNUSED(registered)
     }
 
 private:
