@@ -409,7 +409,7 @@ Window {
                     }
                     DropSelect {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 110
+                        width: root.isEnglish ? 125 : 110
                         textRole: "text"
                         valueRole: "value"
                         model: [{ "text": qsTr("仅我自己"), "value": "myself" }]
