@@ -7,6 +7,9 @@ RepoDetailTableModel::RepoDetailTableModel(const Kind& kind, QObject* parent)
     , m_kind(kind)
 {
     connect(State::instance(), kind.detailChange, this, &RepoDetailTableModel::updateModel);
+    // The window picks a base by writing the id alone; the rows of the base shown before
+    // must not stay under the new one's name until (or unless) its page arrives.
+    connect(State::instance(), kind.curIdChange, this, [this] { updateModel(0); });
 }
 
 RepoDetailTableModel::~RepoDetailTableModel()

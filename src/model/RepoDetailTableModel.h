@@ -23,6 +23,7 @@ public:
         QString State::*curId;
         int State::*sentPage;
         void (State::*detailChange)(int);
+        void (State::*curIdChange)();
     };
 
     static constexpr int PageSize = 50;

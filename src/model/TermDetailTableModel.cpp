@@ -5,7 +5,7 @@
 const RepoDetailTableModel::Kind& TermDetailTableModel::kind()
 {
     static const Kind table{&State::m_termRepoMap, &State::m_termRepoCurId, &State::m_termRepoSentPage,
-                            &State::termRepoDetailChange};
+                            &State::termRepoDetailChange, &State::termRepoCurIdChange};
     return table;
 }
 

@@ -5,7 +5,7 @@
 const RepoDetailTableModel::Kind& TermSentDetailTableModel::kind()
 {
     static const Kind table{&State::m_termSentRepoMap, &State::m_termSentRepoCurId, &State::m_termSentRepoSentPage,
-                            &State::termSentRepoDetailChange};
+                            &State::termSentRepoDetailChange, &State::termSentRepoCurIdChange};
     return table;
 }
 

@@ -228,7 +228,10 @@ void RepoModelsTest::detailRows()
     setProp("SentPage", 0);
     QCOMPARE(model->rowCount(), 0);
     setProp("SentPage", 2);
+    // The window writes the id alone when the user picks a base: the rows follow.
+    layout.clear();
     setProp("CurId", "missing");
+    QCOMPARE(layout.count(), 1);
     QCOMPARE(model->rowCount(), 0);
 }
 

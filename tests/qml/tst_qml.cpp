@@ -11,7 +11,10 @@
 #include "TestSandbox.h"
 #include "TestHud.h"
 #include "app/FontSubstitution.h"
-#include "app/Startup.h"
+#include "model/TermDetailTableModel.h"
+#include "model/TermRepoTableModel.h"
+#include "model/TermSentDetailTableModel.h"
+#include "model/TermSentRepoTableModel.h"
 #include "state/State.h"
 
 // Lets a QML test switch the interface language the way start-up installs it.
@@ -97,8 +100,15 @@ public slots:
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
         context->setContextProperty("$testBases", new TestBases(engine));
-        // The native table models, as start-up registers them.
-        static const bool registered = (Startup::registerTableModels(), true);
+        // The base windows' native models. The text history's stays unregistered: its
+        // view is tested without it.
+        static const bool registered = [] {
+            qmlRegisterType<TermSentRepoTableModel>("TableModel", 0, 1, "TermSentRepoTableModel");
+            qmlRegisterType<TermSentDetailTableModel>("TableModel", 0, 1, "TermSentDetailTableModel");
+            qmlRegisterType<TermRepoTableModel>("TableModel", 0, 1, "TermRepoTableModel");
+            qmlRegisterType<TermDetailTableModel>("TableModel", 0, 1, "TermDetailTableModel");
+            return true;
+        }();
         Q_UNUSED(registered)
     }
 
