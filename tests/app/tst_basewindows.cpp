@@ -108,10 +108,28 @@ void BaseWindowsTest::openListAndClose()
     QVERIFY(Dispatch::instance()->run(Dispatch::Ctrl_Global, "raiseWindow", {name}));
     QCOMPARE(windowLoader->property("item").value<QObject*>(), window);
 
+    // A search that matches nothing, then the window closed.
+    QObject* search = window->findChild<QObject*>("repoSearch");
+    QVERIFY(search);
+    QMetaObject::invokeMethod(search, "setValue", Q_ARG(QVariant, QVariant("no such base")));
+    QTRY_COMPARE(table->property("rows").toInt(), 0);
     window->close();
     QTRY_VERIFY(!windowLoader->property("item").value<QObject*>());
     QVERIFY(!Dispatch::instance()->controller(ctrl));
     QVERIFY(state->property(prefix + "Map").toMap().isEmpty());
+
+    // Opened again: a fresh start from the first page, with every base shown. (The
+    // event loop would have deleted the old window by now; the test's waits do not.)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Dispatch::instance()->run(Dispatch::Ctrl_Global, "raiseWindow", {name}));
+    QTRY_VERIFY(windowLoader->property("item").value<QObject*>());
+    window = qobject_cast<QQuickWindow*>(windowLoader->property("item").value<QObject*>());
+    table = window->findChild<QObject*>("repoTable");
+    QVERIFY(table);
+    QTRY_COMPARE(table->property("rows").toInt(), 2);
+    QVERIFY(state->property(prefix + "SearchText").toString().isEmpty());
+    window->close();
+    QTRY_VERIFY(!windowLoader->property("item").value<QObject*>());
 }
 
 QTEST_MAIN(BaseWindowsTest)
