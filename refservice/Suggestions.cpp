@@ -263,8 +263,14 @@ QJsonObject Suggestions::staticSuggestion(Call& call) const
                                  {"source", word},
                                  {"trans_list", QJsonArray{QJsonObject{{"text", trans}, {"repo_name", DefaultRepo}}}}});
     }
-    return QJsonObject{{"sentence_example_list", sentenceExamples(text, source, target, limitOf(call.json, "sentence", 3))},
-                       {"term_list", terms}};
+    const int sentenceLimit = limitOf(call.json, "sentence", 3);
+    QJsonArray examples = m_userExamples ? m_userExamples(call, text, source, target, sentenceLimit) : QJsonArray();
+    for (const QJsonValue& example : sentenceExamples(text, source, target, sentenceLimit)) {
+        if (examples.size() >= sentenceLimit)
+            break;
+        examples.append(example);
+    }
+    return QJsonObject{{"sentence_example_list", examples}, {"term_list", terms}};
 }
 
 QJsonObject Suggestions::selectionSuggestion(Call& call) const

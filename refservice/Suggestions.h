@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 struct Call;
 class Translation;
 
@@ -16,7 +18,13 @@ class Translation;
 class Suggestions
 {
 public:
+    // The signed-in caller's own sentence pairs resembling a text, in the shape of
+    // sentenceExamples; they come before the built-in corpus.
+    using UserExamples = std::function<QJsonArray(Call& call, const QString& text, const QString& source,
+                                                  const QString& target, int limit)>;
+
     void install(Translation& translation);
+    void setUserExamples(UserExamples lookup) { m_userExamples = std::move(lookup); }
 
     // The example sentences for text, best match first, at most limit, each
     // {"score", "source", "trans_list": [{"text", "score", "repo_name"}]}.
@@ -31,4 +39,6 @@ private:
     QJsonObject staticSuggestion(Call& call) const;
     QJsonObject selectionSuggestion(Call& call) const;
     QJsonObject dynamicSuggestion(Call& call) const;
+
+    UserExamples m_userExamples;
 };

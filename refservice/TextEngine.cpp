@@ -99,9 +99,34 @@ struct Token
     enum Kind { Word, Punct, Space } kind;
     QString text;
     bool known = false;
+    bool term = false;
+    QString replacement;
 };
 
-QVector<Token> tokenize(const QString& text, int language, bool spaced)
+// The length of the term that starts at i: in a spaced language a whole-word match
+// regardless of case, otherwise an exact one. -1 when none does.
+int termAt(const QString& text, int i, const TextEngine::Terms& terms, bool spaced, int* which)
+{
+    for (int t = 0; t < terms.size(); ++t) {
+        const QString& term = terms.at(t).first;
+        if (term.isEmpty() || i + term.size() > text.size())
+            continue;
+        const Qt::CaseSensitivity cs = spaced ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if (QStringRef(&text, i, term.size()).compare(term, cs) != 0)
+            continue;
+        if (spaced) {
+            const int end = i + term.size();
+            if ((i > 0 && isWordChar(text.at(i - 1)) && isWordChar(term.at(0)))
+                || (end < text.size() && isWordChar(text.at(end)) && isWordChar(term.at(term.size() - 1))))
+                continue;
+        }
+        *which = t;
+        return term.size();
+    }
+    return -1;
+}
+
+QVector<Token> tokenize(const QString& text, int language, bool spaced, const TextEngine::Terms& terms = {})
 {
     QVector<Token> tokens;
     const QHash<QString, int>& words = lexicon(language);
@@ -110,6 +135,16 @@ QVector<Token> tokenize(const QString& text, int language, bool spaced)
     const int n = text.size();
     while (i < n) {
         const QChar c = text.at(i);
+        int which = -1;
+        const int termLength = terms.isEmpty() ? -1 : termAt(text, i, terms, spaced, &which);
+        if (termLength > 0) {
+            Token token{Token::Word, text.mid(i, termLength), true};
+            token.term = true;
+            token.replacement = terms.at(which).second;
+            tokens.append(token);
+            i += termLength;
+            continue;
+        }
         if (c.isSpace()) {
             int j = i;
             while (j < n && text.at(j).isSpace())
@@ -286,7 +321,8 @@ QVector<TextEngine::Sentence> TextEngine::split(const QString& text)
     return sentences;
 }
 
-QString TextEngine::translate(const QString& sentence, const QString& source, const QString& target)
+QString TextEngine::translate(const QString& sentence, const QString& source, const QString& target,
+                              const Terms& terms)
 {
     const int from = codeIndex(source);
     const int to = codeIndex(target);
@@ -294,11 +330,12 @@ QString TextEngine::translate(const QString& sentence, const QString& source, co
         return sentence;
     const bool sourceSpaced = Languages::spaced(source);
     const bool targetSpaced = Languages::spaced(target);
-    const QVector<Token> tokens = tokenize(sentence, from, sourceSpaced);
+    const QVector<Token> tokens = tokenize(sentence, from, sourceSpaced, terms);
     const QHash<QString, int>& words = lexicon(from);
 
     QString out;
     int known = 0;
+    bool startsWithTerm = false;
     for (const Token& token : tokens) {
         if (token.kind == Token::Space)
             continue;
@@ -307,7 +344,14 @@ QString TextEngine::translate(const QString& sentence, const QString& source, co
             out += mapPunctuation(token.text.at(0), targetSpaced);
             continue;
         }
-        if (token.known) {
+        if (token.term) {
+            ++known;
+            piece = token.replacement;
+            if (out.isEmpty())
+                startsWithTerm = true;
+            if (piece.isEmpty())
+                continue;
+        } else if (token.known) {
             ++known;
             piece = QString::fromUtf8(Words[words.value(token.text.toLower())][to]);
         }
@@ -321,7 +365,8 @@ QString TextEngine::translate(const QString& sentence, const QString& source, co
     }
     if (known == 0)
         return QStringLiteral("[%1] %2").arg(target, sentence);
-    if (targetSpaced && target != QLatin1String("ko") && !out.isEmpty())
+    // A term is put in as its base spells it.
+    if (targetSpaced && target != QLatin1String("ko") && !out.isEmpty() && !startsWithTerm)
         out[0] = out.at(0).toUpper();
     return out;
 }

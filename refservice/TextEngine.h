@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,9 +21,6 @@ public:
     // end stay.
     static QString mergeBrokenLines(const QString& text, bool spaced);
     static QVector<Sentence> split(const QString& text);
-    // Word by word through the table; a sentence with no known word comes back
-    // marked "[target] sentence".
-    static QString translate(const QString& sentence, const QString& source, const QString& target);
 
     // The table's words found in text, in order of appearance, each once, written as
     // the table writes them (lower case).
@@ -31,4 +29,11 @@ public:
     static QString tableTranslation(const QString& word, const QString& source, const QString& target);
     // Every word of the table in one language, in table order.
     static QStringList vocabulary(const QString& language);
+    // Word by word through the table; a sentence with no known word comes back
+    // marked "[target] sentence". Each term pair (source term, its translation) found
+    // in the sentence is put in as given; terms are tried in the order given, so longer
+    // ones should come first.
+    using Terms = QVector<QPair<QString, QString>>;
+    static QString translate(const QString& sentence, const QString& source, const QString& target,
+                             const Terms& terms = Terms());
 };

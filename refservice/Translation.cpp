@@ -131,9 +131,12 @@ QJsonObject Translation::autoTranslation(Call& call)
     const QString to = call.json.value("target").toObject().value("lang").toString();
     if (!Languages::find(from) || !Languages::find(to) || from == to)
         throw Failure{QStringLiteral("InvalidParam"), QStringLiteral("Unsupported language pair %1-%2").arg(from, to)};
+    TextEngine::Terms terms;
+    if (m_termLookup)
+        terms = m_termLookup(m_accounts.userForSession(call).value("id").toString(), from, to);
     QJsonArray out;
     for (const QJsonValue& sentence : source.value("text_list").toArray())
-        out.append(TextEngine::translate(sentence.toString(), from, to));
+        out.append(TextEngine::translate(sentence.toString(), from, to, terms));
     return QJsonObject{{"auto_translation", out}};
 }
 

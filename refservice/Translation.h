@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class Accounts;
@@ -24,6 +26,12 @@ public:
     void install(Router& router);
     // Lets another module answer a function of "/api/imt".
     void addFunction(const QString& fn, Function function, bool needsSession = true);
+
+    // The signed-in user's term pairs from one language to another, longest source
+    // first: translations put them in for their source terms.
+    using TermLookup = std::function<QVector<QPair<QString, QString>>(const QString& userId, const QString& from,
+                                                                      const QString& to)>;
+    void setTermLookup(TermLookup lookup) { m_termLookup = std::move(lookup); }
 
     // Thrown by a function to answer with that "ret_code" and message.
     struct Failure
@@ -51,4 +59,5 @@ private:
     Store& m_store;
     Accounts& m_accounts;
     QHash<QString, Entry> m_functions;
+    TermLookup m_termLookup;
 };

@@ -4,6 +4,7 @@
 // free port; the ready line names the one taken.
 #include "AccountSecurity.h"
 #include "Accounts.h"
+#include "Bases.h"
 #include "Billing.h"
 #include "Documents.h"
 #include "Monitor.h"
@@ -88,6 +89,16 @@ int main(int argc, char* argv[])
     resources.install(router);
     Documents documents(store, accounts, translation);
     documents.install(router);
+    Bases bases(store, accounts);
+    bases.install(router);
+    translation.setTermLookup([&bases](const QString& userId, const QString& from, const QString& to) {
+        return bases.termPairs(userId, from, to);
+    });
+    suggestions.setUserExamples([&bases, &accounts](Call& call, const QString& text, const QString& from,
+                                                    const QString& to, int limit) {
+        const QString userId = accounts.userForSession(call).value(QStringLiteral("id")).toString();
+        return userId.isEmpty() ? QJsonArray() : bases.sentenceExamples(userId, text, from, to, limit);
+    });
     TestControls controls(store, accounts);
     controls.install(router);
 

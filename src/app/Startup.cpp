@@ -25,6 +25,10 @@
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
 #include "model/FileTransTableModel.h"
+#include "model/TermDetailTableModel.h"
+#include "model/TermRepoTableModel.h"
+#include "model/TermSentDetailTableModel.h"
+#include "model/TermSentRepoTableModel.h"
 #include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
@@ -97,6 +101,10 @@ void Startup::registerTableModels()
     qmlRegisterType<TextTransTableModel>("TableModel", 0, 1, "TextTransTableModel");
     qmlRegisterType<FileTransTableModel>("TableModel", 0, 1, "FileTransTableModel");
     qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
+    qmlRegisterType<TermSentRepoTableModel>("TableModel", 0, 1, "TermSentRepoTableModel");
+    qmlRegisterType<TermSentDetailTableModel>("TableModel", 0, 1, "TermSentDetailTableModel");
+    qmlRegisterType<TermRepoTableModel>("TableModel", 0, 1, "TermRepoTableModel");
+    qmlRegisterType<TermDetailTableModel>("TableModel", 0, 1, "TermDetailTableModel");
 }
 
 void Startup::watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url)

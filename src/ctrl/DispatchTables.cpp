@@ -3,6 +3,8 @@
 #include "ctrl/Dispatch.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/GlobalCtrl.h"
+#include "ctrl/TermCtrl.h"
+#include "ctrl/TermSentCtrl.h"
 #include "ctrl/TextTransCtrl.h"
 #include "ctrl/UserInfoCtrl.h"
 #include "ctrl/UserLoginCtrl.h"
@@ -172,6 +174,39 @@ Dispatch::ActionTable fileTransTable()
     };
 }
 
+template <typename Ctrl>
+QSharedPointer<QObject> makeRepoCtrl()
+{
+    QSharedPointer<Ctrl> ctrl(new Ctrl(nullptr));
+    ctrl->mounted();
+    return ctrl;
+}
+
+// Term bases and sentence bases share their actions.
+Dispatch::ActionTable repoTable()
+{
+    auto c = [](QObject* o) { return static_cast<RepoCtrl*>(o); };
+    return {
+        {"updateRepoList", [c](QObject* o, const Args& a) { c(o)->updateRepoList(a.boolean(0)); }},
+        {"updateRepoSentences", [c](QObject* o, const Args& a) {
+             c(o)->updateRepoSentences(a.str(0), a.boolean(1));
+         }},
+        {"addRepo", [c](QObject* o, const Args& a) {
+             c(o)->addRepo(a.str(0), a.str(1), a.str(2), a.boolean(3));
+         }},
+        {"addRepoSent", [c](QObject* o, const Args& a) { c(o)->addRepoSent(a.str(0), a.str(1), a.str(2)); }},
+        {"deleteRepo", [c](QObject* o, const Args& a) {
+             c(o)->deleteRepo(a.str(0), a.str(1), a.str(2), a.str(3), a.boolean(4));
+         }},
+        {"deleteRepoSent", [c](QObject* o, const Args& a) {
+             c(o)->deleteRepoSent(a.str(0), a.str(1), a.str(2), a.str(3));
+         }},
+        {"updateRepoSent", [c](QObject* o, const Args& a) {
+             c(o)->updateRepoSent(a.str(0), a.str(1), a.str(2), a.str(3));
+         }},
+    };
+}
+
 } // namespace
 
 void DispatchTables::install(Dispatch* dispatch)
@@ -181,4 +216,6 @@ void DispatchTables::install(Dispatch* dispatch)
     dispatch->registerController(Dispatch::Ctrl_FileTrans, makeFileTransCtrl, fileTransTable());
     dispatch->registerController(Dispatch::Ctrl_UserLogin, makeUserLoginCtrl, userLoginTable());
     dispatch->registerController(Dispatch::Ctrl_UserInfo, makeUserInfoCtrl, userInfoTable());
+    dispatch->registerController(Dispatch::Ctrl_Term, makeRepoCtrl<TermCtrl>, repoTable());
+    dispatch->registerController(Dispatch::Ctrl_TermSent, makeRepoCtrl<TermSentCtrl>, repoTable());
 }

@@ -481,6 +481,118 @@
     </message>
 </context>
 <context>
+    <name>RepoAddGroupPop</name>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>语言方向：</source>
+        <translation>Language direction:</translation>
+    </message>
+    <message>
+        <source>可双向使用：</source>
+        <translation>In both directions:</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>RepoAddPairPop</name>
+    <message>
+        <source>原文：</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>译文：</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>RepoCtrl</name>
+    <message>
+        <source>删除后不可恢复</source>
+        <translation>File deletion is not recoverable</translation>
+    </message>
+</context>
+<context>
+    <name>RepoPage</name>
+    <message>
+        <source>可反向使用</source>
+        <translation>In both directions</translation>
+    </message>
+    <message>
+        <source>不可反向使用</source>
+        <translation>No both directions</translation>
+    </message>
+    <message>
+        <source>谁可以查看/编辑：</source>
+        <translation>Who can view/edit</translation>
+    </message>
+    <message>
+        <source>仅我自己</source>
+        <translation>Myself only</translation>
+    </message>
+    <message>
+        <source>显示空格</source>
+        <translation>Render Whitespace</translation>
+    </message>
+    <message>
+        <source>复制原文</source>
+        <translation>Copy Source</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>Copy Target</translation>
+    </message>
+    <message>
+        <source>编辑修改</source>
+        <translation>Edit Example</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Pre</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>句段</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>原文：</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>译文：</source>
+        <translation>Target:</translation>
+    </message>
+</context>
+<context>
     <name>RequestService</name>
     <message>
         <source>登录态过期，请重新登录</source>
@@ -629,6 +741,190 @@
     <message>
         <source>公共句库</source>
         <translation>Common</translation>
+    </message>
+</context>
+<context>
+    <name>TermAddGroupPop</name>
+    <message>
+        <source>创建术语库</source>
+        <translation>Create glossary</translation>
+    </message>
+    <message>
+        <source>术语库名称</source>
+        <translation>Glossary name</translation>
+    </message>
+</context>
+<context>
+    <name>TermAddPairPop</name>
+    <message>
+        <source>修改术语</source>
+        <translation>Edit terminology</translation>
+    </message>
+    <message>
+        <source>创建术语</source>
+        <translation>Create terminology</translation>
+    </message>
+    <message>
+        <source>请输入术语原文</source>
+        <translation>Please input Source</translation>
+    </message>
+    <message>
+        <source>请输入术语译文</source>
+        <translation>Please input Target</translation>
+    </message>
+</context>
+<context>
+    <name>TermCtrl</name>
+    <message>
+        <source>确认删除该术语库吗？</source>
+        <translation>Confirm deletion of glossary?</translation>
+    </message>
+    <message>
+        <source>术语库：%1</source>
+        <translation>Glossary:%1</translation>
+    </message>
+    <message>
+        <source>确认删除当前术语吗？</source>
+        <translation>Confirm deletion of terminology?</translation>
+    </message>
+    <message>
+        <source>术语删除后不可恢复</source>
+        <translation>Deletion is not recoverable</translation>
+    </message>
+</context>
+<context>
+    <name>TermPage</name>
+    <message>
+        <source>术语库</source>
+        <translation>Glossary</translation>
+    </message>
+    <message>
+        <source>*创建的术语对将在后续译文中进行直接替换</source>
+        <translation>*Terminology will be replaced directly in the translation</translation>
+    </message>
+    <message>
+        <source>术语库查询中...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>暂无匹配术语库</source>
+        <translation>No matching glossary</translation>
+    </message>
+    <message>
+        <source>暂无术语库</source>
+        <translation>No glossary</translation>
+    </message>
+    <message>
+        <source>术语对：</source>
+        <translation>Terminology:</translation>
+    </message>
+    <message>
+        <source>添加术语</source>
+        <translation>Create Terminology</translation>
+    </message>
+    <message>
+        <source>删除术语</source>
+        <translation>Delete Terminology</translation>
+    </message>
+    <message>
+        <source>暂无术语</source>
+        <translation>No terminology</translation>
+    </message>
+    <message>
+        <source>暂未选择术语库</source>
+        <translation>No matching glossary</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentAddGroupPop</name>
+    <message>
+        <source>创建例句库</source>
+        <translation>Create example sentence library</translation>
+    </message>
+    <message>
+        <source>例句库名称</source>
+        <translation>Library name</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentAddSentPop</name>
+    <message>
+        <source>修改例句</source>
+        <translation>Edit example</translation>
+    </message>
+    <message>
+        <source>创建例句</source>
+        <translation>Create example</translation>
+    </message>
+    <message>
+        <source>请输入例句原文</source>
+        <translation>Please input Source</translation>
+    </message>
+    <message>
+        <source>请输入例句译文</source>
+        <translation>Please input Target</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentCtrl</name>
+    <message>
+        <source>确认删除该例句库吗？</source>
+        <translation>Confirm deletion of this example sentence library?</translation>
+    </message>
+    <message>
+        <source>例句库：%1</source>
+        <translation>Sentence:%1</translation>
+    </message>
+    <message>
+        <source>确认删除当前例句吗？</source>
+        <translation>Confirm deletion of this example?</translation>
+    </message>
+    <message>
+        <source>例句删除后不可恢复</source>
+        <translation>Deletion is not recoverable</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentPage</name>
+    <message>
+        <source>例句库</source>
+        <translation>Example Sentence Library</translation>
+    </message>
+    <message>
+        <source>*创建的例句对将在后续译文中根据匹配相似度进行智能融合</source>
+        <translation>*Examples integrate intelligence into the translation</translation>
+    </message>
+    <message>
+        <source>例句库查询中...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>暂无匹配例句库</source>
+        <translation>No matching library</translation>
+    </message>
+    <message>
+        <source>暂无例句库</source>
+        <translation>No library</translation>
+    </message>
+    <message>
+        <source>例句对：</source>
+        <translation>Sentences:</translation>
+    </message>
+    <message>
+        <source>添加例句</source>
+        <translation>Create Example</translation>
+    </message>
+    <message>
+        <source>删除例句</source>
+        <translation>Delete Example</translation>
+    </message>
+    <message>
+        <source>暂无例句</source>
+        <translation>No example</translation>
+    </message>
+    <message>
+        <source>暂未选择例句库</source>
+        <translation>No matching example</translation>
     </message>
 </context>
 <context>

@@ -481,6 +481,118 @@
     </message>
 </context>
 <context>
+    <name>RepoAddGroupPop</name>
+    <message>
+        <source>名称：</source>
+        <translation>名稱：</translation>
+    </message>
+    <message>
+        <source>语言方向：</source>
+        <translation>語言方向：</translation>
+    </message>
+    <message>
+        <source>可双向使用：</source>
+        <translation>可雙向使用：</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>RepoAddPairPop</name>
+    <message>
+        <source>原文：</source>
+        <translation>原文：</translation>
+    </message>
+    <message>
+        <source>译文：</source>
+        <translation>譯文：</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>RepoCtrl</name>
+    <message>
+        <source>删除后不可恢复</source>
+        <translation>刪除後不可恢復</translation>
+    </message>
+</context>
+<context>
+    <name>RepoPage</name>
+    <message>
+        <source>可反向使用</source>
+        <translation>可反向使用</translation>
+    </message>
+    <message>
+        <source>不可反向使用</source>
+        <translation>不可反向使用</translation>
+    </message>
+    <message>
+        <source>谁可以查看/编辑：</source>
+        <translation>誰可以檢視/編輯：</translation>
+    </message>
+    <message>
+        <source>仅我自己</source>
+        <translation>僅我自己</translation>
+    </message>
+    <message>
+        <source>显示空格</source>
+        <translation>顯示空格</translation>
+    </message>
+    <message>
+        <source>复制原文</source>
+        <translation>複製原文</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>複製譯文</translation>
+    </message>
+    <message>
+        <source>编辑修改</source>
+        <translation>編輯修改</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>上一個</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>下一個</translation>
+    </message>
+    <message>
+        <source>句段</source>
+        <translation>句段</translation>
+    </message>
+    <message>
+        <source>原文：</source>
+        <translation>原文：</translation>
+    </message>
+    <message>
+        <source>译文：</source>
+        <translation>譯文：</translation>
+    </message>
+</context>
+<context>
     <name>RequestService</name>
     <message>
         <source>登录态过期，请重新登录</source>
@@ -629,6 +741,190 @@
     <message>
         <source>公共句库</source>
         <translation>公共句庫</translation>
+    </message>
+</context>
+<context>
+    <name>TermAddGroupPop</name>
+    <message>
+        <source>创建术语库</source>
+        <translation>建立術語庫</translation>
+    </message>
+    <message>
+        <source>术语库名称</source>
+        <translation>術語庫名稱</translation>
+    </message>
+</context>
+<context>
+    <name>TermAddPairPop</name>
+    <message>
+        <source>修改术语</source>
+        <translation>修改術語</translation>
+    </message>
+    <message>
+        <source>创建术语</source>
+        <translation>建立術語</translation>
+    </message>
+    <message>
+        <source>请输入术语原文</source>
+        <translation>請輸入術語原文</translation>
+    </message>
+    <message>
+        <source>请输入术语译文</source>
+        <translation>請輸入術語譯文</translation>
+    </message>
+</context>
+<context>
+    <name>TermCtrl</name>
+    <message>
+        <source>确认删除该术语库吗？</source>
+        <translation>確認刪除該術語庫嗎？</translation>
+    </message>
+    <message>
+        <source>术语库：%1</source>
+        <translation>術語庫：%1</translation>
+    </message>
+    <message>
+        <source>确认删除当前术语吗？</source>
+        <translation>確認刪除當前術語嗎？</translation>
+    </message>
+    <message>
+        <source>术语删除后不可恢复</source>
+        <translation>術語刪除後不可恢復</translation>
+    </message>
+</context>
+<context>
+    <name>TermPage</name>
+    <message>
+        <source>术语库</source>
+        <translation>術語庫</translation>
+    </message>
+    <message>
+        <source>*创建的术语对将在后续译文中进行直接替换</source>
+        <translation>*建立的術語對將在後續譯文中進行直接替換</translation>
+    </message>
+    <message>
+        <source>术语库查询中...</source>
+        <translation>術語庫查詢中...</translation>
+    </message>
+    <message>
+        <source>暂无匹配术语库</source>
+        <translation>暫無匹配術語庫</translation>
+    </message>
+    <message>
+        <source>暂无术语库</source>
+        <translation>暫無術語庫</translation>
+    </message>
+    <message>
+        <source>术语对：</source>
+        <translation>術語對：</translation>
+    </message>
+    <message>
+        <source>添加术语</source>
+        <translation>新增術語</translation>
+    </message>
+    <message>
+        <source>删除术语</source>
+        <translation>刪除術語</translation>
+    </message>
+    <message>
+        <source>暂无术语</source>
+        <translation>暫無術語</translation>
+    </message>
+    <message>
+        <source>暂未选择术语库</source>
+        <translation>暫未選擇術語庫</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentAddGroupPop</name>
+    <message>
+        <source>创建例句库</source>
+        <translation>建立例句庫</translation>
+    </message>
+    <message>
+        <source>例句库名称</source>
+        <translation>例句庫名稱</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentAddSentPop</name>
+    <message>
+        <source>修改例句</source>
+        <translation>修改例句</translation>
+    </message>
+    <message>
+        <source>创建例句</source>
+        <translation>建立例句</translation>
+    </message>
+    <message>
+        <source>请输入例句原文</source>
+        <translation>請輸入例句原文</translation>
+    </message>
+    <message>
+        <source>请输入例句译文</source>
+        <translation>請輸入例句譯文</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentCtrl</name>
+    <message>
+        <source>确认删除该例句库吗？</source>
+        <translation>確認刪除該例句庫嗎？</translation>
+    </message>
+    <message>
+        <source>例句库：%1</source>
+        <translation>例句庫：%1</translation>
+    </message>
+    <message>
+        <source>确认删除当前例句吗？</source>
+        <translation>確認刪除當前例句嗎？</translation>
+    </message>
+    <message>
+        <source>例句删除后不可恢复</source>
+        <translation>例句刪除後不可恢復</translation>
+    </message>
+</context>
+<context>
+    <name>TermSentPage</name>
+    <message>
+        <source>例句库</source>
+        <translation>例句庫</translation>
+    </message>
+    <message>
+        <source>*创建的例句对将在后续译文中根据匹配相似度进行智能融合</source>
+        <translation>*建立的例句對將在後續譯文中根據匹配相似度進行智慧融合</translation>
+    </message>
+    <message>
+        <source>例句库查询中...</source>
+        <translation>例句庫查詢中...</translation>
+    </message>
+    <message>
+        <source>暂无匹配例句库</source>
+        <translation>暫無匹配例句庫</translation>
+    </message>
+    <message>
+        <source>暂无例句库</source>
+        <translation>暫無例句庫</translation>
+    </message>
+    <message>
+        <source>例句对：</source>
+        <translation>例句對：</translation>
+    </message>
+    <message>
+        <source>添加例句</source>
+        <translation>新增例句</translation>
+    </message>
+    <message>
+        <source>删除例句</source>
+        <translation>刪除例句</translation>
+    </message>
+    <message>
+        <source>暂无例句</source>
+        <translation>暫無例句</translation>
+    </message>
+    <message>
+        <source>暂未选择例句库</source>
+        <translation>暫未選擇例句庫</translation>
     </message>
 </context>
 <context>

@@ -7,12 +7,17 @@
 #include <QTranslator>
 
 #include "RecordingDispatch.h"
+#include "TestBases.h"
 #include "TestSandbox.h"
 #include "TestHud.h"
 #include "TestAccount.h"
 #include "TestFileHistory.h"
 #include "model/FileTransTableModel.h"
 #include "app/FontSubstitution.h"
+#include "model/TermDetailTableModel.h"
+#include "model/TermRepoTableModel.h"
+#include "model/TermSentDetailTableModel.h"
+#include "model/TermSentRepoTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "state/State.h"
 #include "util/AppConfig.h"
@@ -85,9 +90,13 @@ public slots:
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         m_iconFamily = families.isEmpty() ? QStringLiteral("glossamericon") : families.first();
         FontSubstitution::install(QStringLiteral("zh"));
-        // Only the cost-record model: the text pages' tests load without theirs.
-        qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
+        // Every native model but the text history's: its view is tested without it.
         qmlRegisterType<FileTransTableModel>("TableModel", 0, 1, "FileTransTableModel");
+        qmlRegisterType<UserBillTableModel>("TableModel", 0, 1, "UserBillTableModel");
+        qmlRegisterType<TermSentRepoTableModel>("TableModel", 0, 1, "TermSentRepoTableModel");
+        qmlRegisterType<TermSentDetailTableModel>("TableModel", 0, 1, "TermSentDetailTableModel");
+        qmlRegisterType<TermRepoTableModel>("TableModel", 0, 1, "TermRepoTableModel");
+        qmlRegisterType<TermDetailTableModel>("TableModel", 0, 1, "TermDetailTableModel");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -105,6 +114,7 @@ public slots:
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
+        context->setContextProperty("$testBases", new TestBases(engine));
     }
 
 private:

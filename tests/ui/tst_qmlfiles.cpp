@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 #include <QtTest>
 
+#include "app/Startup.h"
+
 // Every QML file in the resources compiles: a mistake in a file that no test loads
 // would otherwise show only when its page opens.
 class QmlFilesTest : public QObject
@@ -10,6 +12,8 @@ class QmlFilesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The native table models, as start-up registers them before the QML loads.
+    void initTestCase() { Startup::registerTableModels(); }
     void compiles_data();
     void compiles();
 };

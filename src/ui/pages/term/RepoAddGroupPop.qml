@@ -1,0 +1,160 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../components"
+import "RepoLogic.js" as RepoLogic
+
+// Creates a base: name, language direction and whether it may be used both ways.
+Popup {
+    id: root
+    property int ctrl: 0
+    property string titleText: ""
+    property string namePlaceholder: ""
+    readonly property bool isEnglish: $state.language === "en"
+    readonly property int labelWidth: isEnglish ? 130 : 100
+    readonly property string nameValue: nameInput.value
+
+    function accept() {
+        var name = nameInput.value
+        if (name === "")
+            return
+        $dispatch.run(ctrl, "addRepo", [name, sourceSelect.currentValue === undefined ? "" : String(sourceSelect.currentValue),
+                                        targetSelect.currentValue === undefined ? "" : String(targetSelect.currentValue),
+                                        reverseSelect.currentValue === "yes"])
+        close()
+    }
+
+    width: 520
+    height: 300
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 0
+    background: Rectangle { color: "white"; radius: 4 }
+
+    onOpened: {
+        nameInput.setValue("")
+        nameInput.error = false
+    }
+
+    Text {
+        objectName: "groupPopTitle"
+        x: 20
+        y: 16
+        text: root.titleText
+        font.family: $mainfont
+        font.pixelSize: 16
+        font.bold: true
+        color: "#333333"
+    }
+    IconButton {
+        objectName: "groupPopClose"
+        x: parent.width - width - 16
+        y: 14
+        icon: 0xe61a
+        size: 18
+        onClicked: root.close()
+    }
+
+    Column {
+        x: 20
+        y: 60
+        spacing: 20
+
+        Row {
+            spacing: 10
+            Text {
+                width: root.labelWidth
+                height: 36
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("名称：")
+                font.family: $mainfont
+                font.pixelSize: 14
+                color: "#333333"
+            }
+            PasswdInput {
+                id: nameInput
+                objectName: "groupNameInput"
+                width: 300
+                encypt: false
+                fontSize: 14
+                placeholder: root.namePlaceholder
+                onTextChange: error = text === ""
+            }
+        }
+        Row {
+            spacing: 10
+            Text {
+                width: root.labelWidth
+                height: 30
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("语言方向：")
+                font.family: $mainfont
+                font.pixelSize: 14
+                color: "#333333"
+            }
+            DropSelect {
+                id: sourceSelect
+                objectName: "groupSourceSelect"
+                width: 120
+                textRole: "text"
+                valueRole: "value"
+                model: RepoLogic.sourceList($state.textTransLangData, root.isEnglish)
+            }
+            Text {
+                height: 30
+                verticalAlignment: Text.AlignVCenter
+                text: "-"
+                color: "#333333"
+            }
+            DropSelect {
+                id: targetSelect
+                objectName: "groupTargetSelect"
+                width: 120
+                textRole: "text"
+                valueRole: "value"
+                model: RepoLogic.targetList($state.textTransLangData, sourceSelect.currentValue, root.isEnglish)
+            }
+        }
+        Row {
+            spacing: 10
+            Text {
+                width: root.labelWidth
+                height: 30
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("可双向使用：")
+                font.family: $mainfont
+                font.pixelSize: 14
+                color: "#333333"
+            }
+            DropSelect {
+                id: reverseSelect
+                objectName: "groupReverseSelect"
+                width: 120
+                textRole: "text"
+                valueRole: "value"
+                model: [{ "text": qsTr("是"), "value": "yes" }, { "text": qsTr("否"), "value": "no" }]
+            }
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        spacing: 12
+        Button {
+            objectName: "groupPopCancel"
+            text: qsTr("取消")
+            onClicked: root.close()
+        }
+        Button {
+            objectName: "groupPopOk"
+            text: qsTr("确定")
+            highlighted: true
+            onClicked: root.accept()
+        }
+    }
+}

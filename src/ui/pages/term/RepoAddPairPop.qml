@@ -1,0 +1,152 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../components"
+
+// Adds an entry to a base, or edits one when repoSentId is set.
+Popup {
+    id: root
+    property int ctrl: 0
+    property string repoId: ""
+    property string repoSentId: ""
+    property string initSource: ""
+    property string initTarget: ""
+    property string editTitle: ""
+    property string createTitle: ""
+    property string sourcePlaceholder: ""
+    property string targetPlaceholder: ""
+    property int areaHeight: 80
+    readonly property alias sourceText: sourceArea.text
+    readonly property alias targetText: targetArea.text
+
+    function accept() {
+        var source = sourceArea.text
+        var target = targetArea.text
+        if (source === "" || target === "")
+            return
+        if (repoSentId !== "")
+            $dispatch.run(ctrl, "updateRepoSent", [repoSentId, repoId, source, target])
+        else
+            $dispatch.run(ctrl, "addRepoSent", [repoId, source, target])
+        close()
+    }
+
+    width: 520
+    height: 340
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 0
+    background: Rectangle { color: "white"; radius: 4 }
+
+    onOpened: {
+        sourceArea.text = initSource
+        targetArea.text = initTarget
+    }
+
+    Text {
+        objectName: "pairPopTitle"
+        x: 20
+        y: 16
+        text: root.repoSentId !== "" ? root.editTitle : root.createTitle
+        font.family: $mainfont
+        font.pixelSize: 16
+        font.bold: true
+        color: "#333333"
+    }
+    IconButton {
+        objectName: "pairPopClose"
+        x: parent.width - width - 16
+        y: 14
+        icon: 0xe61a
+        size: 18
+        onClicked: root.close()
+    }
+
+    Column {
+        x: 20
+        y: 56
+        spacing: 16
+        Row {
+            spacing: 8
+            Text {
+                width: 40
+                height: root.areaHeight
+                topPadding: 6
+                text: qsTr("原文：")
+                font.family: $mainfont
+                font.pixelSize: 14
+                color: "#333333"
+            }
+            Rectangle {
+                width: 430
+                height: root.areaHeight
+                radius: 2
+                border.width: 1
+                border.color: sourceArea.activeFocus ? "#366CB3" : "#e5e5e5"
+                ScrollView {
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    clip: true
+                    PTextArea {
+                        id: sourceArea
+                        objectName: "pairSourceArea"
+                        wrapMode: TextEdit.WrapAnywhere
+                        placeholderText: root.sourcePlaceholder
+                        font.family: $mainfont
+                        font.pixelSize: 14
+                    }
+                }
+            }
+        }
+        Row {
+            spacing: 8
+            Text {
+                width: 40
+                height: root.areaHeight
+                topPadding: 6
+                text: qsTr("译文：")
+                font.family: $mainfont
+                font.pixelSize: 14
+                color: "#333333"
+            }
+            Rectangle {
+                width: 430
+                height: root.areaHeight
+                radius: 2
+                border.width: 1
+                border.color: targetArea.activeFocus ? "#366CB3" : "#e5e5e5"
+                ScrollView {
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    clip: true
+                    PTextArea {
+                        id: targetArea
+                        objectName: "pairTargetArea"
+                        wrapMode: TextEdit.WrapAnywhere
+                        placeholderText: root.targetPlaceholder
+                        font.family: $mainfont
+                        font.pixelSize: 14
+                    }
+                }
+            }
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        spacing: 12
+        Button {
+            objectName: "pairPopCancel"
+            text: qsTr("取消")
+            onClicked: root.close()
+        }
+        Button {
+            objectName: "pairPopOk"
+            text: qsTr("确定")
+            highlighted: true
+            onClicked: root.accept()
+        }
+    }
+}

@@ -1,0 +1,80 @@
+.pragma library
+
+// The current base as the window shows it: the base entry plus its source and target
+// names, the entries of the page shown and its page count; an empty record when the
+// current id names no base.
+function repoDetail(bases, curId, page) {
+    var base = bases ? bases[curId] : undefined
+    if (!base || curId === "$end") {
+        return { id: "", name: "", sentences: [], reverse: false, sentenceCount: 0,
+                 exchange: "", source: "", target: "", pageCount: 0 }
+    }
+    var detail = {}
+    for (var key in base)
+        detail[key] = base[key]
+    var parts = String(base.exchange === undefined ? "" : base.exchange).split("\u2192")
+    detail.source = parts.length === 2 ? parts[0] : ""
+    detail.target = parts.length === 2 ? parts[1] : ""
+    var pages = base.sentences || {}
+    var list = pages[String(page)]
+    detail.sentences = list ? list : []
+    detail.pageCount = base.pageCount ? base.pageCount : 0
+    return detail
+}
+
+// Items placed one by one: one with a priority of 0 or more goes before the first
+// placed item of lower priority (else at the end); a negative priority goes last.
+function ordered(items) {
+    var out = []
+    for (var i = 0; i < items.length; ++i) {
+        var item = items[i]
+        var at = out.length
+        if (item.prio >= 0) {
+            for (var j = 0; j < out.length; ++j) {
+                if (out[j].prio < item.prio) {
+                    at = j
+                    break
+                }
+            }
+        }
+        out.splice(at, 0, item)
+    }
+    return out
+}
+
+function item(langs, code, english, prio) {
+    var record = langs[code]
+    return { text: String(english ? record.enName : record.name), value: code,
+             prio: prio === undefined ? Number(record.prio || 0) : prio }
+}
+
+// Every language of the map but "auto".
+function sourceList(langs, english) {
+    var items = []
+    for (var code in langs) {
+        if (code !== "auto")
+            items.push(item(langs, code, english))
+    }
+    return ordered(items)
+}
+
+// For "auto" every language; otherwise the source itself first in rank (a base may
+// have one language on both sides), then the source's own targets.
+function targetList(langs, source, english) {
+    if (!langs || !langs[source] || source === "auto")
+        return sourceList(langs || {}, english)
+    var items = [item(langs, source, english, 1)]
+    var targets = langs[source].target || []
+    for (var i = 0; i < targets.length; ++i) {
+        var code = targets[i]
+        if (code !== "auto" && code !== source && langs[code])
+            items.push(item(langs, code, english))
+    }
+    return ordered(items)
+}
+
+// Every space drawn as a dot while white space is shown.
+function shown(text, renderWhiteSpace) {
+    var s = text === undefined || text === null ? "" : String(text)
+    return renderWhiteSpace ? s.replace(/ /g, ".") : s
+}

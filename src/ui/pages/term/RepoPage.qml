@@ -1,0 +1,705 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+import "../../components"
+import "RepoLogic.js" as RepoLogic
+
+// The window of one kind of base (term bases or sentence bases): the list of bases on
+// the left, the current base's entries on the right. Everything that differs between
+// the kinds comes in through the properties below.
+Window {
+    id: root
+
+    // What differs between the kinds.
+    property string windowName: ""
+    property int ctrl: 0
+    property string prefix: ""            // of the State members: "termRepo", "termSentRepo"
+    property string showFlag: ""          // the State flag that keeps the window
+    property var listModel: null
+    property var detailModel: null
+    property Component groupPopComponent: null
+    property Component pairPopComponent: null
+    property int titleIcon: 0
+    property string note: ""
+    property string listLoadingText: ""
+    property int listLoadingCode: 0
+    property int entriesLoadingCode: 0
+    property string emptyMatchText: ""
+    property string emptyListText: ""
+    property string pairCountLabel: ""
+    property string addEntryText: ""
+    property string deleteEntryText: ""
+    property int entryButtonEnglishWidth: 140
+    property string emptyTableText: ""
+    property string noBaseText: ""
+
+    readonly property int retcode: $state.retcode
+    readonly property bool isEnglish: $state.language === "en"
+    property bool renderWhiteSpace: false
+    readonly property var bases: $state[prefix + "Map"]
+    readonly property string curId: $state[prefix + "CurId"]
+    readonly property int sentPage: $state[prefix + "SentPage"]
+    readonly property int sentIndex: $state[prefix + "SentIndex"]
+    readonly property string searchText: $state[prefix + "SearchText"]
+    readonly property var repoDetail: RepoLogic.repoDetail(bases, curId, sentPage)
+    readonly property var currentEntry: sentIndex >= 0 && sentIndex < repoDetail.sentences.length
+                                        ? repoDetail.sentences[sentIndex] : null
+    property var groupPop: null
+    property var pairPop: null
+
+    function global(action, args) { $dispatch.run($dispatch.Ctrl_Global, action, args) }
+    function setIndex(index) { $state[prefix + "SentIndex"] = index }
+
+    function selectRepo(repoId) {
+        if (repoId === curId)
+            return
+        $state[prefix + "CurId"] = repoId
+        $dispatch.run(ctrl, "updateRepoSentences", [repoId, true])
+    }
+    function openGroupPop() { groupPop.open() }
+    function openPairPop(entry) {
+        pairPop.repoId = repoDetail.id
+        pairPop.repoSentId = entry ? String(entry.id) : ""
+        pairPop.initSource = entry ? String(entry.source) : ""
+        pairPop.initTarget = entry ? String(entry.target) : ""
+        pairPop.open()
+    }
+    function deleteRepo() {
+        $dispatch.run(ctrl, "deleteRepo", [repoDetail.id, repoDetail.name, repoDetail.sourceLang || "",
+                                           repoDetail.targetLang || "", repoDetail.reverse === true])
+    }
+    function deleteEntry() {
+        if (!currentEntry)
+            return
+        $dispatch.run(ctrl, "deleteRepoSent", [String(currentEntry.id), repoDetail.id, String(currentEntry.source),
+                                               String(currentEntry.target)])
+    }
+    function copyEntry(target) {
+        if (currentEntry)
+            global("copyText", [String(target ? currentEntry.target : currentEntry.source)])
+    }
+    function choosePage(page) {
+        $state[prefix + "SentPage"] = page
+        $dispatch.run(ctrl, "updateRepoSentences", [repoDetail.id, false])
+    }
+    function loadMoreRepos() {
+        if (repoTable.rows > 0 && repoTable.atYEnd)
+            $dispatch.run(ctrl, "updateRepoList", [false])
+    }
+
+    width: 960
+    height: 600
+    minimumWidth: $state.mainWindowSize["minWidth"]
+    minimumHeight: $state.mainWindowSize["minHeight"]
+    flags: Qt.Dialog
+    color: "white"
+
+    Component.onCompleted: {
+        groupPop = makePop(groupPopComponent)
+        pairPop = makePop(pairPopComponent)
+        // A search of an earlier opening would hide every base of this one.
+        $state[prefix + "SearchText"] = ""
+        global("windowStateChange", [windowName, true])
+        width = Math.max(minimumWidth, $state.mainWindowSize["width"] * 0.9)
+        height = Math.max(minimumHeight, $state.mainWindowSize["height"] * 0.9)
+        if ($state.platform === "mac")
+            global("hideWindowTitleBar", [windowName])
+        $dispatch.initController(ctrl)
+        global("windowCenterInScreen", [windowName])
+    }
+    Component.onDestruction: {
+        global("windowStateChange", [windowName, false])
+        $dispatch.releaseController(ctrl)
+        $state[showFlag] = false
+    }
+    onClosing: function(close) {
+        close.accepted = false
+        global("windowStateChange", [windowName, false])
+        $state[showFlag] = false
+    }
+    onActiveChanged: global("windowActiveChange", [windowName, active])
+
+    onSentPageChanged: pageBar.follow(sentPage)
+
+    // Title bar
+    Rectangle {
+        id: titleBar
+        objectName: "repoTitleBar"
+        width: parent.width
+        height: 36
+        color: "#e9edf0"
+        Row {
+            x: $state.platform === "mac" ? 80 : 10
+            height: parent.height
+            spacing: 0
+            IconImage {
+                width: 32
+                height: 32
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                icon: root.titleIcon
+                size: 16
+                color: "#7f7f7f"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
+                font.family: $mainfont
+                font.pixelSize: $state.windowFontSize["large"]
+                color: "#7f7f7f"
+            }
+            Item { width: 20; height: 1 }
+            Text {
+                objectName: "repoNote"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.note
+                font.family: $mainfont
+                font.pixelSize: $state.windowFontSize["small"]
+                color: "#7f7f7f"
+            }
+        }
+    }
+
+    // Left column: search, bases, add and delete.
+    Item {
+        id: leftColumn
+        y: titleBar.height
+        width: 100 + 60 * $state.windowWidthScale
+        height: parent.height - titleBar.height
+
+        PasswdInput {
+            id: searchInput
+            objectName: "repoSearch"
+            width: parent.width
+            height: 36
+            encypt: false
+            fontSize: 15
+            rightBtnIcon: 0xe60d
+            radius: 0
+            onTextChange: $state[root.prefix + "SearchText"] = text
+        }
+
+        RectLoading {
+            objectName: "repoListLoading"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 60
+            size: 28
+            textMargin: 4
+            title: root.listLoadingText
+            running: repoTable.rows === 0 && root.retcode === root.listLoadingCode
+        }
+
+        Column {
+            objectName: "repoListEmpty"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 60
+            spacing: 8
+            visible: repoTable.rows === 0 && root.retcode !== root.listLoadingCode
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 92
+                height: 76
+                source: "qrc:/assets/empty.png"
+            }
+            Text {
+                objectName: "repoListEmptyText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.searchText !== "" ? root.emptyMatchText : root.emptyListText
+                font.family: $mainfont
+                font.pixelSize: 13
+                color: "#999999"
+            }
+        }
+
+        TableView {
+            id: repoTable
+            objectName: "repoTable"
+            y: 36
+            width: parent.width
+            height: parent.height - 72
+            visible: rows > 0
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.listModel
+            columnWidthProvider: function() { return repoTable.width }
+            rowHeightProvider: function() { return 36 }
+            ScrollBar.vertical: ScrollBar { width: 6; policy: ScrollBar.AsNeeded }
+            onAtYEndChanged: root.loadMoreRepos()
+            onRowsChanged: root.loadMoreRepos()
+            delegate: Rectangle {
+                id: repoRow
+                readonly property bool current: repoId === root.curId
+                implicitHeight: 36
+                color: "white"
+                Rectangle {
+                    width: 2
+                    height: parent.height
+                    visible: repoRow.current || rowMouse.containsMouse
+                    color: repoRow.current ? "#0052d9" : "#880052d9"
+                }
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: repoName === undefined ? "" : repoName
+                    font.family: $mainfont
+                    font.pixelSize: 14
+                    color: repoRow.current ? "#0052d9" : "#333333"
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: "#d7d7d7"
+                }
+                MouseArea {
+                    id: rowMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onEntered: searchInput.setFocus(false)
+                    onClicked: {
+                        searchInput.setFocus(false)
+                        root.selectRepo(repoId)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 36
+            color: "white"
+            Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
+            Row {
+                anchors.centerIn: parent
+                spacing: 30
+                IconButton {
+                    objectName: "repoAddButton"
+                    width: 26
+                    height: 26
+                    icon: 0xe6da
+                    size: 20
+                    normalColor: "#666666"
+                    hoverColor: "#0052d9"
+                    onClicked: root.openGroupPop()
+                }
+                IconButton {
+                    objectName: "repoDeleteButton"
+                    width: 26
+                    height: 26
+                    icon: 0xe623
+                    size: 20
+                    enable: root.curId !== ""
+                    normalColor: "#666666"
+                    hoverColor: "#0052d9"
+                    disableColor: "#cccccc"
+                    onClicked: root.deleteRepo()
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        x: leftColumn.width
+        y: titleBar.height
+        width: 1
+        height: leftColumn.height
+        color: "#d7d7d7"
+    }
+
+    // Middle panel: the current base.
+    Item {
+        id: panel
+        x: leftColumn.width + 1
+        y: titleBar.height
+        width: parent.width - x - 10
+        height: parent.height - titleBar.height
+
+        Column {
+            objectName: "noRepoPlaceholder"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 56
+            spacing: 8
+            visible: root.repoDetail.id === ""
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 92
+                height: 76
+                source: "qrc:/assets/empty.png"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.noBaseText
+                font.family: $mainfont
+                font.pixelSize: 13
+                color: "#999999"
+            }
+        }
+
+        Item {
+            objectName: "repoDetailPanel"
+            anchors.fill: parent
+            visible: root.repoDetail.id !== ""
+
+            Row {
+                id: titleRow
+                x: 10
+                height: 46
+                spacing: 10
+                Text {
+                    objectName: "repoDetailName"
+                    width: 150
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: root.repoDetail.name
+                    font.family: $mainfont
+                    font.pixelSize: 15
+                    font.bold: true
+                    color: "#333333"
+                }
+                Text {
+                    objectName: "repoDetailExchange"
+                    width: root.isEnglish ? 150 : 120
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: root.repoDetail.exchange
+                    font.family: $mainfont
+                    font.pixelSize: 13
+                    color: "#666666"
+                }
+                Text {
+                    width: root.isEnglish ? 150 : 120
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: root.repoDetail.reverse ? qsTr("可反向使用") : qsTr("不可反向使用")
+                    font.family: $mainfont
+                    font.pixelSize: 13
+                    color: "#666666"
+                }
+                Text {
+                    objectName: "repoDetailCount"
+                    width: 140
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: root.pairCountLabel + root.repoDetail.sentenceCount
+                    font.family: $mainfont
+                    font.pixelSize: 13
+                    color: "#666666"
+                }
+                Row {
+                    width: root.isEnglish ? 260 : 220
+                    height: parent.height
+                    spacing: 6
+                    Text {
+                        height: parent.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: qsTr("谁可以查看/编辑：")
+                        font.family: $mainfont
+                        font.pixelSize: 13
+                        color: "#666666"
+                    }
+                    DropSelect {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: root.isEnglish ? 125 : 110
+                        textRole: "text"
+                        valueRole: "value"
+                        model: [{ "text": qsTr("仅我自己"), "value": "myself" }]
+                    }
+                }
+                RectLoading {
+                    objectName: "repoDetailLoading"
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 32
+                    title: ""
+                    running: root.retcode === root.entriesLoadingCode
+                }
+            }
+
+            Row {
+                id: functionRow
+                objectName: "repoFunctionRow"
+                x: 10
+                y: titleRow.height
+                height: 44
+                readonly property bool hasEntry: root.sentIndex >= 0
+                Repeater {
+                    model: [
+                        { "name": "whitespace", "label": qsTr("显示空格"), "icon": 0xe7bc, "wide": 150 },
+                        { "name": "addEntry", "label": root.addEntryText, "icon": 0xe60e, "wide": root.entryButtonEnglishWidth },
+                        { "name": "deleteEntry", "label": root.deleteEntryText, "icon": 0xe623, "wide": root.entryButtonEnglishWidth },
+                        { "name": "copySource", "label": qsTr("复制原文"), "icon": 0xe611, "wide": 100 },
+                        { "name": "copyTarget", "label": qsTr("复制译文"), "icon": 0xe614, "wide": 100 },
+                        { "name": "editEntry", "label": qsTr("编辑修改"), "icon": 0xe610, "wide": 100 },
+                        { "name": "previous", "label": qsTr("上一个"), "icon": 0xe612, "wide": 60 },
+                        { "name": "next", "label": qsTr("下一个"), "icon": 0xe613, "wide": 60 }
+                    ]
+                    delegate: Row {
+                        height: functionRow.height
+                        Rectangle {
+                            width: 1
+                            height: 24
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: index > 0
+                            color: "#d7d7d7"
+                        }
+                        IconTextVerticalButton {
+                            objectName: "fn_" + modelData.name
+                            width: root.isEnglish ? modelData.wide : 80
+                            height: functionRow.height
+                            icon: modelData.icon
+                            iconSize: 16
+                            iconHeight: 18
+                            size: 12
+                            text: modelData.label
+                            normalColor: "#333333"
+                            hoverColor: "#0052d9"
+                            disableColor: "#bbbbbb"
+                            enable: {
+                                switch (modelData.name) {
+                                case "whitespace":
+                                case "addEntry":
+                                    return true
+                                case "previous":
+                                    return root.sentIndex > 0
+                                case "next":
+                                    return root.sentIndex >= 0 && root.sentIndex < root.repoDetail.sentences.length - 1
+                                default:
+                                    return functionRow.hasEntry
+                                }
+                            }
+                            selectColor: modelData.name === "whitespace" && root.renderWhiteSpace ? "#0052d9" : "#333333"
+                            onClicked: {
+                                switch (modelData.name) {
+                                case "whitespace":
+                                    root.renderWhiteSpace = !root.renderWhiteSpace
+                                    break
+                                case "addEntry":
+                                    root.openPairPop(null)
+                                    break
+                                case "deleteEntry":
+                                    root.deleteEntry()
+                                    break
+                                case "copySource":
+                                    root.copyEntry(false)
+                                    break
+                                case "copyTarget":
+                                    root.copyEntry(true)
+                                    break
+                                case "editEntry":
+                                    if (root.currentEntry)
+                                        root.openPairPop(root.currentEntry)
+                                    break
+                                case "previous":
+                                    root.setIndex(root.sentIndex - 1)
+                                    break
+                                case "next":
+                                    root.setIndex(root.sentIndex + 1)
+                                    break
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                id: tableFrame
+                objectName: "entryTableFrame"
+                x: 10
+                y: functionRow.y + functionRow.height
+                width: parent.width - 20
+                height: parent.height - functionRow.y - 96
+                border.width: 1
+                border.color: "#d7d7d7"
+
+                Row {
+                    id: tableHeader
+                    x: 1
+                    y: 1
+                    width: parent.width - 2
+                    height: 32
+                    Text {
+                        width: 61
+                        height: parent.height
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: qsTr("句段")
+                        font.family: $mainfont
+                        font.pixelSize: 13
+                        color: "#333333"
+                    }
+                    Text {
+                        objectName: "entryHeaderSource"
+                        width: (parent.width - 61) / 2
+                        height: parent.height
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        text: qsTr("原文：") + root.repoDetail.source
+                        font.family: $mainfont
+                        font.pixelSize: 13
+                        color: "#333333"
+                    }
+                    Text {
+                        objectName: "entryHeaderTarget"
+                        width: (parent.width - 61) / 2
+                        height: parent.height
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        text: qsTr("译文：") + root.repoDetail.target
+                        font.family: $mainfont
+                        font.pixelSize: 13
+                        color: "#333333"
+                    }
+                }
+
+                TableView {
+                    id: entryTable
+                    objectName: "entryTable"
+                    x: 1
+                    y: tableHeader.height + 1
+                    width: parent.width - 2
+                    height: parent.height - tableHeader.height - 2
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: root.detailModel
+                    columnWidthProvider: function() { return Math.max(entryTable.width, 200) }
+                    rowHeightProvider: function() { return 64 }
+                    ScrollBar.vertical: ScrollBar { width: 8; policy: ScrollBar.AsNeeded }
+                    delegate: Rectangle {
+                        id: entryRow
+                        readonly property bool selected: row === root.sentIndex
+                        implicitHeight: 64
+                        color: selected ? "#81d3f8" : entryMouse.containsMouse ? "#8881d3f8" : "white"
+                        Row {
+                            anchors.fill: parent
+                            Text {
+                                width: 60
+                                height: parent.height
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                text: sentIndex === undefined ? "" : sentIndex + 1
+                                font.family: $mainfont
+                                font.pixelSize: 13
+                                color: "#333333"
+                            }
+                            Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
+                            Text {
+                                objectName: "entrySource"
+                                width: (parent.width - 62) / 2
+                                height: parent.height
+                                padding: 4
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                wrapMode: Text.WrapAnywhere
+                                elide: Text.ElideRight
+                                text: RepoLogic.shown(sourceText, root.renderWhiteSpace)
+                                font.family: $mainfont
+                                font.pixelSize: 13
+                                color: "#333333"
+                            }
+                            Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
+                            Text {
+                                objectName: "entryTarget"
+                                width: (parent.width - 62) / 2
+                                height: parent.height
+                                padding: 4
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                wrapMode: Text.WrapAnywhere
+                                elide: Text.ElideRight
+                                text: RepoLogic.shown(targetText, root.renderWhiteSpace)
+                                font.family: $mainfont
+                                font.pixelSize: 13
+                                color: "#333333"
+                            }
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: "#f0f0f0"
+                        }
+                        MouseArea {
+                            id: entryMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: root.setIndex(entryRow.selected ? -1 : row)
+                            onDoubleClicked: {
+                                if (sentId === undefined || sentId === "")
+                                    return
+                                root.setIndex(row)
+                                root.openPairPop({ "id": sentId, "source": sourceText, "target": targetText })
+                            }
+                        }
+                    }
+                }
+
+                Column {
+                    objectName: "entryTableEmpty"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 70
+                    spacing: 8
+                    visible: entryTable.rows === 0
+                    Image {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 92
+                        height: 76
+                        source: "qrc:/assets/empty.png"
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: root.emptyTableText
+                        font.family: $mainfont
+                        font.pixelSize: 13
+                        color: "#999999"
+                    }
+                }
+            }
+
+            PageSeparator {
+                id: pageBar
+                objectName: "entryPageBar"
+                property bool following: false
+                function follow(page) {
+                    if (currentPage === page)
+                        return
+                    following = true
+                    goTo(page)
+                    following = false
+                }
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: tableFrame.y + tableFrame.height + 6
+                visible: entryTable.rows > 0
+                pageCount: root.repoDetail.pageCount
+                onPageSelect: {
+                    if (!following)
+                        root.choosePage(page)
+                }
+            }
+        }
+    }
+
+    HudWatcher {
+        windowName: root.windowName
+    }
+
+    function makePop(component) {
+        if (!component)
+            return null
+        var pop = component.createObject(root.contentItem, { "ctrl": root.ctrl })
+        pop.x = Qt.binding(function() { return (root.width - pop.width) / 2 })
+        pop.y = Qt.binding(function() { return 34 + 30 * $state.windowHeightScale })
+        return pop
+    }
+}

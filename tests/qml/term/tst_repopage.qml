@@ -1,0 +1,244 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/ui/pages/term"
+import "qrc:/ui/pages/termSentence"
+
+// Both base windows in a real engine, with the real models over State and a recording
+// "$dispatch". Every case runs for both kinds.
+Item {
+    id: host
+    width: 100
+    height: 100
+
+    Component { id: termComponent; TermPage {} }
+    Component { id: termSentComponent; TermSentPage {} }
+
+    TestCase {
+        name: "RepoPage"
+        when: windowShown
+
+        property var win: null
+
+        function kinds() {
+            return [
+                { tag: "term", component: termComponent, prefix: "termRepo", ctrl: 6, name: "term",
+                  flag: "showTermWindow", listCode: 601, emptyList: "暂无术语库", emptyMatch: "暂无匹配术语库",
+                  createTitle: "创建术语", editTitle: "修改术语", groupTitle: "创建术语库" },
+                { tag: "termSent", component: termSentComponent, prefix: "termSentRepo", ctrl: 5, name: "termSent",
+                  flag: "showTermSentWindow", listCode: 801, emptyList: "暂无例句库", emptyMatch: "暂无匹配例句库",
+                  createTitle: "创建例句", editTitle: "修改例句", groupTitle: "创建例句库" },
+            ]
+        }
+
+        function init() {
+            $state.language = "zh"
+            $state.retcode = 0
+            $testBases.reset("termRepo")
+            $testBases.reset("termSentRepo")
+            $state.textTransLangData = {
+                "en": { name: "英语", enName: "English", prio: 2, target: ["zh"] },
+                "zh": { name: "中文", enName: "Chinese", prio: 3, target: ["en"] }
+            }
+        }
+        function cleanup() {
+            if (win)
+                win.destroy()
+            win = null
+            wait(0)
+        }
+
+        function open(data) {
+            win = data.component.createObject(host)
+            verify(win)
+            tryCompare(win, "visible", false) // the loader shows it; here it stays hidden until asked
+            win.show()
+            waitForRendering(win.contentItem)
+            return win
+        }
+        function child(name) {
+            var item = findChild(win.contentItem, name)
+            verify(item, name)
+            return item
+        }
+        function base(id, name, time) {
+            return { id: id, name: name, exchange: "英语\u2192中文", sourceLang: "en", targetLang: "zh", reverse: false,
+                     sentences: {}, sentenceCount: 0, pageCount: 0, createTime: time }
+        }
+        function entries(n) {
+            var list = []
+            for (var i = 0; i < n; ++i)
+                list.push({ id: "e" + i, source: "source " + i, target: "target " + i })
+            return list
+        }
+        function runs(action) { return $dispatch.runsOf(action) }
+
+        function test_opening_data() { return kinds() }
+        function test_opening(data) {
+            $state[data.prefix + "SearchText"] = "from last time"
+            $state.retcode = data.listCode
+            $dispatch.clear()
+            open(data)
+            var calls = $dispatch.calls
+            var inits = calls.filter(function(c) { return c.call === "initController" })
+            compare(inits.length, 1)
+            compare(inits[0].controller, data.ctrl)
+            compare(runs("windowStateChange")[0], [data.name, true])
+            compare($state[data.prefix + "SearchText"], "")
+            compare(win.title, data.tag === "term" ? "术语库" : "例句库")
+
+            verify(child("repoListLoading").running)
+            verify(!child("repoListEmpty").visible)
+            $state.retcode = data.listCode - 1
+            verify(child("repoListEmpty").visible)
+            compare(child("repoListEmptyText").text, data.emptyList)
+            verify(child("noRepoPlaceholder").visible)
+
+            // The list arrives: the oldest base is chosen and its first page asked for.
+            $testBases.setBases(data.prefix, { a: base("a", "alpha", 3), b: base("b", "beta", 1), c: base("c", "gamma", 2),
+                                               "$end": { id: "$end" } }, false)
+            var table = child("repoTable")
+            tryCompare(table, "rows", 3)
+            compare($state[data.prefix + "CurId"], "b")
+            verify(child("repoDetailPanel").visible)
+            compare(child("repoDetailName").text, "beta")
+
+            // Searching filters at once; nothing found names the search.
+            child("repoSearch").setValue("a")
+            tryCompare(table, "rows", 3)
+            child("repoSearch").setValue("mm")
+            tryCompare(table, "rows", 1)
+            child("repoSearch").setValue("zz")
+            tryCompare(table, "rows", 0)
+            compare(child("repoListEmptyText").text, data.emptyMatch)
+            child("repoSearch").setValue("")
+            tryCompare(table, "rows", 3)
+        }
+
+        function test_choosingBasesAndEntries_data() { return kinds() }
+        function test_choosingBasesAndEntries(data) {
+            open(data)
+            $testBases.setBases(data.prefix, { a: base("a", "alpha", 1), b: base("b", "beta", 2) }, false)
+            var table = child("repoTable")
+            tryCompare(table, "rows", 2)
+            compare($state[data.prefix + "CurId"], "a")
+            $dispatch.clear()
+            mouseClick(table, 40, 36 + 18)
+            compare($state[data.prefix + "CurId"], "b")
+            compare(runs("updateRepoSentences"), [["b", true]])
+            mouseClick(table, 40, 36 + 18)
+            compare(runs("updateRepoSentences").length, 1)
+
+            $testBases.setPage(data.prefix, "b", 0, entries(3), 3, 1)
+            var entryTable = child("entryTable")
+            tryCompare(entryTable, "rows", 3)
+            compare($state[data.prefix + "SentIndex"], 0)
+            var previous = child("fn_previous")
+            var next = child("fn_next")
+            verify(!previous.enable)
+            verify(next.enable)
+            mouseClick(next)
+            compare($state[data.prefix + "SentIndex"], 1)
+            mouseClick(entryTable, 100, 64 * 2 + 30)
+            compare($state[data.prefix + "SentIndex"], 2)
+            verify(!next.enable)
+            verify(previous.enable)
+            // A click on the selected row lets it go; the entry buttons then rest.
+            mouseClick(entryTable, 100, 64 * 2 + 30)
+            compare($state[data.prefix + "SentIndex"], -1)
+            verify(!child("fn_deleteEntry").enable)
+            mouseClick(entryTable, 100, 30)
+
+            $dispatch.clear()
+            mouseClick(child("fn_deleteEntry"))
+            compare(runs("deleteRepoSent"), [["e0", "b", "source 0", "target 0"]])
+            mouseClick(child("fn_copyTarget"))
+            compare(runs("copyText"), [["target 0"]])
+
+            $state.retcode = data.listCode + 100
+            verify(child("repoDetailLoading").running)
+        }
+
+        function test_entryPopup_data() { return kinds() }
+        function test_entryPopup(data) {
+            open(data)
+            $testBases.setBases(data.prefix, { b: base("b", "beta", 2) }, false)
+            $testBases.setPage(data.prefix, "b", 0, entries(2), 2, 1)
+            tryCompare(child("entryTable"), "rows", 2)
+            $dispatch.clear()
+
+            mouseClick(child("fn_addEntry"))
+            var pop = win.pairPop
+            tryCompare(pop, "opened", true)
+            compare(findChild(pop.contentItem, "pairPopTitle").text, data.createTitle)
+            findChild(pop.contentItem, "pairSourceArea").text = "only a source"
+            mouseClick(findChild(pop.contentItem, "pairPopOk"))
+            verify(pop.opened)
+            compare(runs("addRepoSent").length, 0)
+            findChild(pop.contentItem, "pairTargetArea").text = " a target "
+            mouseClick(findChild(pop.contentItem, "pairPopOk"))
+            tryCompare(pop, "opened", false)
+            compare(runs("addRepoSent"), [["b", "only a source", " a target "]])
+
+            mouseDoubleClickSequence(child("entryTable"), 100, 64 + 30)
+            tryCompare(pop, "opened", true)
+            compare($state[data.prefix + "SentIndex"], 1)
+            compare(findChild(pop.contentItem, "pairPopTitle").text, data.editTitle)
+            compare(findChild(pop.contentItem, "pairSourceArea").text, "source 1")
+            findChild(pop.contentItem, "pairTargetArea").text = "changed"
+            mouseClick(findChild(pop.contentItem, "pairPopOk"))
+            tryCompare(pop, "opened", false)
+            compare(runs("updateRepoSent"), [["e1", "b", "source 1", "changed"]])
+        }
+
+        function test_createBasePopup_data() { return kinds() }
+        function test_createBasePopup(data) {
+            open(data)
+            $dispatch.clear()
+            mouseClick(child("repoAddButton"))
+            var pop = win.groupPop
+            tryCompare(pop, "opened", true)
+            compare(findChild(pop.contentItem, "groupPopTitle").text, data.groupTitle)
+            mouseClick(findChild(pop.contentItem, "groupPopOk"))
+            verify(pop.opened)
+            compare(runs("addRepo").length, 0)
+            findChild(pop.contentItem, "groupNameInput").setValue("My base")
+            mouseClick(findChild(pop.contentItem, "groupPopOk"))
+            tryCompare(pop, "opened", false)
+            // Chinese ranks first among the sources; English outranks it among its targets.
+            compare(runs("addRepo"), [["My base", "zh", "en", true]])
+            // Opening again starts with an empty name.
+            mouseClick(child("repoAddButton"))
+            tryCompare(pop, "opened", true)
+            compare(pop.nameValue, "")
+            pop.close()
+        }
+
+        function test_deleteBaseButton_data() { return kinds() }
+        function test_deleteBaseButton(data) {
+            open(data)
+            verify(!child("repoDeleteButton").enable)
+            $testBases.setBases(data.prefix, { b: base("b", "beta", 2) }, false)
+            tryCompare(child("repoDeleteButton"), "enable", true)
+            $dispatch.clear()
+            mouseClick(child("repoDeleteButton"))
+            compare(runs("deleteRepo"), [["b", "beta", "en", "zh", false]])
+        }
+
+        function test_closeAndDestroy_data() { return kinds() }
+        function test_closeAndDestroy(data) {
+            $state[data.flag] = true
+            open(data)
+            $dispatch.clear()
+            win.close()
+            compare($state[data.flag], false)
+            compare(runs("windowStateChange"), [[data.name, false]])
+            verify(win.visible) // the close is refused; the loader unloads the window
+            win.destroy()
+            win = null
+            wait(0)
+            var releases = $dispatch.calls.filter(function(c) { return c.call === "releaseController" })
+            compare(releases.length, 1)
+            compare(releases[0].controller, data.ctrl)
+        }
+    }
+}
