@@ -21,7 +21,7 @@ namespace {
 // Recorded events reach us in batches unless some client gets a reply: a round
 // trip on the control connection every few ms keeps the latency low. Faster while
 // the left button is held, when the release matters most.
-constexpr int FlushIdleMs = 10;
+constexpr int FlushIdleMs = 16;
 constexpr int FlushHeldMs = 3;
 
 void recordCallback(XPointer closure, XRecordInterceptData* data)
