@@ -77,10 +77,6 @@ void OSXCopyTransWindow::placeTrigger(QWindow* window, const QPoint& p)
         // The QML window only fixes the position; it floats below the panel.
         Platform::instance()->makeFloatingPanel(window);
         m_qtWindow = window;
-        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (visible && m_panel)
-                m_panel->raise();
-        });
     }
     m_pos = p;
     m_panel = new TriggerPanel();
@@ -168,6 +164,11 @@ bool OSXCopyTransWindow::isTrigger() const
 bool OSXCopyTransWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Expose:
+        // The QML trigger window is mapped after the panel: keep the panel above it.
+        if (m_isTrigger && m_panel && watched == m_qtWindow && m_qtWindow->isExposed())
+            m_panel->raise();
+        break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && qobject_cast<QWindow*>(watched))
