@@ -130,9 +130,10 @@ void OSXCopyTransWindow::hoverTick()
     m_hoverMs += HoverTickMs;
     State* state = State::instance();
     if (m_hoverMs >= HoverOpenMs && state->copyTransAutoDetail()) {
-        state->setShowCopyTransTrigger(false);
-        QTimer::singleShot(20, state, [state] { state->setShowCopyTransDetail(true); });
         m_hoverMs = 0;
+        // Hiding the trigger may end this panel: nothing of it is touched afterwards.
+        QTimer::singleShot(20, state, [state] { state->setShowCopyTransDetail(true); });
+        state->setShowCopyTransTrigger(false);
     }
 }
 
