@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ClipboardFormats.h"
+
+#include <QImage>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPoint>
@@ -10,6 +13,8 @@
 
 #include <memory>
 
+class GlobalMouseMonitor;
+class HotkeyGrabber;
 class UserDefaults;
 
 // Diagnostic lines of the desktop layer (the system log of the original design).
@@ -17,9 +22,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 
 // The desktop services the portable code needs and Qt does not give. One
 // implementation talks to X11 (Qt on xcb); a scriptable in-process fake serves
-// offscreen runs and tests. Further services (global mouse monitors, pasteboard
-// copies, floating panels, global hot keys) join as factory methods returning
-// their own service objects, so this class only grows.
+// offscreen runs and tests. Services with a life of their own (global mouse
+// monitors, global hot keys) come from factory methods as objects of their own.
 class Platform : public QObject
 {
     Q_OBJECT
@@ -65,6 +69,29 @@ public:
     // The screen holding the point, else the primary screen.
     virtual QRect screenGeometryAt(const QPoint& point) const = 0;
     virtual QRect primaryScreenGeometry() const = 0;
+
+    // Global mouse events of other applications (none when the desktop cannot
+    // deliver them: the monitor is then inactive).
+    virtual std::unique_ptr<GlobalMouseMonitor> createGlobalMouseMonitor() = 0;
+    // System-wide key combinations.
+    virtual std::unique_ptr<HotkeyGrabber> createHotkeyGrabber() = 0;
+
+    // Every format of the clipboard with its bytes; false when it cannot be read
+    // (an owner that does not answer), true with no formats when it is empty.
+    virtual bool readClipboard(ClipboardFormats* formats);
+    // Puts exactly these formats on the clipboard; no formats clears it.
+    virtual void writeClipboard(const ClipboardFormats& formats);
+    // Drops a copy of the selection that has not landed yet, so that it cannot
+    // overwrite a clipboard written back meanwhile.
+    virtual void cancelPendingCopy();
+
+    // Makes a window float above the others without ever taking the keyboard focus
+    // and keeps it out of the task bar. Call before the window is shown.
+    virtual void makeFloatingPanel(QWindow* window);
+    // Whether windows can be drawn translucent over what lies below.
+    virtual bool hasCompositor() const = 0;
+    // What the screen shows in this rectangle (Qt global coordinates).
+    virtual QImage grabScreen(const QRect& rect) = 0;
 
 protected:
     explicit Platform(QObject* parent = nullptr);

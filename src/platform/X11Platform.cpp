@@ -1,8 +1,13 @@
 #include "platform/X11Platform.h"
 
+#include "platform/X11HotkeyGrabber.h"
+#include "platform/X11MouseMonitor.h"
+#include "platform/X11SelectionReader.h"
+
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QX11Info>
 
@@ -31,18 +36,92 @@ void X11Platform::styleWindow(WId window)
 
 void X11Platform::copySelectionToClipboard()
 {
+    if (!QGuiApplication::clipboard())
+        return;
+    if (!m_selectionReader)
+        m_selectionReader = new X11SelectionReader(this);
+    m_selectionReader->read([](const QString& text) {
+        if (text.isEmpty()) {
+            qCDebug(lcPlatform) << "copySelectionToClipboard: no selection";
+            return;
+        }
+        // A stale time makes the previous clipboard owner ignore our claim.
+        if (QX11Info::isPlatformX11())
+            QX11Info::setAppTime(QX11Info::getTimestamp());
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    });
+}
+
+void X11Platform::cancelPendingCopy()
+{
+    if (m_selectionReader)
+        m_selectionReader->cancel();
+}
+
+bool X11Platform::isCopyPending() const
+{
+    return m_selectionReader && m_selectionReader->isPending();
+}
+
+std::unique_ptr<GlobalMouseMonitor> X11Platform::createGlobalMouseMonitor()
+{
+    return std::make_unique<X11MouseMonitor>();
+}
+
+std::unique_ptr<HotkeyGrabber> X11Platform::createHotkeyGrabber()
+{
+    return std::make_unique<X11HotkeyGrabber>();
+}
+
+bool X11Platform::readClipboard(ClipboardFormats* formats)
+{
+    formats->clear();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return;
-    const QString text = clipboard->text(QClipboard::Selection);
-    if (text.isEmpty()) {
-        qCDebug(lcPlatform) << "copySelectionToClipboard: no selection";
-        return;
-    }
-    // A stale time makes the previous clipboard owner ignore our claim.
+    if (!clipboard || !QX11Info::isPlatformX11())
+        return Platform::readClipboard(formats);
+    if (clipboard->ownsClipboard())
+        return Platform::readClipboard(formats);
+    xcb_connection_t* connection = QX11Info::connection();
+    static const char kClipboard[] = "CLIPBOARD";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof(kClipboard) - 1, kClipboard), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    std::free(atom);
+    if (!owner)
+        return false;
+    const bool owned = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    // Nobody owns it: empty.
+    if (!owned)
+        return true;
+    // An owner that offers nothing we can read has not answered.
+    return Platform::readClipboard(formats) && !formats->isEmpty();
+}
+
+void X11Platform::writeClipboard(const ClipboardFormats& formats)
+{
     if (QX11Info::isPlatformX11())
         QX11Info::setAppTime(QX11Info::getTimestamp());
-    clipboard->setText(text, QClipboard::Clipboard);
+    Platform::writeClipboard(formats);
+}
+
+bool X11Platform::hasCompositor() const
+{
+    return QX11Info::isPlatformX11() && QX11Info::isCompositingManagerRunning();
+}
+
+QImage X11Platform::grabScreen(const QRect& rect)
+{
+    QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    const QPoint topLeft = rect.topLeft() - screen->geometry().topLeft();
+    return screen->grabWindow(0, topLeft.x(), topLeft.y(), rect.width(), rect.height()).toImage();
 }
 
 bool X11Platform::isAccessibilityTrusted()
