@@ -7,7 +7,6 @@
 #include "state/State.h"
 #include "state/User.h"
 #include "state/WebSignIn.h"
-#include "storage/TextTransStorage.h"
 #include "util/AppConfig.h"
 
 #include <QUrl>
@@ -272,7 +271,6 @@ void UserLoginCtrl::signOutLocally()
     state->emitUserInfoChange();
     emit state->userLoginedChange();
     GlobalCtrl::instance()->stopSessionTimer();
-    TextTransStorage::clear();
 }
 
 void UserLoginCtrl::logout()

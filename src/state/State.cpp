@@ -5,6 +5,7 @@
 #include "state/Constant.h"
 #include "state/User.h"
 #include "storage/QuickStorage.h"
+#include "storage/TextTransStorage.h"
 
 namespace {
 
@@ -135,6 +136,10 @@ void State::clearAccountData()
     emit workgroupCurIdChange();
     m_userBillHistory.clear();
     emit userBillHistoryChange(0);
+    m_textTransHistory.clear();
+    emit textTransHistoryChange(0);
+    TextTransStorage::clear();
+    emit accountDataCleared();
 }
 
 void State::addToLanguageIndex(const QVariantMap& data)

@@ -124,8 +124,8 @@ public:
     void setShowUpdateWindow(bool show);
     bool isZhLanguage() const;
     void emitUserInfoChange();
-    // Forgets what the signed-out account left behind (workgroups, cost records), so
-    // that the next account never sees it.
+    // Forgets what the signed-out account left behind (workgroups, cost records, text
+    // history and its local copies), so that the next account never sees it.
     void clearAccountData();
 
     // Compound setters.
@@ -167,6 +167,8 @@ public:
 
 signals:
     void textTransHistoryChange(int start);
+    // After clearAccountData: holders of account data of their own drop it.
+    void accountDataCleared();
     void fileTransHistoryChange(int start);
     void userBillHistoryChange(int start);
     void termRepoListChange(int start);
