@@ -42,7 +42,8 @@ QString WebLogin::socialAccount(const QString& type)
 void WebLogin::install(Router& router)
 {
     auto page = [this](Call& call, httplib::Response& response) {
-        static const QRegularExpression hashForm(QStringLiteral("^[0-9a-f]{1,64}$"));
+        // The client's hash: a decimal number below 1,000,000.
+        static const QRegularExpression hashForm(QStringLiteral("^[0-9]{1,6}$"));
         const QString type = call.query.value(QStringLiteral("type"));
         const QString hash = call.query.value(QStringLiteral("hash"));
         if ((type != QLatin1String("sn") && type != QLatin1String("zo"))
@@ -61,7 +62,6 @@ void WebLogin::install(Router& router)
         query.addQueryItem(QStringLiteral("auto"),
                            call.query.value(QStringLiteral("auto")) == QLatin1String("1") ? QStringLiteral("1")
                                                                                           : QStringLiteral("0"));
-        query.addQueryItem(QStringLiteral("hash"), hash);
         const QString link = QStringLiteral("glossamer://login?") + query.toString(QUrl::FullyEncoded);
         const QString href = htmlEscaped(link);
         sendPage(response, 200,

@@ -131,6 +131,13 @@
     </message>
 </context>
 <context>
+    <name>OSXEventFilter</name>
+    <message>
+        <source>登录链接已失效，请重新登录</source>
+        <translation>The sign-in link has expired. Please start signing in again</translation>
+    </message>
+</context>
+<context>
     <name>PTextArea</name>
     <message>
         <source>剪切</source>

@@ -131,6 +131,13 @@
     </message>
 </context>
 <context>
+    <name>OSXEventFilter</name>
+    <message>
+        <source>登录链接已失效，请重新登录</source>
+        <translation>登入連結已失效，請重新登入</translation>
+    </message>
+</context>
+<context>
     <name>PTextArea</name>
     <message>
         <source>剪切</source>
