@@ -37,6 +37,8 @@ private slots:
     void linkArgument();
     void secondProcessForwardsToTheRunningOne();
     void nonLinkMessagesAreIgnored();
+    void activationRequest();
+    void liveChannelIsNeverTakenOver();
 
 private:
     LoginProbe* probe() const
@@ -241,6 +243,43 @@ void SignInLinkTest::nonLinkMessagesAreIgnored()
     QVERIFY(sender.forward("glossamer://login?token=ok"));
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.first().first().toUrl().toString(), QString("glossamer://login?token=ok"));
+}
+
+void SignInLinkTest::activationRequest()
+{
+    const QString key = QStringLiteral("activate-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running(key);
+    QVERIFY(running.listen());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+    QSignalSpy links(&running, &SingleInstance::linkReceived);
+    QVERIFY(SingleInstance(key).activate());
+    QTRY_COMPARE(activations.count(), 1);
+    QCOMPARE(links.count(), 0);
+    // Nobody running: a start does not wait to be told.
+    QVERIFY(!SingleInstance(key + "-none").activate());
+}
+
+void SignInLinkTest::liveChannelIsNeverTakenOver()
+{
+    const QString key = QStringLiteral("live-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running(key);
+    QVERIFY(running.listen());
+    QSignalSpy links(&running, &SingleInstance::linkReceived);
+    SingleInstance late(key);
+    QVERIFY(!late.listen());
+    QVERIFY(SingleInstance(key).forward("glossamer://login?token=still"));
+    QTRY_COMPARE(links.count(), 1);
+
+    // A name left behind by an instance that is gone is taken.
+    const QString staleKey = QStringLiteral("stale-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance stale(staleKey);
+    QFile leftOver(QDir::temp().filePath(stale.serverName()));
+    QVERIFY(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    QVERIFY(stale.listen());
+    QSignalSpy staleLinks(&stale, &SingleInstance::linkReceived);
+    QVERIFY(SingleInstance(staleKey).forward("glossamer://login?token=fresh"));
+    QTRY_COMPARE(staleLinks.count(), 1);
 }
 
 QTEST_MAIN(SignInLinkTest)
