@@ -61,8 +61,8 @@ void Monitor::install(Router& router)
         keep(call, response, batchRecords(parseForm(call.body)));
     });
     router.raw(QStringLiteral("GET"), QStringLiteral("/collect/events"), [keep](Call& call, httplib::Response& response) {
-        // The payload is percent-encoded JSON inside the (itself encoded) query.
-        const QByteArray payload = QUrl::fromPercentEncoding(call.query.value(QStringLiteral("payload")).toUtf8()).toUtf8();
+        // JSON as the query's value, which the query parsing has decoded.
+        const QByteArray payload = call.query.value(QStringLiteral("payload")).toUtf8();
         keep(call, response, QJsonDocument::fromJson(payload).array());
     });
 }
