@@ -42,6 +42,9 @@ public:
 
 private:
     static void showLoginFailure(const QVariantMap& data);
+    // Keeps the "remember me" choice; where the desktop has no secret store the user is
+    // told, once a run, that automatic sign-in is unavailable.
+    static void rememberSignIn(bool autoLogin);
     static void enterAfterLogin();
 
     QSharedPointer<UserService> m_service;

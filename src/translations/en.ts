@@ -506,6 +506,10 @@
         <source>密码修改失败</source>
         <translation>Reset Password failed</translation>
     </message>
+    <message>
+        <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
+        <translation>Automatic sign-in is unavailable on this desktop: no secret store is available</translation>
+    </message>
 </context>
 <context>
     <name>UserLoginPanel</name>

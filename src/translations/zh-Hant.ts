@@ -506,6 +506,10 @@
         <source>密码修改失败</source>
         <translation>密碼修改失敗</translation>
     </message>
+    <message>
+        <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
+        <translation>當前桌面無法使用自動登入：沒有可用的金鑰儲存</translation>
+    </message>
 </context>
 <context>
     <name>UserLoginPanel</name>

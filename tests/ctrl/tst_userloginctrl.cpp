@@ -47,6 +47,7 @@ private slots:
     void webSignInThroughTheLink();
     void foreignLinkDoesNotSignIn();
     void automaticSignInFromSavedRecord();
+    void rememberMeWithoutSecretStore();
     void automaticSignInWithRevokedSession();
     void refreshWithoutSessionKeepsOldSession();
     void registrationWithMailedCode();
@@ -264,6 +265,32 @@ void UserLoginCtrlTest::foreignLinkDoesNotSignIn()
     m_opened.clear();
     QVERIFY(run("loginWithWeb", {"other"}));
     QVERIFY(m_opened.isEmpty());
+}
+
+// "Remember me" on a desktop without a secret store: the user hears it once, and a
+// store that comes up later is used at the next sign-in.
+void UserLoginCtrlTest::rememberMeWithoutSecretStore()
+{
+    const QString unavailable = QString::fromUtf8("当前桌面无法使用自动登录：没有可用的密钥存储");
+    m_secrets->latchesFailure = true;
+    m_secrets->available = false;
+    signInWithPassword("alice", "pa55 word", true);
+    QVERIFY(hasTip(unavailable));
+    QVERIFY(QuickStorage::instance()->value("loginTemp").isEmpty());
+
+    UserLoginCtrl::signOutLocally();
+    State::instance()->setWindowHud({});
+    signInWithPassword("alice", "pa55 word", true);
+    QVERIFY(!hasTip(unavailable));
+
+    UserLoginCtrl::signOutLocally();
+    m_secrets->available = true;
+    signInWithPassword("alice", "pa55 word", true);
+    QVERIFY(!QuickStorage::instance()->value("loginTemp").isEmpty());
+    QCOMPARE(m_secrets->secrets.values(), QStringList{User::instance()->session});
+    QVERIFY(!hasTip(unavailable));
+    m_secrets->latchesFailure = false;
+    UserLoginCtrl::signOutLocally();
 }
 
 void UserLoginCtrlTest::automaticSignInFromSavedRecord()
