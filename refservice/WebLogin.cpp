@@ -71,4 +71,16 @@ void WebLogin::install(Router& router)
     };
     router.raw(QStringLiteral("GET"), QStringLiteral("/en-US/client-login"), page);
     router.raw(QStringLiteral("GET"), QStringLiteral("/zh-CN/client-login"), page);
+
+    // Where the help menu's feedback and group links lead.
+    router.raw(QStringLiteral("GET"), QStringLiteral("/feedback"), [](Call&, httplib::Response& response) {
+        sendPage(response, 200,
+                 QStringLiteral("<title>Feedback</title></head><body><h1>Feedback</h1>"
+                                "<p>Tell us what works and what does not.</p></body>"));
+    });
+    router.raw(QStringLiteral("GET"), QStringLiteral("/feedback/zo-group"), [](Call&, httplib::Response& response) {
+        sendPage(response, 200,
+                 QStringLiteral("<title>User group</title></head><body><h1>User group</h1>"
+                                "<p>Join the other users of Glossamer.</p></body>"));
+    });
 }

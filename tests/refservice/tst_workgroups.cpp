@@ -30,6 +30,8 @@ private slots:
     void administratorTransfer();
     void webPageRefusesBadRequests_data();
     void webPageRefusesBadRequests();
+    void helpLinksLeadToPages_data();
+    void helpLinksLeadToPages();
 
 private:
     QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
@@ -162,6 +164,28 @@ void WorkgroupsTest::webPageRefusesBadRequests_data()
     QTest::newRow("hash of a million") << "type=zo&from=pc&hash=1000000" << 400;
     QTest::newRow("hex hash") << "type=zo&from=pc&hash=00ff" << 400;
     QTest::newRow("markup in hash") << "type=zo&from=pc&hash=%22%3E%3Cscript%3E" << 400;
+}
+
+void WorkgroupsTest::helpLinksLeadToPages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("feedback") << "/feedback" << "<title>Feedback</title>";
+    QTest::newRow("group") << "/feedback/zo-group" << "<title>User group</title>";
+}
+
+// The addresses the help menu and the sidebar open on the web base.
+void WorkgroupsTest::helpLinksLeadToPages()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QNetworkAccessManager manager;
+    QScopedPointer<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(m_service.baseUrl() + path))));
+    QSignalSpy finished(reply.data(), &QNetworkReply::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    QVERIFY(QString::fromUtf8(reply->readAll()).contains(title));
 }
 
 void WorkgroupsTest::webPageRefusesBadRequests()
