@@ -3,6 +3,7 @@
 #include "ctrl/GlobalCtrl.h"
 #include "service/TextTransService.h"
 #include "state/State.h"
+#include "state/User.h"
 #include "storage/TextTransStorage.h"
 #include "util/Debounce.h"
 
@@ -42,7 +43,11 @@ TextTransCtrl::TextTransCtrl(QObject* parent)
     State* state = State::instance();
     state->setTextTransStatus(0);
     state->setTextTransSourceLang(QStringLiteral("auto"));
-    connect(state, &State::accountDataCleared, this, &TextTransCtrl::forgetAccount);
+    // Sign-out and session expiry announce themselves as a change of the signed-in state.
+    connect(state, &State::userLoginedChange, this, [this]() {
+        if (User::instance()->isSessionEmpty())
+            forgetAccount();
+    });
 }
 
 void TextTransCtrl::forgetAccount()

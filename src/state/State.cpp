@@ -139,7 +139,6 @@ void State::clearAccountData()
     m_textTransHistory.clear();
     emit textTransHistoryChange(0);
     TextTransStorage::clear();
-    emit accountDataCleared();
 }
 
 void State::addToLanguageIndex(const QVariantMap& data)

@@ -167,8 +167,6 @@ public:
 
 signals:
     void textTransHistoryChange(int start);
-    // After clearAccountData: holders of account data of their own drop it.
-    void accountDataCleared();
     void fileTransHistoryChange(int start);
     void userBillHistoryChange(int start);
     void termRepoListChange(int start);
