@@ -73,7 +73,9 @@ bool Accounts::timeIsFresh(const QString& millis)
 {
     bool ok = false;
     const qint64 t = millis.toLongLong(&ok);
-    return ok && qAbs(QDateTime::currentMSecsSinceEpoch() - t) <= ClockSkewMs;
+    // Compared on the side of the current time, which cannot overflow.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return ok && t >= now - ClockSkewMs && t <= now + ClockSkewMs;
 }
 
 QString Accounts::storedPassword(const QString& salt, const QString& digest) const

@@ -9,6 +9,10 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,12 +24,22 @@ QJsonObject toObject(const QMap<QString, QString>& items)
     return object;
 }
 
-// "msg[i]=..&ext1[i]=..&level[i]=..&count=n" into one object per record.
+// "msg[i]=..&ext1[i]=..&level[i]=..&count=n" into one object per record. Only the
+// records the body holds are made, whatever "count" claims.
 QJsonArray batchRecords(const QMap<QString, QString>& form)
 {
-    QJsonArray records;
+    static const QRegularExpression field(QStringLiteral("^(?:msg|ext1|level)\\[(\\d{1,9})\\]$"));
     const int count = form.value(QStringLiteral("count")).toInt();
-    for (int i = 0; i < count; ++i) {
+    QSet<int> present;
+    for (auto it = form.cbegin(); it != form.cend(); ++it) {
+        const QRegularExpressionMatch match = field.match(it.key());
+        if (match.hasMatch() && match.captured(1).toInt() < count)
+            present.insert(match.captured(1).toInt());
+    }
+    QList<int> indexes = present.values();
+    std::sort(indexes.begin(), indexes.end());
+    QJsonArray records;
+    for (const int i : qAsConst(indexes)) {
         const QString index = QStringLiteral("[%1]").arg(i);
         records.append(QJsonObject{{"msg", form.value(QStringLiteral("msg") + index)},
                                    {"ext1", form.value(QStringLiteral("ext1") + index)},
@@ -61,8 +75,8 @@ void Monitor::install(Router& router)
         keep(call, response, batchRecords(parseForm(call.body)));
     });
     router.raw(QStringLiteral("GET"), QStringLiteral("/collect/events"), [keep](Call& call, httplib::Response& response) {
-        // The payload is percent-encoded JSON inside the (itself encoded) query.
-        const QByteArray payload = QUrl::fromPercentEncoding(call.query.value(QStringLiteral("payload")).toUtf8()).toUtf8();
+        // JSON as the query's value, which the query parsing has decoded.
+        const QByteArray payload = call.query.value(QStringLiteral("payload")).toUtf8();
         keep(call, response, QJsonDocument::fromJson(payload).array());
     });
 }

@@ -259,20 +259,20 @@ QString TextEngine::mergeBrokenLines(const QString& text, bool spaced)
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QString result;
     result.reserve(normal.size());
+    // The last character of the result that is not a blank, kept as the result grows.
+    QChar lastSolid;
     const int n = normal.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = normal.at(i);
         if (c != QLatin1Char('\n')) {
             result += c;
+            if (!c.isSpace())
+                lastSolid = c;
             continue;
         }
         const bool blankBefore = i == 0 || normal.at(i - 1) == QLatin1Char('\n');
         const bool blankAfter = i + 1 >= n || normal.at(i + 1) == QLatin1Char('\n');
-        QString before = result;
-        while (!before.isEmpty() && before.at(before.size() - 1).isSpace())
-            before.chop(1);
-        const bool sentenceEnd = !before.isEmpty()
-                                 && (isTerminator(before.at(before.size() - 1)) || isCloser(before.at(before.size() - 1)));
+        const bool sentenceEnd = !lastSolid.isNull() && (isTerminator(lastSolid) || isCloser(lastSolid));
         if (blankBefore || blankAfter || sentenceEnd) {
             result += c;
             continue;

@@ -205,7 +205,7 @@ EnvelopeReply Translation::findTransHistoryByPage(Call& call)
                                          {"totalElements", total},
                                          {"totalPages", totalPages},
                                          {"first", number == 0},
-                                         {"last", number + 1 >= totalPages}});
+                                         {"last", qint64(number) + 1 >= totalPages}});
 }
 
 EnvelopeReply Translation::fetchTransHistory(Call& call)

@@ -42,7 +42,8 @@ QString WebLogin::socialAccount(const QString& type)
 void WebLogin::install(Router& router)
 {
     auto page = [this](Call& call, httplib::Response& response) {
-        static const QRegularExpression hashForm(QStringLiteral("^[0-9a-f]{1,64}$"));
+        // The client's hash: a decimal number below 1,000,000.
+        static const QRegularExpression hashForm(QStringLiteral("^[0-9]{1,6}$"));
         const QString type = call.query.value(QStringLiteral("type"));
         const QString hash = call.query.value(QStringLiteral("hash"));
         if ((type != QLatin1String("sn") && type != QLatin1String("zo"))
@@ -61,7 +62,6 @@ void WebLogin::install(Router& router)
         query.addQueryItem(QStringLiteral("auto"),
                            call.query.value(QStringLiteral("auto")) == QLatin1String("1") ? QStringLiteral("1")
                                                                                           : QStringLiteral("0"));
-        query.addQueryItem(QStringLiteral("hash"), hash);
         const QString link = QStringLiteral("glossamer://login?") + query.toString(QUrl::FullyEncoded);
         const QString href = htmlEscaped(link);
         sendPage(response, 200,
@@ -71,4 +71,16 @@ void WebLogin::install(Router& router)
     };
     router.raw(QStringLiteral("GET"), QStringLiteral("/en-US/client-login"), page);
     router.raw(QStringLiteral("GET"), QStringLiteral("/zh-CN/client-login"), page);
+
+    // Where the help menu's feedback and group links lead.
+    router.raw(QStringLiteral("GET"), QStringLiteral("/feedback"), [](Call&, httplib::Response& response) {
+        sendPage(response, 200,
+                 QStringLiteral("<title>Feedback</title></head><body><h1>Feedback</h1>"
+                                "<p>Tell us what works and what does not.</p></body>"));
+    });
+    router.raw(QStringLiteral("GET"), QStringLiteral("/feedback/zo-group"), [](Call&, httplib::Response& response) {
+        sendPage(response, 200,
+                 QStringLiteral("<title>User group</title></head><body><h1>User group</h1>"
+                                "<p>Join the other users of Glossamer.</p></body>"));
+    });
 }

@@ -1,10 +1,14 @@
 #include "app/OSXEventFilter.h"
 
+#include <QCoreApplication>
 #include <QFileOpenEvent>
 #include <QWindow>
 
+#include <optional>
+
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
+#include "state/Hud.h"
 #include "state/WebSignIn.h"
 #include "util/StrUtil.h"
 
@@ -21,8 +25,14 @@ bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
             return false;
         // Only the answer to a web sign-in this client started, and only once: any
         // other link could sign the user into an account of someone else's choosing.
-        if (!WebSignIn::instance()->accept(query.value("hash").toString()))
+        std::optional<QString> hash;
+        if (query.contains(QStringLiteral("hash")))
+            hash = query.value(QStringLiteral("hash")).toString();
+        if (!WebSignIn::instance()->accept(hash)) {
+            Hud::liteWarn(QCoreApplication::translate("OSXEventFilter", "登录链接已失效，请重新登录"), QString(),
+                          nullptr, QStringLiteral("main"));
             return true;
+        }
         // Consumed whatever run() says: without a sign-in page the link has no effect.
         Dispatch::instance()->run(Dispatch::Ctrl_UserLogin, "loginWithCode",
                                   {token, query.value("type").toString(),

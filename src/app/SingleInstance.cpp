@@ -12,6 +12,8 @@ namespace {
 const char kLinkScheme[] = "glossamer";
 // A link is a short URL; anything longer is not one of ours.
 constexpr qint64 kMaxLinkBytes = 8192;
+// Sent by a start without a link; never a link, which has a scheme.
+const char kActivateMessage[] = "activate";
 
 } // namespace
 
@@ -41,11 +43,21 @@ QString SingleInstance::linkArgument(const QStringList& arguments)
 
 bool SingleInstance::forward(const QString& link, int timeoutMs) const
 {
+    return send(link.toUtf8(), timeoutMs);
+}
+
+bool SingleInstance::activate(int timeoutMs) const
+{
+    return send(QByteArray(kActivateMessage), timeoutMs);
+}
+
+bool SingleInstance::send(const QByteArray& message, int timeoutMs) const
+{
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(link.toUtf8());
+    socket.write(message);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     socket.disconnectFromServer();
@@ -61,10 +73,15 @@ bool SingleInstance::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
-    if (m_server->listen(m_serverName))
-        return true;
-    // A socket left behind by an instance that crashed: nobody answered forward(), so
-    // it is stale.
+    // Asked first, as listening would replace the name even where a live instance holds
+    // it: that one answers and keeps its channel. Only a name left behind by an instance
+    // that ended without closing it is removed.
+    QLocalSocket probe;
+    probe.connectToServer(m_serverName);
+    if (probe.waitForConnected(1000)) {
+        probe.abort();
+        return false;
+    }
     QLocalServer::removeServer(m_serverName);
     return m_server->listen(m_serverName);
 }
@@ -84,6 +101,10 @@ void SingleInstance::onNewConnection()
             socket->deleteLater();
             if (bytes.isEmpty() || bytes.size() > kMaxLinkBytes)
                 return;
+            if (bytes == kActivateMessage) {
+                emit activationRequested();
+                return;
+            }
             const QUrl url(QString::fromUtf8(bytes), QUrl::StrictMode);
             if (url.isValid() && url.scheme() == QLatin1String(kLinkScheme))
                 emit linkReceived(url);

@@ -6,9 +6,10 @@
 
 class QLocalServer;
 
-// Hands a sign-in link given on the command line to the instance that is already
-// running: the desktop starts a new process for every opened link, and the sign-in
-// that waits for it lives in the first one.
+// Keeps one instance per user session: a later start hands its request to the running
+// instance and exits. With a sign-in link (the desktop starts a new process for every
+// opened link, and the sign-in that waits for it lives in the first one) the link goes
+// over; without one, the running instance is asked to show itself.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,10 @@ public:
 
     // True when a running instance accepted the link; the caller then exits.
     bool forward(const QString& link, int timeoutMs = 2000) const;
-    // Starts accepting links from later instances; only this user can connect.
+    // True when a running instance took the request to show itself; the caller exits.
+    bool activate(int timeoutMs = 2000) const;
+    // Starts accepting requests from later instances; only this user can connect. False
+    // when another instance is listening: its channel is never taken over.
     bool listen();
     QString serverName() const { return m_serverName; }
     // Every link received reaches the receiver as a file-open event, the form in which
@@ -32,8 +36,10 @@ public:
 
 signals:
     void linkReceived(const QUrl& url);
+    void activationRequested();
 
 private:
+    bool send(const QByteArray& message, int timeoutMs) const;
     void onNewConnection();
 
     QString m_serverName;

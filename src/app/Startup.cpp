@@ -19,6 +19,7 @@
 #include "app/FontSubstitution.h"
 #include "app/OSXEventFilter.h"
 #include "app/SingleInstance.h"
+#include "app/TrayIcon.h"
 #include "app/StartupSizing.h"
 #include "app/TestItemMap.h"
 #include "crash/CrashReport.h"
@@ -148,13 +149,19 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     QApplication app(argc, argv);
     program = QCoreApplication::applicationFilePath();
 
-    // A link opened while Glossamer runs starts a second process: hand it over and go.
+    // One instance: a later start hands its link, or the wish to be shown, to the
+    // running one and goes.
     SingleInstance instance(qEnvironmentVariable("GLOSSAMER_INSTANCE_KEY"));
     const QString link = SingleInstance::linkArgument(app.arguments());
-    if (!link.isEmpty() && instance.forward(link))
+    auto handOver = [&]() { return link.isEmpty() ? instance.activate() : instance.forward(link); };
+    if (handOver())
         return 0;
-    instance.listen();
+    // A running instance that did not answer in time still keeps its channel.
+    if (!instance.listen() && handOver())
+        return 0;
     instance.deliverAsFileOpen(&app);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app,
+                     []() { GlobalCtrl::instance()->raiseWindow(QStringLiteral("main")); });
 
     QFont mainFont(QString::fromLatin1(kMainFontFamily));
     mainFont.setStyle(QFont::StyleNormal);
@@ -223,6 +230,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
             settings->remove("winFrameTemp");
         window->setGeometry(QRect(sizing.centredPosition(size), size));
         GlobalCtrl::instance()->setMainWindow(window);
+        new TrayIcon(&app);
         window->show();
         window->raise();
         window->requestActivate();

@@ -60,10 +60,23 @@ QSize StartupSizing::sizeWithSavedFrame(const QString& winFrameTemp) const
     if (winFrameTemp.isEmpty())
         return m_preferred;
     const QStringList parts = winFrameTemp.split('|');
-    if (parts.size() != 4 || parts.at(0).toInt() != m_workArea.width()
-        || parts.at(1).toInt() != m_workArea.height())
+    if (parts.size() != 4)
         return m_preferred;
-    return QSize(parts.at(2).toInt(), parts.at(3).toInt());
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok);
+        if (!ok)
+            return m_preferred;
+    }
+    if (numbers[0] != m_workArea.width() || numbers[1] != m_workArea.height())
+        return m_preferred;
+    // A frame that cannot fit the work area it was saved on is not one we wrote.
+    const QSize saved(numbers[2], numbers[3]);
+    if (saved.width() <= 0 || saved.height() <= 0 || saved.width() > m_workArea.width()
+        || saved.height() > m_workArea.height())
+        return m_preferred;
+    return saved;
 }
 
 QPoint StartupSizing::centredIn(const QRect& area, const QSize& size)

@@ -22,7 +22,7 @@ public:
     QVariantMap mainWindowSize() const;
 
     // The saved frame ("workW|workH|width|height") wins when it was saved on a work
-    // area of the same size; otherwise the preferred size.
+    // area of the same size and fits it; otherwise the preferred size.
     QSize sizeWithSavedFrame(const QString& winFrameTemp) const;
     // Centred in the work area, origin included.
     QPoint centredPosition(const QSize& size) const { return centredIn(m_workArea, size); }

@@ -136,15 +136,15 @@ void GlobalCtrl::lowerWindow(const QString& name)
         window->hide();
 }
 
-// Centred in the work area of the screen under the cursor, its origin included, so a
-// window opened on a second screen lands on that screen.
+// Centred in the full geometry of the screen under the cursor, its origin included, so
+// a window opened on a second screen lands on that screen.
 void GlobalCtrl::windowCenterInScreen(const QString& name)
 {
     QWindow* window = findWindow(name);
     QScreen* screen = screenUnderCursor();
     if (!window || !screen)
         return;
-    window->setPosition(StartupSizing::centredIn(screen->availableGeometry(), window->size()));
+    window->setPosition(StartupSizing::centredIn(screen->geometry(), window->size()));
 }
 
 void GlobalCtrl::hideWindowTitleBar(const QString& name)

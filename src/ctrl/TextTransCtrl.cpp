@@ -3,6 +3,7 @@
 #include "ctrl/GlobalCtrl.h"
 #include "service/TextTransService.h"
 #include "state/State.h"
+#include "state/User.h"
 #include "storage/TextTransStorage.h"
 #include "util/Debounce.h"
 #include "util/SuggestUtil.h"
@@ -48,6 +49,23 @@ TextTransCtrl::TextTransCtrl(QObject* parent)
     State* state = State::instance();
     state->setTextTransStatus(0);
     state->setTextTransSourceLang(QStringLiteral("auto"));
+    // Sign-out and session expiry announce themselves as a change of the signed-in state.
+    connect(state, &State::userLoginedChange, this, [this]() {
+        if (User::instance()->isSessionEmpty())
+            forgetAccount();
+    });
+}
+
+void TextTransCtrl::forgetAccount()
+{
+    // Answers to what the previous account asked for are dropped by the epoch; an upload
+    // still waiting would go out under the next account's session.
+    ++m_accountEpoch;
+    m_historyDebounce->clear();
+    m_historyIds.clear();
+    m_historyState = 0;
+    m_historyAdded = 0;
+    m_lastUpload = {QString(), QString(), QString()};
 }
 
 TextTransCtrl::~TextTransCtrl()
@@ -251,11 +269,12 @@ bool TextTransCtrl::addTransHistory(const QString& text, const QString& sourceLa
         if (!self)
             return;
         self->m_lastUpload = {text, sourceLang, targetLang};
+        const int epoch = self->m_accountEpoch;
         self->m_service->addTransHistory(
             text, result, sourceIndexes, resultIndexes, sourceLang, targetLang, humanModified,
-            [weak, text, sourceLang, result, targetLang](bool ok, const QVariantMap& reply) {
+            [weak, epoch, text, sourceLang, result, targetLang](bool ok, const QVariantMap& reply) {
                 const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
-                if (!ok || !self)
+                if (!ok || !self || self->m_accountEpoch != epoch)
                     return;
                 ++self->m_historyAdded;
                 const QString id = reply.value(QStringLiteral("id")).toString();
@@ -299,11 +318,13 @@ void TextTransCtrl::refreshTransHistory(bool reset, bool force)
     // Rows added by uploads shift the list, so the page follows the rows held.
     const int page = reset ? 0 : qRound(held / double(HistoryPageSize));
     QWeakPointer<TextTransCtrl> weak = sharedFromThis();
-    m_service->getTransHistory(page, HistoryPageSize, [weak, reset, held](bool ok, const QVariantMap& reply) {
-        const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
-        if (self)
-            self->handleHistoryPage(reset, held, ok, reply);
-    });
+    const int epoch = m_accountEpoch;
+    m_service->getTransHistory(page, HistoryPageSize,
+                               [weak, epoch, reset, held](bool ok, const QVariantMap& reply) {
+                                   const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+                                   if (self && self->m_accountEpoch == epoch)
+                                       self->handleHistoryPage(reset, held, ok, reply);
+                               });
 }
 
 void TextTransCtrl::handleHistoryPage(bool reset, int held, bool ok, const QVariantMap& reply)
@@ -395,12 +416,14 @@ void TextTransCtrl::loadTransHistoryAndCopy(int index, bool copyResult, const QV
 {
     State::instance()->setRetcode(RetcodeHistoryFetching);
     QWeakPointer<TextTransCtrl> weak = sharedFromThis();
+    const int epoch = m_accountEpoch;
     m_service->getTransHistoryDetail(
         row.value(QStringLiteral("id")).toString(),
-        [weak, index, copyResult, row](bool ok, const QVariantMap& reply) {
+        [weak, epoch, index, copyResult, row](bool ok, const QVariantMap& reply) {
             State* state = State::instance();
             state->setRetcode(RetcodeHistoryFetched);
-            if (!ok || !weak.toStrongRef())
+            const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
+            if (!ok || !self || self->m_accountEpoch != epoch)
                 return;
             const QString text = reply.value(QStringLiteral("src_text")).toString();
             const QString result = reply.value(QStringLiteral("tgt_text")).toString();

@@ -67,6 +67,8 @@ public:
     QSharedPointer<TextTransService> service() const { return m_service; }
 
 private:
+    // Drops all the signed-out account left in this controller.
+    void forgetAccount();
     void handleTranslation(const QString& text, const QString& sourceLang, bool mergeBrokenLine, bool ok,
                            const QVariantMap& reply);
     void startTranslation(const QString& text, const QString& sourceLang, const QString& source,
@@ -94,4 +96,6 @@ private:
     int m_sourceRevision = 0;
     // 0 idle, 1 loading a further page, 2 reloading the first page, -1 the end row is in.
     int m_historyState = 0;
+    // Counts account switches; a history answer from before one is dropped.
+    int m_accountEpoch = 0;
 };

@@ -7,7 +7,6 @@
 #include "state/State.h"
 #include "state/User.h"
 #include "state/WebSignIn.h"
-#include "storage/TextTransStorage.h"
 #include "util/AppConfig.h"
 
 #include <QUrl>
@@ -80,7 +79,7 @@ void UserLoginCtrl::login(const QString& nameOrEmail, const QString& password, b
         user->loginType = 0;
         user->userId = data.value("user_id").toString();
         user->session = data.value("session").toString();
-        user->setAutoLogin(autoLogin);
+        rememberSignIn(autoLogin);
         self->m_userInfoCtrl->fetchUserInfo([](bool) {
             State::instance()->setUserLoginStatus(0);
             enterAfterLogin();
@@ -105,7 +104,7 @@ void UserLoginCtrl::loginWithCode(const QString& code, const QString& loginType,
         user->userId = data.value("user_id").toString();
         user->session = data.value("session").toString();
         user->loginType = loginTypeOf(loginType, user->loginType);
-        user->setAutoLogin(autoLogin);
+        rememberSignIn(autoLogin);
         self->m_userInfoCtrl->fetchUserInfo([weak](bool) {
             if (!weak.toStrongRef())
                 return;
@@ -261,6 +260,15 @@ void UserLoginCtrl::updatePasswd(const QString& oldPassword, const QString& newP
     });
 }
 
+void UserLoginCtrl::rememberSignIn(bool autoLogin)
+{
+    static bool told = false;
+    if (User::instance()->setAutoLogin(autoLogin) || told)
+        return;
+    told = true;
+    Hud::liteWarn(tr("当前桌面无法使用自动登录：没有可用的密钥存储"), QString(), nullptr, Main);
+}
+
 void UserLoginCtrl::signOutLocally()
 {
     User* user = User::instance();
@@ -272,7 +280,6 @@ void UserLoginCtrl::signOutLocally()
     state->emitUserInfoChange();
     emit state->userLoginedChange();
     GlobalCtrl::instance()->stopSessionTimer();
-    TextTransStorage::clear();
 }
 
 void UserLoginCtrl::logout()

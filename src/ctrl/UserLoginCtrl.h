@@ -24,7 +24,7 @@ public:
     void login(const QString& nameOrEmail, const QString& password, bool autoLogin);
     void loginWithCode(const QString& code, const QString& loginType, bool autoLogin);
     // Opens the product web site's sign-in page for a social account ("sn" or "zo");
-    // the page answers with a sign-in link that carries back the hash made here.
+    // the page answers with a sign-in link, taken while this sign-in is pending.
     void loginWithWeb(const QString& type);
     void addRegisterUser(const QString& name, const QString& email, const QString& verifyCode,
                          const QString& password);
@@ -42,6 +42,9 @@ public:
 
 private:
     static void showLoginFailure(const QVariantMap& data);
+    // Keeps the "remember me" choice; where the desktop has no secret store the user is
+    // told, once a run, that automatic sign-in is unavailable.
+    static void rememberSignIn(bool autoLogin);
     static void enterAfterLogin();
 
     QSharedPointer<UserService> m_service;

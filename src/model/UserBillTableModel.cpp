@@ -1,5 +1,7 @@
 #include "model/UserBillTableModel.h"
 
+#include <QRegularExpression>
+
 #include "state/State.h"
 
 #include <QDate>
@@ -29,7 +31,14 @@ int UserBillTableModel::columnCount(const QModelIndex&) const
 
 QString UserBillTableModel::formatCost(double cost)
 {
-    return QString::number(cost, 'f', 2) + tr("元");
+    // Never in exponent form; more decimals only where two would hide a charge.
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+    QString text = QString::number(cost, 'f', 2);
+    for (int decimals = 3; decimals <= 6 && cost != 0 && !text.contains(nonZero); ++decimals)
+        text = QString::number(cost, 'f', decimals);
+    if (!text.contains(nonZero))
+        text = QString::number(0.0, 'f', 2);
+    return text + tr("元");
 }
 
 QVariant UserBillTableModel::data(const QModelIndex& index, int role) const

@@ -20,7 +20,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Money in fixed notation with two decimals, followed by the unit.
+    // Money in fixed notation, followed by the unit: two decimals, or up to six where
+    // two would show a non-zero amount as zero.
     static QString formatCost(double cost);
 
 public slots:

@@ -15,15 +15,17 @@ QReplyTimeout::~QReplyTimeout()
 {
     disconnect();
     if (m_reply)
-        m_reply->disconnect();
+        QObject::disconnect(m_reply.data(), nullptr, this, nullptr);
     m_reply.reset();
 }
 
 void QReplyTimeout::onTimeout()
 {
     if (m_reply && m_reply->isRunning()) {
-        // Gone first, so the abort's own error and finished signals reach nobody.
-        m_reply->disconnect();
+        // Only the watchers made with this object as context go, so the abort's own error and
+        // finished signals reach none of them; Qt's own connections must stay, as they carry
+        // the abort to the network thread that closes the connection.
+        QObject::disconnect(m_reply.data(), nullptr, this, nullptr);
         m_reply->abort();
     }
     m_reply.reset();

@@ -5,6 +5,8 @@
 #include <QSharedPointer>
 
 // Aborts a reply that is still running after its time-out and then emits timeout().
+// The reply's watchers use this object as their context, so that aborting can drop
+// exactly them.
 class QReplyTimeout : public QObject
 {
     Q_OBJECT

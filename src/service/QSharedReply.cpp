@@ -14,8 +14,8 @@ void QSharedReply::clear(bool abort)
 {
     if (abort && m_reply) {
         // The watcher takes this as the cancel path: it lets go of the reply and calls nothing.
+        // The reply keeps Qt's own connections, which carry the abort to the network thread.
         emit m_reply->errorOccurred(QNetworkReply::OperationCanceledError);
-        m_reply->disconnect();
         m_reply->abort();
     }
     m_reply.reset();

@@ -16,13 +16,15 @@ void deleteLaterObject(QObject* object)
     object->deleteLater();
 }
 
-// Every connection of the reply and of its time-out goes once an outcome is delivered.
+// Our watchers of the reply and of its time-out go once an outcome is delivered. Only
+// ours: Qt's own connections on the reply carry an abort to the network thread.
 void release(const Request::ReplyPtr& reply, const QSharedPointer<QReplyTimeout>& timeout)
 {
+    if (!timeout)
+        return;
     if (reply)
-        reply->disconnect();
-    if (timeout)
-        timeout->disconnect();
+        QObject::disconnect(reply.data(), nullptr, timeout.data(), nullptr);
+    timeout->disconnect();
 }
 
 } // namespace
@@ -37,10 +39,9 @@ Request::~Request()
 {
     m_manager->disconnect();
     for (const QPointer<QNetworkReply>& reply : qAsConst(m_live)) {
-        if (reply && reply->isRunning()) {
-            reply->disconnect();
+        // The abort's cancel reaches our watcher, which lets go and calls nothing.
+        if (reply && reply->isRunning())
             reply->abort();
-        }
     }
     m_manager.reset();
 }
@@ -148,7 +149,8 @@ Request::ReplyPtr Request::hanleReply(ReplyPtr reply, int timeoutMs, SuccessCall
         return reply;
     }
 
-    connect(reply.data(), &QNetworkReply::finished, this, [reply, timeout, onSuccess, onError]() {
+    // The time-out object is the context of every watcher, so that it can drop them alone.
+    connect(reply.data(), &QNetworkReply::finished, timeout.data(), [reply, timeout, onSuccess, onError]() {
         if (reply->error() != QNetworkReply::NoError) {
             if (onError)
                 onError(RequestReplyError, -302, reply);
@@ -165,13 +167,13 @@ Request::ReplyPtr Request::hanleReply(ReplyPtr reply, int timeoutMs, SuccessCall
         }
         release(reply, timeout);
     });
-    connect(reply.data(), &QNetworkReply::errorOccurred, this,
+    connect(reply.data(), &QNetworkReply::errorOccurred, timeout.data(),
             [reply, timeout, onError](QNetworkReply::NetworkError code) {
                 if (code != QNetworkReply::OperationCanceledError && onError)
                     onError(RequestNetworkError, code, reply);
                 release(reply, timeout);
             });
-    connect(reply.data(), &QNetworkReply::sslErrors, this, [reply, timeout, onError](const QList<QSslError>&) {
+    connect(reply.data(), &QNetworkReply::sslErrors, timeout.data(), [reply, timeout, onError](const QList<QSslError>&) {
         // Never ignored: the request fails.
         if (onError)
             onError(RequestNetworkError, -200, reply);

@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace {
 
 const QString TransPath = QStringLiteral("/api/imt");
@@ -21,6 +23,17 @@ constexpr quint32 CacheLifetimeSecs = 86400;
 QString str(const QVariantMap& map, const char* key)
 {
     return map.value(QLatin1String(key)).toString();
+}
+
+// A whole number from 0 to limit under key, the only sound values for a position.
+bool position(const QVariantMap& map, const char* key, int limit, int* value)
+{
+    bool ok = false;
+    const double number = map.value(QLatin1String(key)).toDouble(&ok);
+    if (!ok || !(number >= 0 && number <= limit) || number != std::floor(number))
+        return false;
+    *value = int(number);
+    return true;
 }
 
 } // namespace
@@ -203,8 +216,14 @@ void TextTransService::translate(const QString& text, const QString& source, con
                  int p = 0;
                  for (int i = 0; i < sentences.size(); ++i) {
                      const QVariantMap sentence = sentences.at(i).toMap();
-                     const int start = sentence.value(QStringLiteral("start")).toInt();
-                     const int len = sentence.value(QStringLiteral("len")).toInt();
+                     int start = 0;
+                     int len = 0;
+                     // Positions that do not lie inside the text are a failed translation.
+                     if (!position(sentence, "start", analysed.size(), &start)
+                         || !position(sentence, "len", analysed.size() - start, &len)) {
+                         callback(false, QVariantMap());
+                         return;
+                     }
                      if (start > p)
                          pieces.append(analysed.mid(p, start - p));
                      textList.append(sentence.value(QStringLiteral("str")).toString());

@@ -13,12 +13,14 @@ public:
     Result write(const QString& key, const QString& secret) override;
     Result read(const QString& key, QString* secret) override;
     Result remove(const QString& key) override;
+    void retry() override { m_unavailable = false; }
 
 private:
     Result run(QKeychain::Job* job);
 
     QString m_service;
     int m_waitMs;
-    // Once the store has failed to answer, later calls do not wait for it again.
+    // Once the store has failed to answer, later calls do not wait for it again, until
+    // retry().
     bool m_unavailable = false;
 };

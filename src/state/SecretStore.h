@@ -19,4 +19,7 @@ public:
     virtual Result write(const QString& key, const QString& secret) = 0;
     virtual Result read(const QString& key, QString* secret) = 0;
     virtual Result remove(const QString& key) = 0;
+    // A store that has failed may give up on later calls without asking it again; this
+    // makes the next call ask again.
+    virtual void retry() {}
 };

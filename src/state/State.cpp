@@ -5,6 +5,7 @@
 #include "state/Constant.h"
 #include "state/User.h"
 #include "storage/QuickStorage.h"
+#include "storage/TextTransStorage.h"
 
 namespace {
 
@@ -137,6 +138,9 @@ void State::clearAccountData()
     emit userBillHistoryChange(0);
     m_fileTransHistory.clear();
     emit fileTransHistoryChange(0);
+    m_textTransHistory.clear();
+    emit textTransHistoryChange(0);
+    TextTransStorage::clear();
 }
 
 void State::addToLanguageIndex(const QVariantMap& data)

@@ -125,8 +125,8 @@ public:
     void setShowUpdateWindow(bool show);
     bool isZhLanguage() const;
     void emitUserInfoChange();
-    // Forgets what the signed-out account left behind (workgroups, cost records), so
-    // that the next account never sees it.
+    // Forgets what the signed-out account left behind (workgroups, cost records, text
+    // history and its local copies), so that the next account never sees it.
     void clearAccountData();
 
     // Compound setters.

@@ -73,16 +73,18 @@ void User::forgetStoredSession(const QString& id)
         secretStore()->remove(secretKey(id));
 }
 
-void User::writeRecord()
+bool User::writeRecord()
 {
     // The record keeps its members, but "s" stays empty: the session goes to the secret
     // store and the check value covers what the store gives back. Without a store there
     // is no record, and the session lives in memory only.
     QString stored;
+    // Each sign-in asks the store again: it may have started since it last failed.
+    secretStore()->retry();
     if (secretStore()->write(secretKey(userId), session) != SecretStore::Ok
         || secretStore()->read(secretKey(userId), &stored) != SecretStore::Ok) {
         QuickStorage::instance()->remove(RecordKey);
-        return;
+        return false;
     }
     const quint32 time = TimeUtil::currentSecs();
     const QVariantMap record{{"c", checkValue(stored, userId, userName, time, loginType)},
@@ -92,18 +94,21 @@ void User::writeRecord()
                              {"s", QString()},
                              {"t", time}};
     QuickStorage::instance()->setValue(RecordKey, JsonUtil::mapToStr(record));
+    return true;
 }
 
-void User::setAutoLogin(bool on)
+bool User::setAutoLogin(bool on)
 {
+    bool holds = true;
     if (on) {
-        writeRecord();
+        holds = writeRecord();
     } else {
         forgetStoredSession(JsonUtil::mapFromStr(QuickStorage::instance()->value(RecordKey)).value("i").toString());
         forgetStoredSession(userId);
         QuickStorage::instance()->remove(RecordKey);
     }
     autoLogin = on;
+    return holds;
 }
 
 bool User::loadAutoLogin()

@@ -17,7 +17,8 @@ public:
     // "desktop-" and 32 hex digits, made once and kept in the user defaults.
     static QString deviceId();
 
-    void setAutoLogin(bool on);
+    // Returns whether the choice holds: switching on fails without a secret store.
+    bool setAutoLogin(bool on);
     bool loadAutoLogin();
     // An empty session is ignored: a refresh that answers without one keeps the old.
     void setSession(const QString& session);
@@ -50,7 +51,7 @@ public:
 private:
     User();
     SecretStore* secretStore();
-    void writeRecord();
+    bool writeRecord();
     void forgetStoredSession(const QString& userId);
     static QString checkValue(const QString& session, const QString& userId, const QString& userName,
                               quint32 time, int loginType);

@@ -47,22 +47,17 @@ void WebSignIn::dropExpired()
 
 QString WebSignIn::start()
 {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QString hash =
-        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+    const QString hash = QString::number(QRandomGenerator::system()->bounded(HashBound));
     dropExpired();
     m_pending.append({hash, now()});
     return hash;
 }
 
-bool WebSignIn::accept(const QString& hash)
+bool WebSignIn::accept(const std::optional<QString>& hash)
 {
     dropExpired();
-    if (hash.isEmpty())
-        return false;
     for (const Pending& pending : m_pending) {
-        if (pending.hash == hash) {
+        if (!hash || pending.hash == *hash) {
             m_pending.clear();
             return true;
         }

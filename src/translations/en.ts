@@ -306,6 +306,13 @@
     </message>
 </context>
 <context>
+    <name>OSXEventFilter</name>
+    <message>
+        <source>登录链接已失效，请重新登录</source>
+        <translation>The sign-in link has expired. Please start signing in again</translation>
+    </message>
+</context>
+<context>
     <name>PTextArea</name>
     <message>
         <source>剪切</source>
@@ -1580,6 +1587,10 @@
     <message>
         <source>密码修改失败</source>
         <translation>Reset Password failed</translation>
+    </message>
+    <message>
+        <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
+        <translation>Automatic sign-in is unavailable on this desktop: no secret store is available</translation>
     </message>
 </context>
 <context>

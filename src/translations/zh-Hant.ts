@@ -306,6 +306,13 @@
     </message>
 </context>
 <context>
+    <name>OSXEventFilter</name>
+    <message>
+        <source>登录链接已失效，请重新登录</source>
+        <translation>登入連結已失效，請重新登入</translation>
+    </message>
+</context>
+<context>
     <name>PTextArea</name>
     <message>
         <source>剪切</source>
@@ -1580,6 +1587,10 @@
     <message>
         <source>密码修改失败</source>
         <translation>密碼修改失敗</translation>
+    </message>
+    <message>
+        <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
+        <translation>當前桌面無法使用自動登入：沒有可用的金鑰儲存</translation>
     </message>
 </context>
 <context>

@@ -21,12 +21,6 @@ Item {
         }
     }
 
-    function showMainWindow() {
-        mainWindow.showNormal()
-        mainWindow.raise()
-        mainWindow.requestActivate()
-    }
-
     function openSetting(tab) {
         $state.settingCurTab = tab
         $dispatch.run($dispatch.Ctrl_Global, "raiseWindow", ["setting"])
@@ -176,14 +170,6 @@ Item {
         objectName: "termSentLoader"
         active: $state.showTermSentWindow
         source: "./pages/termSentence/TermSentPage.qml"
-    }
-
-    Platform.SystemTrayIcon {
-        visible: true
-        icon.source: "qrc:/assets/icon_macbar.png"
-        icon.name: "Glossamer"
-        tooltip: "Glossamer"
-        onActivated: root.showMainWindow()
     }
 
     Platform.MenuBar {

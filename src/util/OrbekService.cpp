@@ -179,7 +179,8 @@ void OrbekService::flushEvents()
     }
     if (events.isEmpty())
         return;
-    const QString payload = percentEncode(QString::fromUtf8(QJsonDocument(events).toJson(QJsonDocument::Compact)));
+    // The query encodes it, once.
+    const QString payload = QString::fromUtf8(QJsonDocument(events).toJson(QJsonDocument::Compact));
     uploadGet(endpoint("/collect/events"), QVariantMap{{QStringLiteral("payload"), payload}}, ignoreAnswer);
     qDeleteAll(m_eventQueue);
     m_eventQueue.clear();

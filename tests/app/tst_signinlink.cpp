@@ -5,6 +5,7 @@
 #include "app/OSXEventFilter.h"
 #include "app/SingleInstance.h"
 #include "ctrl/Dispatch.h"
+#include "state/State.h"
 #include "state/WebSignIn.h"
 
 namespace {
@@ -31,11 +32,13 @@ private slots:
     void linkWithoutSignInPageIsConsumed();
     void linkNeedsPendingWebSignIn_data();
     void linkNeedsPendingWebSignIn();
-    void hashIsRandom128Bits();
+    void hashIsDecimalBelowAMillion();
     void linkArgument_data();
     void linkArgument();
     void secondProcessForwardsToTheRunningOne();
     void nonLinkMessagesAreIgnored();
+    void activationRequest();
+    void liveChannelIsNeverTakenOver();
 
 private:
     LoginProbe* probe() const
@@ -49,6 +52,17 @@ private:
         QFileOpenEvent event{QUrl(url)};
         QObject* filter = &m_filter;
         return filter->eventFilter(qApp, &event);
+    }
+
+    static bool hasExpiredTip()
+    {
+        for (const QVariant& record : State::instance()->windowHud()) {
+            const QVariantMap tip = record.toMap();
+            if (tip.value("title").toString() == QString::fromUtf8("登录链接已失效，请重新登录")
+                && tip.value("window").toString() == "main" && tip.value("lite").toBool())
+                return true;
+        }
+        return false;
     }
 
     OSXEventFilter m_filter;
@@ -74,6 +88,7 @@ void SignInLinkTest::init()
     WebSignIn::instance()->setClockForTesting([this]() { return m_now; });
     WebSignIn::instance()->clear();
     m_hash = WebSignIn::instance()->start();
+    State::instance()->setWindowHud({});
 }
 
 void SignInLinkTest::cleanup()
@@ -94,10 +109,11 @@ void SignInLinkTest::fileOpenEvents_data()
     QTest::newRow("auto=true is not 1")
         << "glossamer://login?token=abc&type=zo&auto=true&hash=HASH" << true << QVariantList{"abc", "zo", false};
     QTest::newRow("no type") << "glossamer://login?token=t1&hash=HASH" << true << QVariantList{"t1", "", false};
-    QTest::newRow("no hash is ignored") << "glossamer://login?token=abc&type=sn&auto=1" << true << QVariantList{};
-    QTest::newRow("another hash is ignored")
-        << "glossamer://login?token=abc&type=sn&auto=1&hash=0123456789abcdef0123456789abcdef" << true
-        << QVariantList{};
+    // The web site's own link brings no hash back.
+    QTest::newRow("no hash") << "glossamer://login?token=abc&type=sn&auto=1" << true
+                             << QVariantList{"abc", "sn", true};
+    QTest::newRow("another hash is ignored") << "glossamer://login?token=abc&type=sn&auto=1&hash=OTHER" << true
+                                             << QVariantList{};
     QTest::newRow("empty hash is ignored") << "glossamer://login?token=abc&hash=" << true << QVariantList{};
     QTest::newRow("empty token") << "glossamer://login?token=&type=sn" << false << QVariantList{};
     QTest::newRow("no token") << "glossamer://login?type=sn&auto=1" << false << QVariantList{};
@@ -111,8 +127,12 @@ void SignInLinkTest::fileOpenEvents()
     QFETCH(bool, consumed);
     QFETCH(QVariantList, call);
 
-    QCOMPARE(open(url.replace("HASH", m_hash)), consumed);
+    const QString other = QString::number((m_hash.toUInt() + 1) % WebSignIn::HashBound);
+    State::instance()->setWindowHud({});
+    QCOMPARE(open(url.replace("HASH", m_hash).replace("OTHER", other)), consumed);
     QCOMPARE(probe()->m_calls, call.isEmpty() ? QVariantList{} : QVariantList{QVariant(call)});
+    // A sign-in link that is not used says so in the main window.
+    QCOMPARE(hasExpiredTip(), consumed && call.isEmpty());
 }
 
 void SignInLinkTest::linkWithoutSignInPageIsConsumed()
@@ -127,19 +147,24 @@ void SignInLinkTest::linkWithoutSignInPageIsConsumed()
 void SignInLinkTest::linkNeedsPendingWebSignIn_data()
 {
     QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("withHash");
     QTest::addColumn<int>("calls");
-    QTest::newRow("pending, used once") << "" << 1;
-    QTest::newRow("nothing started") << "clear" << 0;
-    QTest::newRow("just before ten minutes") << "wait599" << 1;
-    QTest::newRow("ten minutes later") << "wait600" << 0;
-    QTest::newRow("a second sign-in started") << "again" << 1;
+    for (const bool withHash : {true, false}) {
+        const char* form = withHash ? "with hash" : "without hash";
+        QTest::addRow("pending, used once, %s", form) << "" << withHash << 1;
+        QTest::addRow("nothing started, %s", form) << "clear" << withHash << 0;
+        QTest::addRow("just before ten minutes, %s", form) << "wait599" << withHash << 1;
+        QTest::addRow("ten minutes later, %s", form) << "wait600" << withHash << 0;
+        QTest::addRow("a second sign-in started, %s", form) << "again" << withHash << 1;
+    }
 }
 
 void SignInLinkTest::linkNeedsPendingWebSignIn()
 {
     QFETCH(QString, before);
+    QFETCH(bool, withHash);
     QFETCH(int, calls);
-    const QString link = "glossamer://login?token=abc&type=sn&auto=0&hash=" + m_hash;
+    const QString link = "glossamer://login?token=abc&type=sn&auto=0" + (withHash ? "&hash=" + m_hash : QString());
     if (before == "clear")
         WebSignIn::instance()->clear();
     if (before == "wait599")
@@ -150,21 +175,25 @@ void SignInLinkTest::linkNeedsPendingWebSignIn()
         WebSignIn::instance()->start();
     // Opened twice: the second time is a reuse.
     QVERIFY(open(link));
+    QCOMPARE(hasExpiredTip(), calls == 0);
+    State::instance()->setWindowHud({});
     QVERIFY(open(link));
+    QVERIFY(hasExpiredTip());
     QCOMPARE(probe()->m_calls.size(), calls);
     QVERIFY(!WebSignIn::instance()->isPending());
 }
 
-void SignInLinkTest::hashIsRandom128Bits()
+void SignInLinkTest::hashIsDecimalBelowAMillion()
 {
-    static const QRegularExpression hex("^[0-9a-f]{32}$");
+    static const QRegularExpression decimal("^(0|[1-9][0-9]{0,5})$");
     QSet<QString> seen;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const QString hash = WebSignIn::instance()->start();
-        QVERIFY2(hex.match(hash).hasMatch(), qPrintable(hash));
+        QVERIFY2(decimal.match(hash).hasMatch(), qPrintable(hash));
         seen.insert(hash);
     }
-    QCOMPARE(seen.size(), 50);
+    // Random: 200 draws below a million repeat rarely.
+    QVERIFY(seen.size() >= 195);
 }
 
 void SignInLinkTest::linkArgument_data()
@@ -214,6 +243,43 @@ void SignInLinkTest::nonLinkMessagesAreIgnored()
     QVERIFY(sender.forward("glossamer://login?token=ok"));
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.first().first().toUrl().toString(), QString("glossamer://login?token=ok"));
+}
+
+void SignInLinkTest::activationRequest()
+{
+    const QString key = QStringLiteral("activate-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running(key);
+    QVERIFY(running.listen());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+    QSignalSpy links(&running, &SingleInstance::linkReceived);
+    QVERIFY(SingleInstance(key).activate());
+    QTRY_COMPARE(activations.count(), 1);
+    QCOMPARE(links.count(), 0);
+    // Nobody running: a start does not wait to be told.
+    QVERIFY(!SingleInstance(key + "-none").activate());
+}
+
+void SignInLinkTest::liveChannelIsNeverTakenOver()
+{
+    const QString key = QStringLiteral("live-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running(key);
+    QVERIFY(running.listen());
+    QSignalSpy links(&running, &SingleInstance::linkReceived);
+    SingleInstance late(key);
+    QVERIFY(!late.listen());
+    QVERIFY(SingleInstance(key).forward("glossamer://login?token=still"));
+    QTRY_COMPARE(links.count(), 1);
+
+    // A name left behind by an instance that is gone is taken.
+    const QString staleKey = QStringLiteral("stale-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance stale(staleKey);
+    QFile leftOver(QDir::temp().filePath(stale.serverName()));
+    QVERIFY(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    QVERIFY(stale.listen());
+    QSignalSpy staleLinks(&stale, &SingleInstance::linkReceived);
+    QVERIFY(SingleInstance(staleKey).forward("glossamer://login?token=fresh"));
+    QTRY_COMPARE(staleLinks.count(), 1);
 }
 
 QTEST_MAIN(SignInLinkTest)

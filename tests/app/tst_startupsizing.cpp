@@ -95,6 +95,15 @@ void StartupSizingTest::savedFrame_data()
     QTest::newRow("five parts: preferred") << QSize(1440, 875) << "1440|875|1200|700|1"
                                            << QSize(1152, 648);
     QTest::newRow("empty: preferred") << QSize(1440, 875) << "" << QSize(1152, 648);
+    // Sizes that cannot fit the work area, or are no numbers, are ignored as well.
+    QTest::newRow("as large as the work area is kept") << QSize(1440, 875) << "1440|875|1440|875"
+                                                       << QSize(1440, 875);
+    QTest::newRow("wider than the work area") << QSize(1440, 875) << "1440|875|1441|700" << QSize(1152, 648);
+    QTest::newRow("taller than the work area") << QSize(1440, 875) << "1440|875|1200|876" << QSize(1152, 648);
+    QTest::newRow("lowest int height") << QSize(1440, 875) << "1440|875|1200|-2147483648" << QSize(1152, 648);
+    QTest::newRow("zero width") << QSize(1440, 875) << "1440|875|0|700" << QSize(1152, 648);
+    QTest::newRow("beyond int") << QSize(1440, 875) << "1440|875|4294968496|700" << QSize(1152, 648);
+    QTest::newRow("no number") << QSize(1440, 875) << "1440|875|wide|700" << QSize(1152, 648);
 }
 
 void StartupSizingTest::savedFrame()

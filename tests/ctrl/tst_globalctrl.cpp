@@ -169,7 +169,8 @@ void GlobalCtrlTest::centresOnScreenUnderCursor()
     QTRY_VERIFY(QGuiApplication::screenAt(QCursor::pos()));
 
     QVERIFY(run("windowCenterInScreen", {"setting"}));
-    const QRect area = screen->availableGeometry();
+    // The full geometry, not the work area (under Xvfb without panels the two coincide).
+    const QRect area = screen->geometry();
     QCOMPARE(setting.position(), QPoint(area.left() + (area.width() - 400) / 2,
                                         area.top() + (area.height() - 300) / 2));
 }
@@ -248,7 +249,8 @@ void GlobalCtrlTest::windowExitSavesFrameAndEnds()
     QTRY_COMPARE(m_main->size(), QSize(1152, 648));
 
     QCOMPARE(exitCodeOf("windowExit", {}), 0);
-    const QRect area = screen->availableGeometry();
+    // The full geometry, not the work area (under Xvfb without panels the two coincide).
+    const QRect area = screen->geometry();
     QCOMPARE(QuickStorage::instance()->value("winFrameTemp"),
              QStringLiteral("%1|%2|1152|648").arg(area.width()).arg(area.height()));
     QVERIFY(!m_state->showTermWindow());

@@ -5,6 +5,8 @@
 #include "ServiceSession.h"
 #include "TestSandbox.h"
 #include "ctrl/TextTransCtrl.h"
+#include "ctrl/UserLoginCtrl.h"
+#include "model/TextTransTableModel.h"
 #include "platform/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
@@ -38,6 +40,9 @@ private slots:
     void pageNumberFollowsRowsHeld();
     void emptyHistoryEndsAtOnce();
     void deleteWhileAnUploadLands();
+    void nextAccountSeesNoRows_data();
+    void nextAccountSeesNoRows();
+    void lateHistoryPageOfPreviousAccount();
 
 private:
     // Adds entries 0..count-1 for the signed-in user, oldest first; returns their ids.
@@ -285,6 +290,69 @@ void TextTransHistoryTest::deleteWhileAnUploadLands()
     QCOMPARE(ids(), (QStringList{"uploaded", seeded.at(2), seeded.at(0), "$end"}));
     m_ctrl->refreshTransHistory(true, true);
     QTRY_COMPARE_WITH_TIMEOUT(ids(), (QStringList{seeded.at(2), seeded.at(0), "$end"}), 10000);
+}
+
+void TextTransHistoryTest::nextAccountSeesNoRows_data()
+{
+    QTest::addColumn<bool>("expires");
+    QTest::newRow("sign-out") << false;
+    QTest::newRow("session expiry") << true;
+}
+
+// One account translates and leaves; the next one's first history page fails. Nothing of
+// the first account may show: not the rows, not the model, not the local copies.
+void TextTransHistoryTest::nextAccountSeesNoRows()
+{
+    QFETCH(bool, expires);
+    const QStringList seeded = seed(2);
+    TextTransTableModel model;
+    m_ctrl->mounted();
+    QTRY_COMPARE_WITH_TIMEOUT(ids(), (QStringList{seeded.at(1), seeded.at(0), "$end"}), 10000);
+    QVERIFY(TextTransStorage::insert(seeded.at(0), "text 0", "result text 0", "zh", "en", QString()));
+    m_ctrl->translation(QStringLiteral("你好"), QStringLiteral("zh"), QStringLiteral("en"), false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(state()->textTransStatus(), 0, 10000);
+    QCOMPARE(model.rowCount(), 3);
+
+    if (expires) {
+        m_control->expireSession(User::instance()->session);
+        m_ctrl->refreshTransHistory(true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(User::instance()->isSessionEmpty(), 10000);
+    } else {
+        QSharedPointer<UserLoginCtrl> login(new UserLoginCtrl());
+        login->logout();
+    }
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(TextTransStorage::query(seeded.at(0)).isEmpty());
+
+    QVERIFY(ServiceSession::signIn(*m_control, QStringLiteral("historian%1").arg(++m_users)));
+    const int asked = m_control->received("/api/transtask/findTransHistoryByUserIdByPage").size();
+    m_control->envelopeStatus("/api/transtask/findTransHistoryByUserIdByPage", 500, "Internal", "down", 3);
+    m_ctrl->mounted();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->received("/api/transtask/findTransHistoryByUserIdByPage").size(),
+                              asked + 3, 10000);
+    QTest::qWait(200);
+    QCOMPARE(ids(), QStringList());
+    QCOMPARE(model.rowCount(), 0);
+
+    // The next page the new account gets starts its list afresh: the bookkeeping of the
+    // first account (ids seen, the end of the list) is gone too.
+    const QStringList mine = seed(1);
+    m_ctrl->refreshTransHistory(true, true);
+    QTRY_COMPARE_WITH_TIMEOUT(ids(), (QStringList{mine.at(0), "$end"}), 10000);
+}
+
+// A page the previous account asked for that lands after the switch is dropped.
+void TextTransHistoryTest::lateHistoryPageOfPreviousAccount()
+{
+    const QStringList seeded = seed(1);
+    m_control->delay("/api/transtask/findTransHistoryByUserIdByPage", 400);
+    m_ctrl->mounted();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->received("/api/transtask/findTransHistoryByUserIdByPage").size(), 1,
+                              10000);
+    UserLoginCtrl::signOutLocally();
+    QVERIFY(ServiceSession::signIn(*m_control, QStringLiteral("historian%1").arg(++m_users)));
+    QTest::qWait(800);
+    QCOMPARE(ids(), QStringList());
 }
 
 QTEST_MAIN(TextTransHistoryTest)

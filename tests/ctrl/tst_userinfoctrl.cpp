@@ -272,7 +272,11 @@ void UserInfoCtrlTest::costFormat_data()
     QTest::newRow("rounded") << 0.1234567 << "0.12元";
     QTest::newRow("a million, no exponent") << 1000000.0 << "1000000.00元";
     QTest::newRow("large") << 12345678901.0 << "12345678901.00元";
-    QTest::newRow("tiny") << 0.0000001 << "0.00元";
+    QTest::newRow("below a cent shows") << 0.004 << "0.004元";
+    QTest::newRow("as many decimals as needed") << 0.00002 << "0.00002元";
+    QTest::newRow("six decimals at most") << 0.0000012 << "0.000001元";
+    QTest::newRow("beyond six: zero") << 0.0000001 << "0.00元";
+    QTest::newRow("negative below a cent") << -0.004 << "-0.004元";
     QTest::newRow("zero") << 0.0 << "0.00元";
 }
 

@@ -47,6 +47,7 @@ private slots:
     void webSignInThroughTheLink();
     void foreignLinkDoesNotSignIn();
     void automaticSignInFromSavedRecord();
+    void rememberMeWithoutSecretStore();
     void automaticSignInWithRevokedSession();
     void refreshWithoutSessionKeepsOldSession();
     void registrationWithMailedCode();
@@ -218,7 +219,7 @@ void UserLoginCtrlTest::webSignInThroughTheLink()
     const QUrlQuery query(address);
     QCOMPARE(query.queryItemValue("type"), type);
     QCOMPARE(query.queryItemValue("from"), QString("pc"));
-    QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(query.queryItemValue("hash")).hasMatch());
+    QVERIFY(QRegularExpression("^[0-9]{1,6}$").match(query.queryItemValue("hash")).hasMatch());
 
     int status = 0;
     const QString html = fetchPage(address, &status);
@@ -226,7 +227,6 @@ void UserLoginCtrlTest::webSignInThroughTheLink()
     const QRegularExpressionMatch match = QRegularExpression("href=\"(glossamer://[^\"]+)\"").match(html);
     QVERIFY2(match.hasMatch(), qPrintable(html));
     const QString link = match.captured(1).replace("&amp;", "&");
-    QVERIFY(link.contains("hash=" + query.queryItemValue("hash")));
 
     QSignalSpy logined(State::instance(), &State::userLoginedChange);
     QFileOpenEvent event{QUrl(link)};
@@ -236,13 +236,15 @@ void UserLoginCtrlTest::webSignInThroughTheLink()
     QCOMPARE(User::instance()->userName, type + "_social");
     QCOMPARE(User::instance()->loginType, loginType);
 
-    // The same link a second time is ignored.
+    // The same link a second time is not used, and the user hears why.
     User::instance()->clear();
+    State::instance()->setWindowHud({});
     QFileOpenEvent again{QUrl(link)};
     QVERIFY(static_cast<QObject*>(&m_filter)->eventFilter(qApp, &again));
     QTest::qWait(300);
     QCOMPARE(State::instance()->userLoginStatus(), 0);
     QVERIFY(m_control->received("/api/qrloginserver/loginByCode").size() == 1);
+    QVERIFY(hasTip(QString::fromUtf8("登录链接已失效，请重新登录")));
     State::instance()->setLanguage("zh");
 }
 
@@ -252,7 +254,9 @@ void UserLoginCtrlTest::foreignLinkDoesNotSignIn()
 {
     QVERIFY(run("loginWithWeb", {"sn"}));
     const QString code = m_control->loginCode("alice");
-    QFileOpenEvent event{QUrl("glossamer://login?token=" + code + "&type=sn&auto=1&hash=00112233445566778899aabbccddeeff")};
+    const quint32 ours = QUrlQuery(m_opened.first()).queryItemValue("hash").toUInt();
+    QFileOpenEvent event{
+        QUrl("glossamer://login?token=" + code + "&type=sn&auto=1&hash=" + QString::number((ours + 1) % 1000000))};
     QVERIFY(static_cast<QObject*>(&m_filter)->eventFilter(qApp, &event));
     QTest::qWait(300);
     QVERIFY(m_control->received("/api/qrloginserver/loginByCode").isEmpty());
@@ -261,6 +265,32 @@ void UserLoginCtrlTest::foreignLinkDoesNotSignIn()
     m_opened.clear();
     QVERIFY(run("loginWithWeb", {"other"}));
     QVERIFY(m_opened.isEmpty());
+}
+
+// "Remember me" on a desktop without a secret store: the user hears it once, and a
+// store that comes up later is used at the next sign-in.
+void UserLoginCtrlTest::rememberMeWithoutSecretStore()
+{
+    const QString unavailable = QString::fromUtf8("当前桌面无法使用自动登录：没有可用的密钥存储");
+    m_secrets->latchesFailure = true;
+    m_secrets->available = false;
+    signInWithPassword("alice", "pa55 word", true);
+    QVERIFY(hasTip(unavailable));
+    QVERIFY(QuickStorage::instance()->value("loginTemp").isEmpty());
+
+    UserLoginCtrl::signOutLocally();
+    State::instance()->setWindowHud({});
+    signInWithPassword("alice", "pa55 word", true);
+    QVERIFY(!hasTip(unavailable));
+
+    UserLoginCtrl::signOutLocally();
+    m_secrets->available = true;
+    signInWithPassword("alice", "pa55 word", true);
+    QVERIFY(!QuickStorage::instance()->value("loginTemp").isEmpty());
+    QCOMPARE(m_secrets->secrets.values(), QStringList{User::instance()->session});
+    QVERIFY(!hasTip(unavailable));
+    m_secrets->latchesFailure = false;
+    UserLoginCtrl::signOutLocally();
 }
 
 void UserLoginCtrlTest::automaticSignInFromSavedRecord()

@@ -30,6 +30,8 @@ private slots:
     void administratorTransfer();
     void webPageRefusesBadRequests_data();
     void webPageRefusesBadRequests();
+    void helpLinksLeadToPages_data();
+    void helpLinksLeadToPages();
 
 private:
     QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
@@ -157,11 +159,36 @@ void WorkgroupsTest::webPageRefusesBadRequests_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("status");
-    QTest::newRow("good") << "type=sn&from=pc&hash=00ff" << 200;
-    QTest::newRow("unknown type") << "type=xx&from=pc&hash=00ff" << 400;
-    QTest::newRow("not from the client") << "type=zo&from=web&hash=00ff" << 400;
+    QTest::newRow("good") << "type=sn&from=pc&hash=999999" << 200;
+    QTest::newRow("hash 0") << "type=zo&from=pc&hash=0" << 200;
+    QTest::newRow("unknown type") << "type=xx&from=pc&hash=42" << 400;
+    QTest::newRow("not from the client") << "type=zo&from=web&hash=42" << 400;
     QTest::newRow("no hash") << "type=zo&from=pc" << 400;
+    QTest::newRow("hash of a million") << "type=zo&from=pc&hash=1000000" << 400;
+    QTest::newRow("hex hash") << "type=zo&from=pc&hash=00ff" << 400;
     QTest::newRow("markup in hash") << "type=zo&from=pc&hash=%22%3E%3Cscript%3E" << 400;
+}
+
+void WorkgroupsTest::helpLinksLeadToPages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("feedback") << "/feedback" << "<title>Feedback</title>";
+    QTest::newRow("group") << "/feedback/zo-group" << "<title>User group</title>";
+}
+
+// The addresses the help menu and the sidebar open on the web base.
+void WorkgroupsTest::helpLinksLeadToPages()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QNetworkAccessManager manager;
+    QScopedPointer<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(m_service.baseUrl() + path))));
+    QSignalSpy finished(reply.data(), &QNetworkReply::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    QVERIFY(QString::fromUtf8(reply->readAll()).contains(title));
 }
 
 void WorkgroupsTest::webPageRefusesBadRequests()
@@ -173,7 +200,10 @@ void WorkgroupsTest::webPageRefusesBadRequests()
     QSignalSpy finished(reply, &QNetworkReply::finished);
     QVERIFY(finished.wait(10000));
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
-    QCOMPARE(QString::fromUtf8(reply->readAll()).contains("glossamer://login?token="), status == 200);
+    const QString page = QString::fromUtf8(reply->readAll());
+    QCOMPARE(page.contains("glossamer://login?token="), status == 200);
+    // The link carries the token, the type and "auto", nothing of the request's hash.
+    QVERIFY(!page.contains("hash"));
     reply->deleteLater();
 }
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 // Everything one request delivered to its two callbacks.
@@ -38,6 +39,60 @@ struct Outcome
     }
 };
 
+// A loopback server that reads requests and, until healed, never answers.
+class SilentServer : public QTcpServer
+{
+public:
+    SilentServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                m_open.append(socket);
+                socket->setParent(nullptr);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
+                    m_open.removeAll(socket);
+                    m_buffers.remove(socket);
+                    socket->disconnect(this);
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+    ~SilentServer() override
+    {
+        for (QTcpSocket* socket : qAsConst(m_open))
+            socket->disconnect(this);
+        qDeleteAll(m_open);
+    }
+    void heal() { m_healed = true; }
+    // Open connections that carry a request; an idle one is the client's pool at work.
+    int connectionsWithRequests() const
+    {
+        int count = 0;
+        for (QTcpSocket* socket : m_open)
+            count += m_buffers.value(socket).isEmpty() ? 0 : 1;
+        return count;
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api/x").arg(serverPort()); }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!m_healed || !buffer.contains("\r\n\r\n"))
+            return;
+        buffer.clear();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n\r\n"
+                      "{\"ok\":true}");
+    }
+
+    bool m_healed = false;
+    QList<QTcpSocket*> m_open;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
 // Late signals (a second outcome) would arrive within a few event-loop turns.
 static void settle()
 {
@@ -58,6 +113,8 @@ private slots:
     void queryValuesArriveIntact();
     void refusedConnectionOnce();
     void silentServerTimesOutOnce();
+    void givesConnectionsBack_data();
+    void givesConnectionsBack();
     void untrustedCertificateFails();
     void finishedReplyGetsNoTimeout();
     void newerRequestCancelsOlder();
@@ -219,6 +276,56 @@ void RequestTest::silentServerTimesOutOnce()
     QCOMPARE(outcome.code, -100);
     settle();
     QCOMPARE(outcome.total(), 1);
+}
+
+void RequestTest::givesConnectionsBack_data()
+{
+    QTest::addColumn<bool>("superseded");
+    QTest::newRow("timed out") << false;
+    QTest::newRow("superseded through a holder") << true;
+}
+
+// More abandoned requests than the six connections a host gets: each must close its own,
+// or the host stays unreachable once the server answers again.
+void RequestTest::givesConnectionsBack()
+{
+    QFETCH(bool, superseded);
+    SilentServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    Request request;
+    QSharedReply holder(nullptr);
+    QVector<Outcome> abandoned(8);
+    for (Outcome& outcome : abandoned) {
+        const QJsonObject body{{QStringLiteral("q"), QStringLiteral("x")}};
+        if (superseded) {
+            holder.setPoint(request.asyncPostJson(server.url(), &body, 60000, outcome.onSuccess(), outcome.onError()));
+            // Let the request reach the server before the next one replaces it.
+            QTest::qWait(30);
+        } else {
+            request.asyncPostJson(server.url(), &body, 200, outcome.onSuccess(), outcome.onError());
+        }
+    }
+    if (superseded) {
+        holder.clear(true);
+        settle();
+    } else {
+        for (const Outcome& outcome : abandoned)
+            QTRY_COMPARE(outcome.total(), 1);
+    }
+    QTRY_COMPARE(server.connectionsWithRequests(), 0);
+    for (const Outcome& outcome : abandoned) {
+        QCOMPARE(outcome.successes, 0);
+        QCOMPARE(outcome.errors, superseded ? 0 : 1);
+        if (!superseded)
+            QCOMPARE(outcome.kind, int(Request::RequestTimeout));
+    }
+
+    server.heal();
+    Outcome next;
+    request.asyncPostJson(server.url(), nullptr, 5000, next.onSuccess(), next.onError());
+    QTRY_COMPARE(next.total(), 1);
+    QCOMPARE(next.successes, 1);
+    QCOMPARE(next.body.value("ok").toBool(), true);
 }
 
 void RequestTest::untrustedCertificateFails()

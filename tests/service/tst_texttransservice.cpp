@@ -72,6 +72,8 @@ private slots:
     void languageResolution_data();
     void languageResolution();
     void splitsAnalysedText();
+    void positionsOutsideTheTextFail_data();
+    void positionsOutsideTheTextFail();
     void newerTranslationSilencesOlder();
     void suggestionsLeaveTranslationAlone();
     void supersededRetryStaysSilent();
@@ -330,6 +332,41 @@ void TextTransServiceTest::splitsAnalysedText()
     QCOMPARE(r.value("auto_translation").toList().size(), 2);
     QCOMPARE(r.value("auto_translation").toList().at(1).toString(), QString("Bon matin!"));
     QCOMPARE(r.value("header").toMap().value("ret_code").toString(), QString("succ"));
+}
+
+void TextTransServiceTest::positionsOutsideTheTextFail_data()
+{
+    QTest::addColumn<QJsonValue>("start");
+    QTest::addColumn<QJsonValue>("len");
+    QTest::addColumn<bool>("ok");
+    // The text is 12 UTF-16 units long.
+    QTest::newRow("whole text") << QJsonValue(0) << QJsonValue(12) << true;
+    QTest::newRow("empty at the end") << QJsonValue(12) << QJsonValue(0) << true;
+    QTest::newRow("one past the end") << QJsonValue(5) << QJsonValue(8) << false;
+    QTest::newRow("start past the end") << QJsonValue(13) << QJsonValue(0) << false;
+    QTest::newRow("negative start") << QJsonValue(-1) << QJsonValue(3) << false;
+    QTest::newRow("negative length") << QJsonValue(3) << QJsonValue(-2) << false;
+    QTest::newRow("sum overflows") << QJsonValue(2147483647) << QJsonValue(1) << false;
+    QTest::newRow("beyond int") << QJsonValue(1e20) << QJsonValue(1) << false;
+    QTest::newRow("fraction") << QJsonValue(1.5) << QJsonValue(2) << false;
+}
+
+void TextTransServiceTest::positionsOutsideTheTextFail()
+{
+    QFETCH(QJsonValue, start);
+    QFETCH(QJsonValue, len);
+    QFETCH(bool, ok);
+    m_control->reply("/api/imt",
+                     QJsonObject{{"header", QJsonObject{{"ret_code", "succ"}}},
+                                 {"language", "en"},
+                                 {"text", "Hello world."},
+                                 {"sentence_list", QJsonArray{QJsonObject{{"str", "Hello world."}, {"start", start}, {"len", len}}}}});
+    Delivery delivery;
+    m_service->translate(QStringLiteral("Hello world."), "en", "fr", delivery.callback(), false, false, 1);
+    QTRY_COMPARE(delivery.calls, 1);
+    QCOMPARE(delivery.success, ok);
+    // A failure sends nothing further.
+    QCOMPARE(m_control->received("/api/imt").size(), ok ? 2 : 1);
 }
 
 void TextTransServiceTest::newerTranslationSilencesOlder()

@@ -6,6 +6,10 @@
 #include <QThread>
 #include <QUuid>
 
+#include <xcb/xcb.h>
+
+#include <cstring>
+
 AppProcess::AppProcess()
     : m_instanceKey(QUuid::createUuid().toString(QUuid::Id128).left(12))
 {
@@ -101,4 +105,54 @@ QRect AppProcess::windowGeometry(const QString& windowId)
         return re.match(out).captured(1).toInt();
     };
     return QRect(field("X"), field("Y"), field("WIDTH"), field("HEIGHT"));
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+} // namespace
+
+bool AppProcess::closeWindow(const QString& windowId)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = windowId.toUInt();
+    event.type = internAtom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = internAtom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_void_cookie_t cookie = xcb_send_event_checked(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                                                            reinterpret_cast<const char*>(&event));
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    free(error);
+    xcb_disconnect(connection);
+    return !error;
+}
+
+bool AppProcess::isWindowShown(const QString& windowId)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    bool shown = false;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, windowId.toUInt()), nullptr);
+        shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+    }
+    xcb_disconnect(connection);
+    return shown;
 }

@@ -28,6 +28,10 @@ public:
     // pattern, or empty when none shows up in time.
     QString waitForWindow(const QString& namePattern, int timeoutMs = 15000);
     static QRect windowGeometry(const QString& windowId);
+    // Asks the window to close, as a window manager's close button does.
+    static bool closeWindow(const QString& windowId);
+    // Whether the window is mapped (shown).
+    static bool isWindowShown(const QString& windowId);
 
 private:
     QTemporaryDir m_home;

@@ -2,7 +2,7 @@
 
 SecretStore::Result FakeSecretStore::write(const QString& key, const QString& secret)
 {
-    if (!available)
+    if (!reachable())
         return Unavailable;
     secrets.insert(key, secret);
     return Ok;
@@ -10,7 +10,7 @@ SecretStore::Result FakeSecretStore::write(const QString& key, const QString& se
 
 SecretStore::Result FakeSecretStore::read(const QString& key, QString* secret)
 {
-    if (!available)
+    if (!reachable())
         return Unavailable;
     if (!secrets.contains(key))
         return NotFound;
@@ -20,7 +20,15 @@ SecretStore::Result FakeSecretStore::read(const QString& key, QString* secret)
 
 SecretStore::Result FakeSecretStore::remove(const QString& key)
 {
-    if (!available)
+    if (!reachable())
         return Unavailable;
     return secrets.remove(key) ? Ok : NotFound;
+}
+
+bool FakeSecretStore::reachable()
+{
+    if (latchesFailure && m_failed)
+        return false;
+    m_failed = !available;
+    return available;
 }

@@ -13,5 +13,13 @@ public:
     Result remove(const QString& key) override;
 
     bool available = true;
+    // Like the desktop store: once a call has failed, later ones fail without asking
+    // until retry().
+    bool latchesFailure = false;
+    void retry() override { m_failed = false; }
     QMap<QString, QString> secrets;
+
+private:
+    bool reachable();
+    bool m_failed = false;
 };

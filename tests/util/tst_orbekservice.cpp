@@ -168,6 +168,8 @@ void OrbekServiceTest::infoAndEventsWaitForQuiet()
     OrbekService::instance()->info("n1", "t1");
     OrbekService::instance()->reportEvent("open", "a&b");
     OrbekService::instance()->reportEvent("close", "中");
+    // Encoded once and decoded once, a "%" and an escape-like text stay as they are.
+    OrbekService::instance()->reportEvent("done", "100% %41");
     OrbekService::instance()->info("n2", "t2");
     // Nothing before the quiet period.
     QTest::qWait(1000);
@@ -186,7 +188,8 @@ void OrbekServiceTest::infoAndEventsWaitForQuiet()
             records = object.value("records").toArray();
     }
     QCOMPARE(events, (QJsonArray{QJsonObject{{"name", "open"}, {"ext1", "a&b"}},
-                                 QJsonObject{{"name", "close"}, {"ext1", "中"}}}));
+                                 QJsonObject{{"name", "close"}, {"ext1", "中"}},
+                                 QJsonObject{{"name", "done"}, {"ext1", "100% %41"}}}));
     QCOMPARE(records.size(), 2);
     QCOMPARE(records.at(0).toObject().value("level").toInt(), 2);
     QCOMPARE(records.at(1).toObject().value("msg").toString(), QString("t2"));

@@ -116,7 +116,7 @@ Item {
         }
 
         // The page never builds the sign-in address: the native side makes it with a
-        // hash of its own and checks that hash when the link comes back.
+        // hash of its own and takes the link that comes back only while that sign-in is pending.
         function test_socialButtons_data() {
             return [ { tag: "sn", type: "sn" }, { tag: "zo", type: "zo" } ]
         }
