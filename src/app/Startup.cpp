@@ -20,6 +20,7 @@
 #include "app/OSXEventFilter.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
+#include "app/StartupTrace.h"
 #include "app/TestItemMap.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
@@ -126,6 +127,7 @@ int Startup::run(int argc, char* argv[])
 
 int Startup::runApplication(int argc, char* argv[], QString& program)
 {
+    StartupTrace::mark("main");
     QCoreApplication::setApplicationName(QStringLiteral("Glossamer"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
@@ -135,6 +137,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     QApplication app(argc, argv);
     program = QCoreApplication::applicationFilePath();
+    StartupTrace::mark("application object");
+    StartupTrace::watchWindows(&app);
 
     // A link opened while Glossamer runs starts a second process: hand it over and go.
     SingleInstance instance(qEnvironmentVariable("GLOSSAMER_INSTANCE_KEY"));
@@ -170,8 +174,10 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     LogUtil::log("desktop-preferWinSize:(%1, %2).", QString::number(sizing.preferredSize().width()),
                  QString::number(sizing.preferredSize().height()));
 
+    StartupTrace::mark("instance channel, font, screen and sizes");
     QQmlApplicationEngine engine;
     registerTableModels();
+    StartupTrace::mark("QML engine");
 
     QTranslator translator;
     QApplication::installTranslator(&translator);
@@ -197,11 +203,13 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         LogUtil::log("load fontfail!!: %1", QString::number(fontId));
     }
 
+    StartupTrace::mark("translator, settings and icon font");
     setContextProperties(engine.rootContext(), iconFamily, mainFontFamily);
 
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
     engine.load(url);
+    StartupTrace::mark("main.qml loaded");
 
     if (QWindow* window = findMainWindow()) {
         OSXUtil::setWindowStyle(window->winId());
@@ -214,6 +222,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         window->show();
         window->raise();
         window->requestActivate();
+        StartupTrace::watch(window);
+        StartupTrace::mark("main window shown");
     }
 
     // Without a root object the queued load handler ends the loop with -1.
@@ -223,6 +233,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         global->checkTheme();
         global->supportTextLang(true);
     }
+    StartupTrace::mark("hand-over to the global controller");
     RequestService::instance();
 
     if (!link.isEmpty())
@@ -233,6 +244,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     TestItemMap::installIfRequested(&app);
 
+    StartupTrace::mark("event loop");
     LogUtil::log("main finish");
     return app.exec();
 }

@@ -9,6 +9,8 @@ Item {
     property bool canSwitchPage: $state.userLogined
     // Set only by Quit, so that the next close request is accepted.
     property bool isQuit: false
+    // Set once the main window has shown its first frame.
+    property bool firstFrameShown: false
 
     function visibilityText(visibility) {
         switch (visibility) {
@@ -178,6 +180,18 @@ Item {
         source: "./pages/termSentence/TermSentPage.qml"
     }
 
+    // The tray icon and the menus come after the first frame: making them asks the
+    // desktop over D-Bus for a tray and a global menu, which the window need not wait for.
+    // (Their lines keep their old indentation inside the loader.)
+    Connections {
+        target: root.firstFrameShown ? null : mainWindow
+        function onFrameSwapped() { root.firstFrameShown = true }
+    }
+    Loader {
+        objectName: "desktopMenusLoader"
+        active: root.firstFrameShown
+        sourceComponent: Component { Item {
+
     Platform.SystemTrayIcon {
         visible: true
         icon.source: "qrc:/assets/icon_macbar.png"
@@ -287,5 +301,8 @@ Item {
                                            [$webBase + "/feedback/zo-group", false])
             }
         }
+    }
+
+    } }
     }
 }

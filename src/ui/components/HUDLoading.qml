@@ -17,25 +17,34 @@ Item {
         onWheel: wheel.accepted = true
     }
 
-    DropShadow {
-        anchors.fill: box
-        source: box
-        radius: 12
-        samples: 25
-        color: "#40000000"
-        horizontalOffset: 0
-        verticalOffset: 2
-    }
+    // The shadow and the animation are made only when shown: most pages never show it.
+    Loader {
+        anchors.fill: parent
+        active: root.visible
+        sourceComponent: Component {
+            Item {
+                DropShadow {
+                    anchors.fill: box
+                    source: box
+                    radius: 12
+                    samples: 25
+                    color: "#40000000"
+                    horizontalOffset: 0
+                    verticalOffset: 2
+                }
 
-    RectLoading {
-        id: box
-        anchors.centerIn: parent
-        width: 200
-        height: 150
-        radius: 10
-        size: 100
-        bgColor: "#f2f2f2"
-        title: root.title
-        running: root.visible
+                RectLoading {
+                    id: box
+                    anchors.centerIn: parent
+                    width: 200
+                    height: 150
+                    radius: 10
+                    size: 100
+                    bgColor: "#f2f2f2"
+                    title: root.title
+                    running: root.visible
+                }
+            }
+        }
     }
 }
