@@ -58,8 +58,10 @@ Item {
             height: width * 4 / 5
             fillMode: Image.PreserveAspectFit
             smooth: true
-            // Decoded at the size shown, not at its full 1000 by 800.
+            // Decoded at the size shown, not at its full 1000 by 800, and off the
+            // user-interface thread: the window need not wait for a picture.
             sourceSize.width: width
+            asynchronous: true
             source: "qrc:/assets/welcomCover.png"
         }
 
