@@ -23,6 +23,9 @@ struct Sample
 {
     double shownMs = -1;
     double rssMiB = -1;
+    // On a busy machine two seconds may pass before the first frame: also measured two
+    // seconds after the window was shown.
+    double settledRssMiB = -1;
 };
 
 bool windowVisible(qint64 pid, const QString& title)
@@ -82,6 +85,12 @@ Sample measure(const QString& program, const QString& title)
     if (wait > 0)
         QThread::msleep(static_cast<unsigned long>(wait));
     sample.rssMiB = residentMiB(process.processId());
+    if (sample.shownMs >= 0) {
+        const qint64 settle = qint64(sample.shownMs) + 2000 - clock.elapsed();
+        if (settle > 0)
+            QThread::msleep(static_cast<unsigned long>(settle));
+    }
+    sample.settledRssMiB = residentMiB(process.processId());
     process.terminate();
     if (!process.waitForFinished(3000))
         process.kill();
@@ -124,27 +133,32 @@ int main(int argc, char* argv[])
     g_apiBase = service.baseUrl();
 
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
-    std::vector<double> bareShown, bareRss;
-    std::vector<std::vector<double>> appShown(programs.size()), appRss(programs.size());
+    std::vector<double> bareShown, bareRss, bareSettled;
+    std::vector<std::vector<double>> appShown(programs.size()), appRss(programs.size()),
+        appSettled(programs.size());
     for (int i = 0; i < runs; ++i) {
         const Sample bare = measure(BARE_WINDOW_PATH, "BareWindow");
         bareShown.push_back(bare.shownMs);
         bareRss.push_back(bare.rssMiB);
+        bareSettled.push_back(bare.settledRssMiB);
         for (int p = 0; p < programs.size(); ++p) {
             const Sample glossamer = measure(programs.at(p), "Glossamer");
             appShown[p].push_back(glossamer.shownMs);
             appRss[p].push_back(glossamer.rssMiB);
+            appSettled[p].push_back(glossamer.settledRssMiB);
         }
     }
     std::printf("load average after:  %s\n", qPrintable(loadAverage()));
-    const double bs = median(bareShown), br = median(bareRss);
+    const double bs = median(bareShown), br = median(bareRss), bq = median(bareSettled);
     std::printf("runs: %d (medians)\n", runs);
-    std::printf("bare Qt Quick window: shown after %7.1f ms, resident %6.1f MiB at 2 s\n", bs, br);
+    std::printf("bare Qt Quick window: shown after %7.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown\n",
+                bs, br, bq);
     for (int p = 0; p < programs.size(); ++p) {
-        const double as = median(appShown[p]), ar = median(appRss[p]);
-        std::printf("glossamer:            shown after %7.1f ms, resident %6.1f MiB at 2 s  "
-                    "ratio start-up %.2f (target <= 1.4), ratio memory %.2f (target <= 1.3)  [%s]\n",
-                    as, ar, as / bs, ar / br, qPrintable(programs.at(p)));
+        const double as = median(appShown[p]), ar = median(appRss[p]), aq = median(appSettled[p]);
+        std::printf("glossamer:            shown after %7.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown"
+                    "  [%s]\n", as, ar, aq, qPrintable(programs.at(p)));
+        std::printf("    ratio start-up %.2f (target <= 1.4), ratio memory %.2f at 2 s, %.2f 2 s after shown "
+                    "(target <= 1.3)\n", as / bs, ar / br, aq / bq);
     }
     return 0;
 }
