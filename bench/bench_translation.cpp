@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <ctime>
@@ -191,6 +192,16 @@ int main(int argc, char* argv[])
                        ctrl->translation(text + QString::number(++round), QStringLiteral("en"),
                                          QStringLiteral("zh"), false, false);
                    });
+    }
+    {
+        // What the request layer adds per request body: one pass over this process's sockets.
+        const QUrl target(ref.baseUrl());
+        const int calls = 1000;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < calls; ++i)
+            LowDelay::apply(target.host(), static_cast<quint16>(target.port()));
+        std::printf("LowDelay::apply: %.1f us per call\n", timer.nsecsElapsed() / 1e3 / calls);
     }
     ctrl.reset();
     service.reset();
