@@ -21,6 +21,7 @@
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
 #include "app/StartupSizing.h"
+#include "app/StartupTrace.h"
 #include "app/TestItemMap.h"
 #include "crash/CrashReport.h"
 #include "ctrl/Dispatch.h"
@@ -139,6 +140,7 @@ int Startup::run(int argc, char* argv[])
 
 int Startup::runApplication(int argc, char* argv[], QString& program)
 {
+    StartupTrace::mark("main");
     QCoreApplication::setApplicationName(QStringLiteral("Glossamer"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
@@ -148,6 +150,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     QApplication app(argc, argv);
     program = QCoreApplication::applicationFilePath();
+    StartupTrace::mark("application object");
+    StartupTrace::watchWindows(&app);
 
     // One instance: a later start hands its link, or the wish to be shown, to the
     // running one and goes.
@@ -189,8 +193,10 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     LogUtil::log("desktop-preferWinSize:(%1, %2).", QString::number(sizing.preferredSize().width()),
                  QString::number(sizing.preferredSize().height()));
 
+    StartupTrace::mark("instance channel, font, screen and sizes");
     QQmlApplicationEngine engine;
     registerTableModels();
+    StartupTrace::mark("QML engine");
 
     QTranslator translator;
     QApplication::installTranslator(&translator);
@@ -216,11 +222,13 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         LogUtil::log("load fontfail!!: %1", QString::number(fontId));
     }
 
+    StartupTrace::mark("translator, settings and icon font");
     setContextProperties(engine.rootContext(), iconFamily, mainFontFamily);
 
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
     engine.load(url);
+    StartupTrace::mark("main.qml loaded");
 
     if (QWindow* window = findMainWindow()) {
         OSXUtil::setWindowStyle(window->winId());
@@ -230,10 +238,12 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
             settings->remove("winFrameTemp");
         window->setGeometry(QRect(sizing.centredPosition(size), size));
         GlobalCtrl::instance()->setMainWindow(window);
-        new TrayIcon(&app);
+        TrayIcon::createAfterFirstFrame(window, &app);
         window->show();
         window->raise();
         window->requestActivate();
+        StartupTrace::watch(window);
+        StartupTrace::mark("main window shown");
     }
 
     // Without a root object the queued load handler ends the loop with -1.
@@ -246,6 +256,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         global->supportTextLang(true);
         global->supportFileLang(true);
     }
+    StartupTrace::mark("hand-over to the global controller");
     RequestService::instance();
 
     CrashReport::reportLastCrash();
@@ -260,6 +271,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     TestItemMap::installIfRequested(&app);
 
+    StartupTrace::mark("event loop");
     LogUtil::log("main finish");
     return app.exec();
 }

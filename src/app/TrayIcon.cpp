@@ -3,7 +3,11 @@
 #include "ctrl/GlobalCtrl.h"
 
 #include <QIcon>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QSystemTrayIcon>
+
+#include <memory>
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
@@ -16,6 +20,22 @@ TrayIcon::TrayIcon(QObject* parent)
 }
 
 TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::createAfterFirstFrame(QWindow* window, QObject* parent)
+{
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    if (!quickWindow) {
+        new TrayIcon(parent);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    QPointer<QObject> owner(parent);
+    *connection = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, parent, [connection, owner]() {
+        QObject::disconnect(*connection);
+        if (owner)
+            new TrayIcon(owner);
+    }, Qt::QueuedConnection);
+}
 
 bool TrayIcon::isVisible() const
 {

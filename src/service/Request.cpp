@@ -1,5 +1,6 @@
 #include "service/Request.h"
 
+#include "service/LowDelay.h"
 #include "service/QReplyTimeout.h"
 
 #include <QJsonDocument>
@@ -108,7 +109,7 @@ Request::ReplyPtr Request::asyncPost(const QString& url, const QByteArray& body,
 {
     const QVariantMap headers{{QStringLiteral("content-type"), contentType}};
     const auto request = makeRequest(url, nullptr, &headers);
-    return hanleReply(adopt(m_manager->post(*request, body)), timeoutMs, std::move(onSuccess),
+    return hanleReply(adopt(LowDelay::post(m_manager.data(), *request, body)), timeoutMs, std::move(onSuccess),
                       std::move(onError));
 }
 

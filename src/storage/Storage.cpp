@@ -60,9 +60,21 @@ Storage::~Storage()
         QSqlDatabase::removeDatabase(kConnectionName);
 }
 
-QString Storage::databasePath() const
+namespace {
+QString databaseFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + kFileName;
+}
+}
+
+QString Storage::databasePath() const
+{
+    return databaseFile();
+}
+
+bool Storage::exists()
+{
+    return singleton() || QFileInfo::exists(databaseFile());
 }
 
 bool Storage::isOpen() const

@@ -32,6 +32,9 @@ public:
                                                const QVariantList& values = QVariantList());
 
     QString databasePath() const;
+    // Whether the database is there, in use in this run or as a file, found without
+    // opening (and so creating) it.
+    static bool exists();
     bool isOpen() const;
 
 private:

@@ -29,5 +29,8 @@ QList<QVariantMap> TextTransStorage::query(const QString& id)
 
 bool TextTransStorage::clear()
 {
+    // No database, no rows: start-up need not create it to empty it.
+    if (!Storage::exists())
+        return true;
     return Storage::instance()->execQuery(QStringLiteral("DELETE FROM text_trans_history2"));
 }

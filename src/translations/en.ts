@@ -52,6 +52,101 @@
     </message>
 </context>
 <context>
+    <name>DesktopMenus</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>文本翻译</source>
+        <translation>Text Translation</translation>
+    </message>
+    <message>
+        <source>文件翻译</source>
+        <translation>Document Translation</translation>
+    </message>
+    <message>
+        <source>术语库</source>
+        <translation>Glossary</translation>
+    </message>
+    <message>
+        <source>例句库</source>
+        <translation>Sentence</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>My Account</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>划词翻译</source>
+        <translation>Select and Translate</translation>
+    </message>
+    <message>
+        <source>划词翻译自定义</source>
+        <translation>Select Setting</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>吐个槽</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>反馈ZO群</source>
+        <translation>Feedback(ZO Group)</translation>
+    </message>
+</context>
+<context>
     <name>DropSelect</name>
     <message>
         <source>请选择</source>
@@ -1739,101 +1834,6 @@
     <message>
         <source>暂无数据</source>
         <translation>No Data</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>关于</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Preferences</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>编辑</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>撤销</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>重做</source>
-        <translation>Redo</translation>
-    </message>
-    <message>
-        <source>剪切</source>
-        <translation>Cut</translation>
-    </message>
-    <message>
-        <source>粘贴</source>
-        <translation>Paste</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>窗口</source>
-        <translation>Window</translation>
-    </message>
-    <message>
-        <source>最小化</source>
-        <translation>Minimize</translation>
-    </message>
-    <message>
-        <source>显示</source>
-        <translation>Show</translation>
-    </message>
-    <message>
-        <source>文本翻译</source>
-        <translation>Text Translation</translation>
-    </message>
-    <message>
-        <source>文件翻译</source>
-        <translation>Document Translation</translation>
-    </message>
-    <message>
-        <source>术语库</source>
-        <translation>Glossary</translation>
-    </message>
-    <message>
-        <source>例句库</source>
-        <translation>Sentence</translation>
-    </message>
-    <message>
-        <source>我的账号</source>
-        <translation>My Account</translation>
-    </message>
-    <message>
-        <source>功能</source>
-        <translation>Function</translation>
-    </message>
-    <message>
-        <source>划词翻译</source>
-        <translation>Select and Translate</translation>
-    </message>
-    <message>
-        <source>划词翻译自定义</source>
-        <translation>Select Setting</translation>
-    </message>
-    <message>
-        <source>帮助</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>吐个槽</source>
-        <translation>Feedback</translation>
-    </message>
-    <message>
-        <source>反馈ZO群</source>
-        <translation>Feedback(ZO Group)</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,7 @@ private slots:
     void init();
     void cleanup();
     void signedOutShowsSignInPage();
+    void desktopMenusFollowFirstFrame();
     void windowReportsReachGlobalCtrl();
     void closeHidesInsteadOfQuitting();
     void closeInFullScreenLeavesItFirst();
@@ -76,6 +77,18 @@ void MainShellTest::signedOutShowsSignInPage()
     QVERIFY(loader->property("source").toUrl().toString().endsWith("pages/login/LoginPage.qml"));
     QCOMPARE(mainWindow()->minimumWidth(),
              State::instance()->mainWindowSize().value("minWidth").toInt());
+}
+
+// The tray icon and the menu bar are made once the window has drawn; they must still come.
+void MainShellTest::desktopMenusFollowFirstFrame()
+{
+    auto* loader = m_engine->rootObjects().first()->findChild<QObject*>("desktopMenusLoader");
+    QVERIFY(loader);
+    QTRY_VERIFY(loader->property("item").value<QObject*>());
+    QStringList kinds;
+    for (QObject* child : loader->property("item").value<QObject*>()->children())
+        kinds << QString::fromLatin1(child->metaObject()->className());
+    QVERIFY2(kinds.filter("MenuBar").size() == 1, qPrintable(kinds.join(", ")));
 }
 
 void MainShellTest::windowReportsReachGlobalCtrl()

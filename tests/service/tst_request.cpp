@@ -1,5 +1,6 @@
 #include "RefService.h"
 #include "RefServiceControl.h"
+#include "service/LowDelay.h"
 #include "service/QReplyTimeout.h"
 #include "service/QSharedReply.h"
 #include "service/Request.h"
@@ -8,9 +9,15 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 // Everything one request delivered to its two callbacks.
 struct Outcome
@@ -92,6 +99,39 @@ private:
     QList<QTcpSocket*> m_open;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
+// The TCP_NODELAY flag of each socket of this process whose peer is at the port, by peer address.
+static QMultiMap<QString, bool> noDelayByPeer(quint16 port)
+{
+    QMultiMap<QString, bool> flags;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* entry = dir ? readdir(dir) : nullptr) {
+        bool number = false;
+        const int fd = QByteArray(entry->d_name).toInt(&number);
+        sockaddr_in peer {};
+        socklen_t length = sizeof peer;
+        if (!number || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0
+            || peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        int on = 0;
+        socklen_t onLength = sizeof on;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &onLength) == 0)
+            flags.insert(QHostAddress(reinterpret_cast<sockaddr*>(&peer)).toString(), on != 0);
+    }
+    if (dir)
+        closedir(dir);
+    return flags;
+}
+
+// A throw-away self-signed certificate for 127.0.0.1.
+static bool makeCertificate(const QTemporaryDir& dir, QString* cert, QString* key)
+{
+    *cert = dir.filePath("cert.pem");
+    *key = dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", *key, "-out", *cert,
+                              "-days", "1", "-subj", "/CN=127.0.0.1"});
+    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+}
 
 // Late signals (a second outcome) would arrive within a few event-loop turns.
 static void settle()
@@ -122,6 +162,9 @@ private slots:
     void destroyingHolderCancels();
     void clearingDeliveredReplyIsHarmless();
     void destroyingRequestWithPendingReply();
+    void connectionRunsWithoutDelay_data();
+    void connectionRunsWithoutDelay();
+    void lowDelayTouchesOnlyItsPeer();
 
 private:
     QString url(const QString& path) const { return m_service.baseUrl() + path; }
@@ -331,13 +374,9 @@ void RequestTest::givesConnectionsBack()
 void RequestTest::untrustedCertificateFails()
 {
     QTemporaryDir dir;
-    const QString cert = dir.filePath("cert.pem");
-    const QString key = dir.filePath("key.pem");
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                              "-days", "1", "-subj", "/CN=127.0.0.1"});
-    QVERIFY(openssl.waitForFinished(30000));
-    QCOMPARE(openssl.exitCode(), 0);
+    QString cert;
+    QString key;
+    QVERIFY(makeCertificate(dir, &cert, &key));
 
     RefService tls;
     QVERIFY(tls.start({"--cert", cert, "--key", key}));
@@ -438,6 +477,80 @@ void RequestTest::destroyingRequestWithPendingReply()
     QSharedReply holder(nullptr);
     holder.setPoint(kept);
     holder.clear(true);
+}
+
+void RequestTest::connectionRunsWithoutDelay_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("http") << false;
+    QTest::newRow("https") << true;
+}
+
+// Qt never sets TCP_NODELAY itself: without it a POST's body waits for the service's
+// delayed acknowledgement on every kept-alive connection.
+void RequestTest::connectionRunsWithoutDelay()
+{
+    QFETCH(bool, tls);
+
+    QTemporaryDir dir;
+    QStringList arguments;
+    const QSslConfiguration defaults = QSslConfiguration::defaultConfiguration();
+    if (tls) {
+        QString cert;
+        QString key;
+        QVERIFY(makeCertificate(dir, &cert, &key));
+        arguments << "--cert" << cert << "--key" << key;
+        QSslConfiguration trusting = defaults;
+        trusting.addCaCertificates(cert);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    // A fresh service: the request opens a new connection.
+    RefService service;
+    QVERIFY(service.start(arguments));
+
+    Request request;
+    Outcome outcome;
+    const QJsonObject body{{"value", "x"}};
+    request.asyncPostJson(service.baseUrl() + "/api/x", &body, 10000, outcome.onSuccess(), outcome.onError());
+    QTRY_COMPARE(outcome.total(), 1);
+    QSslConfiguration::setDefaultConfiguration(defaults);
+    QCOMPARE(outcome.successes, 1);
+
+    const QMultiMap<QString, bool> flags = noDelayByPeer(static_cast<quint16>(service.port()));
+    QVERIFY(!flags.isEmpty());
+    QVERIFY2(!flags.values().contains(false), "a connection to the service runs with Nagle's delay");
+}
+
+void RequestTest::lowDelayTouchesOnlyItsPeer()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::Any));
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::Any));
+    const quint16 port = server.serverPort();
+
+    // The same port at two loopback addresses, and another port at the first address.
+    QTcpSocket first;
+    first.connectToHost(QHostAddress("127.0.0.1"), port);
+    QTcpSocket second;
+    second.connectToHost(QHostAddress("127.0.0.2"), port);
+    QTcpSocket elsewhere;
+    elsewhere.connectToHost(QHostAddress("127.0.0.1"), other.serverPort());
+    QVERIFY(first.waitForConnected(5000));
+    QVERIFY(second.waitForConnected(5000));
+    QVERIFY(elsewhere.waitForConnected(5000));
+    QCOMPARE(noDelayByPeer(port).values(), QList<bool>() << false << false);
+
+    QCOMPARE(LowDelay::apply("127.0.0.1", port), 1);
+    QCOMPARE(noDelayByPeer(port).values("127.0.0.1"), QList<bool>{true});
+    QCOMPARE(noDelayByPeer(port).values("127.0.0.2"), QList<bool>{false});
+    QCOMPARE(noDelayByPeer(other.serverPort()).values(), QList<bool>{false});
+    // Once set, nothing is left to change.
+    QCOMPARE(LowDelay::apply("127.0.0.1", port), 0);
+    // A host name is not resolved: every connection to the port counts.
+    QCOMPARE(LowDelay::apply("service.invalid", port), 1);
+    QCOMPARE(noDelayByPeer(port).values(), QList<bool>() << true << true);
+    QCOMPARE(noDelayByPeer(other.serverPort()).values(), QList<bool>{false});
 }
 
 QTEST_GUILESS_MAIN(RequestTest)

@@ -51,6 +51,21 @@ private slots:
         QVERIFY(TextTransStorage::clear());
     }
 
+    // Start-up empties the table; on a first run that must not create the database.
+    void emptyingWithoutFileCreatesNothing()
+    {
+        const QString file = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Glossamer.db";
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(TextTransStorage::clear());
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(TextTransStorage::insert("h1", "a", "A", "en", "zh", ""));
+        QVERIFY(QFile::exists(file));
+        // Rows of an earlier run are emptied.
+        Storage::resetInstance();
+        QVERIFY(TextTransStorage::clear());
+        QVERIFY(TextTransStorage::query("h1").isEmpty());
+    }
+
     void duplicateIdFailsAndKeepsOldRow()
     {
         QVERIFY(TextTransStorage::insert("h1", "old", "OLD", "en", "zh", ""));

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.15
 
 // Covers its parent while visible and swallows every click beneath it.
 Item {
@@ -17,25 +16,18 @@ Item {
         onWheel: wheel.accepted = true
     }
 
-    DropShadow {
-        anchors.fill: box
-        source: box
-        radius: 12
-        samples: 25
-        color: "#40000000"
-        horizontalOffset: 0
-        verticalOffset: 2
-    }
-
-    RectLoading {
+    // The box, its shadow and its animation are made only when shown (most pages never
+    // show it), and so is the graphical-effects module they need.
+    Loader {
         id: box
-        anchors.centerIn: parent
-        width: 200
-        height: 150
-        radius: 10
-        size: 100
-        bgColor: "#f2f2f2"
-        title: root.title
-        running: root.visible
+        anchors.fill: parent
+        active: root.visible
+        source: "HUDLoadingBox.qml"
+    }
+    Binding {
+        target: box.item
+        property: "title"
+        value: root.title
+        when: box.status === Loader.Ready
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.15
 import "../../components"
 
 // Shown while nobody is signed in. Owns the sign-in controller for its lifetime.
@@ -41,6 +40,7 @@ Item {
         height: width * 54 / 288
         fillMode: Image.PreserveAspectFit
         smooth: true
+        sourceSize.width: width
         source: theme.active ? "qrc:/assets/titlebar_blackwhite.png" : "qrc:/assets/titlebar.png"
     }
 
@@ -58,17 +58,25 @@ Item {
             height: width * 4 / 5
             fillMode: Image.PreserveAspectFit
             smooth: true
+            // Decoded at the size shown, not at its full 1000 by 800, and off the
+            // user-interface thread: the window need not wait for a picture.
+            sourceSize.width: width
+            asynchronous: true
             source: "qrc:/assets/welcomCover.png"
         }
 
-        DropShadow {
-            anchors.fill: signWindow
-            source: signWindow
-            horizontalOffset: 2
-            verticalOffset: 2
-            radius: 15
-            samples: 31
-            color: "#AAAAAA"
+        // A soft shadow under the sign-in panel from a few translucent layers: no
+        // offscreen pass and no blur shader, so the first frame does not wait for them.
+        Repeater {
+            model: 6
+            Rectangle {
+                x: signWindow.x + 2 - (index + 1) * 2
+                y: signWindow.y + 2 - (index + 1) * 2
+                width: signWindow.width + (index + 1) * 4
+                height: signWindow.height + (index + 1) * 4
+                radius: (index + 1) * 2
+                color: Qt.rgba(0.4, 0.4, 0.4, 0.11 - index * 0.016)
+            }
         }
 
         Rectangle {
