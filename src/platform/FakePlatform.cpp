@@ -101,3 +101,8 @@ QList<WId> FakePlatform::styledWindows() const
 {
     return m_styledWindows;
 }
+
+QRect FakePlatform::availableGeometryAt(const QPoint& point) const
+{
+    return screenGeometryAt(point);
+}

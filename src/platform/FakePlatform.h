@@ -25,6 +25,8 @@ public:
     QPoint cursorPos() const override;
     QRect screenGeometryAt(const QPoint& point) const override;
     QRect primaryScreenGeometry() const override;
+    // The scripted screens have no panels: the whole screen.
+    QRect availableGeometryAt(const QPoint& point) const override;
 
     // Script.
     void setTrusted(bool trusted);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QStandardPaths>
 
 // Debug lines only when asked for (QT_LOGGING_RULES).
@@ -102,4 +103,12 @@ QString Platform::folder(Folder kind) const
         break;
     }
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+QRect Platform::availableGeometryAt(const QPoint& point) const
+{
+    QScreen* screen = hasGuiApplication() ? QGuiApplication::screenAt(point) : nullptr;
+    if (!screen && hasGuiApplication())
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : screenGeometryAt(point);
 }

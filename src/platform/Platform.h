@@ -65,6 +65,9 @@ public:
     // The screen holding the point, else the primary screen.
     virtual QRect screenGeometryAt(const QPoint& point) const = 0;
     virtual QRect primaryScreenGeometry() const = 0;
+    // The part of the screen holding the point that windows may use (without panels
+    // and docks), else that of the primary screen.
+    virtual QRect availableGeometryAt(const QPoint& point) const;
 
 protected:
     explicit Platform(QObject* parent = nullptr);
