@@ -1,7 +1,11 @@
 #include "platform/FakePlatform.h"
 
+#include "platform/FakeHotkeyGrabber.h"
+#include "platform/FakeMouseMonitor.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 FakePlatform::FakePlatform(QObject* parent)
     : Platform(parent)
@@ -27,8 +31,23 @@ void FakePlatform::copySelectionToClipboard()
     m_calls << QStringLiteral("copySelectionToClipboard");
     if (m_selectionText.isEmpty())
         return;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::clipboard()->setText(m_selectionText, QClipboard::Clipboard);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const QString text = m_selectionText;
+    if (m_copyDelay <= 0) {
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        return;
+    }
+    delete m_pendingCopy;
+    m_pendingCopy = new QTimer(this);
+    m_pendingCopy->setSingleShot(true);
+    connect(m_pendingCopy, &QTimer::timeout, this, [this, text] {
+        m_pendingCopy->deleteLater();
+        m_pendingCopy = nullptr;
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        m_calls << QStringLiteral("lateCopyLanded");
+    });
+    m_pendingCopy->start(m_copyDelay);
 }
 
 bool FakePlatform::isAccessibilityTrusted()
@@ -105,4 +124,139 @@ QList<WId> FakePlatform::styledWindows() const
 QRect FakePlatform::availableGeometryAt(const QPoint& point) const
 {
     return screenGeometryAt(point);
+}
+
+std::unique_ptr<GlobalMouseMonitor> FakePlatform::createGlobalMouseMonitor()
+{
+    auto monitor = std::make_unique<FakeMouseMonitor>();
+    m_monitors << monitor.get();
+    return monitor;
+}
+
+std::unique_ptr<HotkeyGrabber> FakePlatform::createHotkeyGrabber()
+{
+    auto grabber = std::make_unique<FakeHotkeyGrabber>(this);
+    m_grabbers << grabber.get();
+    return grabber;
+}
+
+bool FakePlatform::readClipboard(ClipboardFormats* formats)
+{
+    m_calls << QStringLiteral("readClipboard");
+    if (!m_clipboardReadable) {
+        formats->clear();
+        return false;
+    }
+    return Platform::readClipboard(formats);
+}
+
+void FakePlatform::writeClipboard(const ClipboardFormats& formats)
+{
+    m_calls << QStringLiteral("writeClipboard");
+    Platform::writeClipboard(formats);
+}
+
+void FakePlatform::cancelPendingCopy()
+{
+    m_calls << QStringLiteral("cancelPendingCopy");
+    if (!m_pendingCopy)
+        return;
+    m_pendingCopy->stop();
+    m_pendingCopy->deleteLater();
+    m_pendingCopy = nullptr;
+}
+
+void FakePlatform::makeFloatingPanel(QWindow* window)
+{
+    m_calls << QStringLiteral("makeFloatingPanel");
+    Platform::makeFloatingPanel(window);
+}
+
+bool FakePlatform::hasCompositor() const
+{
+    return m_compositor;
+}
+
+QImage FakePlatform::grabScreen(const QRect& rect)
+{
+    QImage image(rect.size(), QImage::Format_RGB32);
+    image.fill(m_screenColor);
+    return image;
+}
+
+void FakePlatform::postMouseEvent(const GlobalMouseEvent& event)
+{
+    const QList<QPointer<FakeMouseMonitor>> monitors = m_monitors;
+    for (const QPointer<FakeMouseMonitor>& monitor : monitors) {
+        if (monitor)
+            monitor->deliver(event);
+    }
+}
+
+void FakePlatform::pressHotkey(int keyCode, int modifiers)
+{
+    const QList<QPointer<FakeHotkeyGrabber>> grabbers = m_grabbers;
+    for (const QPointer<FakeHotkeyGrabber>& grabber : grabbers) {
+        if (grabber)
+            grabber->deliver(keyCode, modifiers);
+    }
+}
+
+void FakePlatform::setCombinationTaken(int keyCode, int modifiers, bool taken)
+{
+    if (taken)
+        m_taken.insert({ keyCode, modifiers });
+    else
+        m_taken.remove({ keyCode, modifiers });
+}
+
+bool FakePlatform::isCombinationTaken(int keyCode, int modifiers) const
+{
+    return m_taken.contains({ keyCode, modifiers });
+}
+
+void FakePlatform::setCopyDelay(int ms)
+{
+    m_copyDelay = ms;
+}
+
+void FakePlatform::setClipboardReadable(bool readable)
+{
+    m_clipboardReadable = readable;
+}
+
+void FakePlatform::setCompositor(bool running)
+{
+    m_compositor = running;
+}
+
+void FakePlatform::setScreenColor(const QColor& color)
+{
+    m_screenColor = color;
+}
+
+QList<QPair<int, int>> FakePlatform::grabbedCombinations() const
+{
+    return m_grabbed;
+}
+
+void FakePlatform::setCombinationGrabbed(int keyCode, int modifiers, bool grabbed)
+{
+    if (grabbed)
+        m_grabbed.append({ keyCode, modifiers });
+    else
+        m_grabbed.removeOne({ keyCode, modifiers });
+}
+
+int FakePlatform::liveMouseMonitors() const
+{
+    int count = 0;
+    for (const QPointer<FakeMouseMonitor>& monitor : m_monitors)
+        count += monitor ? 1 : 0;
+    return count;
+}
+
+bool FakePlatform::isCopyPending() const
+{
+    return m_pendingCopy != nullptr;
 }

@@ -4,8 +4,13 @@
 #include "platform/UserDefaults.h"
 #include "platform/X11Platform.h"
 
+#include "platform/GlobalMouseMonitor.h"
+#include "platform/HotkeyGrabber.h"
+
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QStandardPaths>
@@ -31,6 +36,16 @@ bool& provisional()
 bool hasGuiApplication()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Targets that describe a clipboard rather than hold its content, and Qt's own
+// alias of an image: written back they would be offered twice.
+bool isMetaFormat(const QString& format)
+{
+    static const QStringList meta { QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"),
+                                    QStringLiteral("TIMESTAMP"), QStringLiteral("SAVE_TARGETS"),
+                                    QStringLiteral("application/x-qt-image") };
+    return meta.contains(format);
 }
 }
 
@@ -111,4 +126,60 @@ QRect Platform::availableGeometryAt(const QPoint& point) const
     if (!screen && hasGuiApplication())
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : screenGeometryAt(point);
+}
+
+bool Platform::readClipboard(ClipboardFormats* formats)
+{
+    formats->clear();
+    QClipboard* clipboard = hasGuiApplication() ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard)
+        return false;
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return false;
+    int listed = 0;
+    for (const QString& format : data->formats()) {
+        if (isMetaFormat(format))
+            continue;
+        ++listed;
+        const QByteArray bytes = data->data(format);
+        // A format whose bytes cannot be read is left out.
+        if (!bytes.isNull())
+            formats->append({ format, bytes });
+    }
+    // Formats offered but none readable: the clipboard could not be read.
+    return listed == 0 || !formats->isEmpty();
+}
+
+void Platform::writeClipboard(const ClipboardFormats& formats)
+{
+    QClipboard* clipboard = hasGuiApplication() ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard)
+        return;
+    if (formats.isEmpty()) {
+        clipboard->clear(QClipboard::Clipboard);
+        return;
+    }
+    auto* data = new QMimeData();
+    for (const auto& format : formats) {
+        if (!isMetaFormat(format.first))
+            data->setData(format.first, format.second);
+    }
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+}
+
+void Platform::cancelPendingCopy()
+{
+}
+
+void Platform::makeFloatingPanel(QWindow* window)
+{
+    if (!window)
+        return;
+    const bool wasVisible = window->isVisible();
+    window->setFlags(window->flags() | Qt::Tool | Qt::FramelessWindowHint
+                     | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // New flags reach a shown window only when it is shown again.
+    if (wasVisible)
+        window->setVisible(true);
 }

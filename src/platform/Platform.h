@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ClipboardFormats.h"
+
+#include <QImage>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPoint>
@@ -10,6 +13,8 @@
 
 #include <memory>
 
+class GlobalMouseMonitor;
+class HotkeyGrabber;
 class UserDefaults;
 
 // Diagnostic lines of the desktop layer (the system log of the original design).
@@ -68,6 +73,29 @@ public:
     // The part of the screen holding the point that windows may use (without panels
     // and docks), else that of the primary screen.
     virtual QRect availableGeometryAt(const QPoint& point) const;
+
+    // Global mouse events of other applications (none when the desktop cannot
+    // deliver them: the monitor is then inactive).
+    virtual std::unique_ptr<GlobalMouseMonitor> createGlobalMouseMonitor() = 0;
+    // System-wide key combinations.
+    virtual std::unique_ptr<HotkeyGrabber> createHotkeyGrabber() = 0;
+
+    // Every format of the clipboard with its bytes; false when it cannot be read
+    // (an owner that does not answer), true with no formats when it is empty.
+    virtual bool readClipboard(ClipboardFormats* formats);
+    // Puts exactly these formats on the clipboard; no formats clears it.
+    virtual void writeClipboard(const ClipboardFormats& formats);
+    // Drops a copy of the selection that has not landed yet, so that it cannot
+    // overwrite a clipboard written back meanwhile.
+    virtual void cancelPendingCopy();
+
+    // Makes a window float above the others without ever taking the keyboard focus
+    // and keeps it out of the task bar. Call before the window is shown.
+    virtual void makeFloatingPanel(QWindow* window);
+    // Whether windows can be drawn translucent over what lies below.
+    virtual bool hasCompositor() const = 0;
+    // What the screen shows in this rectangle (Qt global coordinates).
+    virtual QImage grabScreen(const QRect& rect) = 0;
 
 protected:
     explicit Platform(QObject* parent = nullptr);

@@ -1,8 +1,12 @@
 #include "platform/X11Platform.h"
 
+#include "platform/X11HotkeyGrabber.h"
+#include "platform/X11MouseMonitor.h"
+
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QX11Info>
 
@@ -43,6 +47,67 @@ void X11Platform::copySelectionToClipboard()
     if (QX11Info::isPlatformX11())
         QX11Info::setAppTime(QX11Info::getTimestamp());
     clipboard->setText(text, QClipboard::Clipboard);
+}
+
+std::unique_ptr<GlobalMouseMonitor> X11Platform::createGlobalMouseMonitor()
+{
+    return std::make_unique<X11MouseMonitor>();
+}
+
+std::unique_ptr<HotkeyGrabber> X11Platform::createHotkeyGrabber()
+{
+    return std::make_unique<X11HotkeyGrabber>();
+}
+
+bool X11Platform::readClipboard(ClipboardFormats* formats)
+{
+    formats->clear();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !QX11Info::isPlatformX11())
+        return Platform::readClipboard(formats);
+    if (clipboard->ownsClipboard())
+        return Platform::readClipboard(formats);
+    xcb_connection_t* connection = QX11Info::connection();
+    static const char kClipboard[] = "CLIPBOARD";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof(kClipboard) - 1, kClipboard), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    std::free(atom);
+    if (!owner)
+        return false;
+    const bool owned = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    // Nobody owns it: empty.
+    if (!owned)
+        return true;
+    // An owner that offers nothing we can read has not answered.
+    return Platform::readClipboard(formats) && !formats->isEmpty();
+}
+
+void X11Platform::writeClipboard(const ClipboardFormats& formats)
+{
+    if (QX11Info::isPlatformX11())
+        QX11Info::setAppTime(QX11Info::getTimestamp());
+    Platform::writeClipboard(formats);
+}
+
+bool X11Platform::hasCompositor() const
+{
+    return QX11Info::isPlatformX11() && QX11Info::isCompositingManagerRunning();
+}
+
+QImage X11Platform::grabScreen(const QRect& rect)
+{
+    QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    const QPoint topLeft = rect.topLeft() - screen->geometry().topLeft();
+    return screen->grabWindow(0, topLeft.x(), topLeft.y(), rect.width(), rect.height()).toImage();
 }
 
 bool X11Platform::isAccessibilityTrusted()

@@ -26,6 +26,16 @@ public:
     QRect screenGeometryAt(const QPoint& point) const override;
     QRect primaryScreenGeometry() const override;
 
+    // RECORD on connections of its own.
+    std::unique_ptr<GlobalMouseMonitor> createGlobalMouseMonitor() override;
+    // Key grabs on the root window.
+    std::unique_ptr<HotkeyGrabber> createHotkeyGrabber() override;
+    // Tells an owner that does not answer from an empty clipboard.
+    bool readClipboard(ClipboardFormats* formats) override;
+    void writeClipboard(const ClipboardFormats& formats) override;
+    bool hasCompositor() const override;
+    QImage grabScreen(const QRect& rect) override;
+
 private:
     int m_recordAvailable = -1; // -1 not yet asked
 };

@@ -1,0 +1,9 @@
+#include "platform/GlobalMouseMonitor.h"
+
+GlobalMouseMonitor::GlobalMouseMonitor(QObject* parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<GlobalMouseEvent>();
+}
+
+GlobalMouseMonitor::~GlobalMouseMonitor() = default;

@@ -1,0 +1,8 @@
+#include "platform/HotkeyGrabber.h"
+
+HotkeyGrabber::HotkeyGrabber(QObject* parent)
+    : QObject(parent)
+{
+}
+
+HotkeyGrabber::~HotkeyGrabber() = default;

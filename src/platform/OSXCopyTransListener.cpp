@@ -1,0 +1,91 @@
+#include "platform/OSXCopyTransListener.h"
+
+#include "platform/GlobalMouseMonitor.h"
+#include "platform/OSXUtil.h"
+#include "platform/Platform.h"
+#include "util/Debounce.h"
+
+OSXCopyTransListener::OSXCopyTransListener()
+    : QObject(nullptr)
+    , m_debounce(new Debounce(DebounceMs))
+{
+    m_monitor = Platform::instance()->createGlobalMouseMonitor();
+    if (m_monitor) {
+        connect(m_monitor.get(), &GlobalMouseMonitor::mouseEvent, this,
+                &OSXCopyTransListener::onMouseEvent);
+    }
+}
+
+OSXCopyTransListener::~OSXCopyTransListener()
+{
+    m_monitor.reset();
+    m_debounce->clear();
+    delete m_debounce;
+}
+
+void OSXCopyTransListener::postCopyKeystroke()
+{
+    OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, true, OSXUtil::CommandFlag);
+    OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, false, OSXUtil::CommandFlag);
+}
+
+void OSXCopyTransListener::onMouseEvent(const GlobalMouseEvent& event)
+{
+    switch (event.type) {
+    case GlobalMouseEvent::LeftDown:
+        onLeftDown(event);
+        break;
+    case GlobalMouseEvent::LeftDragged:
+        onLeftDragged(event);
+        break;
+    case GlobalMouseEvent::LeftUp:
+        onLeftUp(event);
+        break;
+    case GlobalMouseEvent::ScrollWheel:
+        emit mouseWheel();
+        break;
+    }
+}
+
+void OSXCopyTransListener::onLeftDown(const GlobalMouseEvent& event)
+{
+    m_debounce->clear();
+    m_dragged = false;
+    m_leftDown = true;
+    m_windowNumber = event.windowNumber;
+    m_sumDeltaX = 0.0;
+    m_sumDeltaY = 0.0;
+    emit mouseDown();
+}
+
+void OSXCopyTransListener::onLeftDragged(const GlobalMouseEvent& event)
+{
+    if (event.windowNumber != m_windowNumber || m_dragged)
+        return;
+    m_sumDeltaX += event.deltaX;
+    m_sumDeltaY += event.deltaY;
+    // Per axis and signed: moving away and back again is no drag.
+    if (m_sumDeltaX >= DragThreshold || m_sumDeltaX <= -DragThreshold
+        || m_sumDeltaY >= DragThreshold || m_sumDeltaY <= -DragThreshold) {
+        m_dragged = true;
+        emit mouseDrag();
+    }
+}
+
+void OSXCopyTransListener::onLeftUp(const GlobalMouseEvent& event)
+{
+    // A triple click's release is ignored and leaves the gesture open.
+    if (event.windowNumber != m_windowNumber || event.clickCount > 2 || !m_leftDown)
+        return;
+    m_leftDown = false;
+    if (!m_dragged && event.clickCount != 2)
+        return;
+    m_debounce->call([this] { copyStep(); });
+    emit mouseUp();
+}
+
+void OSXCopyTransListener::copyStep()
+{
+    emit startCopy();
+    postCopyKeystroke();
+}

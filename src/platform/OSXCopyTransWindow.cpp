@@ -1,0 +1,217 @@
+#include "platform/OSXCopyTransWindow.h"
+
+#include "platform/Platform.h"
+#include "platform/TriggerPanel.h"
+#include "state/State.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+const QColor TriggerColor(0, 82, 217);
+const QColor TriggerHoverColor(98, 141, 230);
+// The detail window's drag strip: its top 32 units, less the close button's 32.
+constexpr int StripHeight = 32;
+constexpr int StripSkip = 32;
+
+QWindow* windowOf(WId view)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow* window : windows) {
+        // Only windows that already have a native window can carry this id; asking
+        // the others would create one.
+        if (window->handle() && window->winId() == view)
+            return window;
+    }
+    return nullptr;
+}
+}
+
+OSXCopyTransWindow::OSXCopyTransWindow(WId view, bool isTrigger)
+    : QObject(nullptr)
+    , m_isTrigger(isTrigger)
+{
+    QWindow* window = windowOf(view);
+    const QVariantMap data = State::instance()->copyTransData();
+    const int x = data.value("x").toInt();
+    const int y = data.value("y").toInt();
+    const QString posi = data.value("posi").toString();
+    const int posiXoff = data.value("posiXoff").toInt();
+    const int posiYoff = data.value("posiYoff").toInt();
+
+    m_xOff = posiXoff;
+    m_yOff = posiYoff;
+    if (posi == QLatin1String("rightbottom")) {
+        m_yOff = -posiYoff - m_height;
+    } else if (posi == QLatin1String("leftop")) {
+        m_xOff = -posiXoff - m_width;
+    } else if (posi == QLatin1String("lefbottom")) {
+        m_xOff = -posiXoff - m_width;
+        m_yOff = -posiYoff - m_height;
+    }
+    const QPoint p(x + m_xOff, y - m_yOff);
+
+    if (m_isTrigger)
+        placeTrigger(window, p);
+    else
+        placeDetail(window, p);
+    QGuiApplication::instance()->installEventFilter(this);
+}
+
+OSXCopyTransWindow::~OSXCopyTransWindow()
+{
+    if (QGuiApplication::instance())
+        QGuiApplication::instance()->removeEventFilter(this);
+    if (m_qtWindow && !m_isTrigger)
+        m_qtWindow->close();
+    delete m_panel;
+    m_panel = nullptr;
+}
+
+void OSXCopyTransWindow::placeTrigger(QWindow* window, const QPoint& p)
+{
+    if (window) {
+        m_width = window->width();
+        m_height = window->height();
+        // The QML window only fixes the position; it floats below the panel.
+        Platform::instance()->makeFloatingPanel(window);
+        m_qtWindow = window;
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible && m_panel)
+                m_panel->raise();
+        });
+    }
+    m_pos = p;
+    m_panel = new TriggerPanel();
+    m_panel->placeAt(QRect(p.x(), p.y() - m_height, m_width, m_height));
+    m_panel->setBackground(TriggerColor);
+    m_hoverMs = 0;
+    m_panel->show();
+    m_panel->raise();
+}
+
+void OSXCopyTransWindow::placeDetail(QWindow* window, const QPoint& p)
+{
+    if (!window)
+        return;
+    Platform::instance()->makeFloatingPanel(window);
+    // Its top-left corner is where the trigger's is (or would be).
+    window->setPosition(p.x(), p.y() - TriggerSize);
+    m_qtWindow = window;
+}
+
+bool OSXCopyTransWindow::updateHover()
+{
+    if (!m_panel)
+        return false;
+    const QPoint c = Platform::instance()->cursorPos();
+    const bool hovered = m_pos.x() <= c.x() && c.x() <= m_pos.x() + m_width
+        && m_pos.y() - m_height <= c.y() && c.y() <= m_pos.y();
+    paintTrigger(hovered);
+    return hovered;
+}
+
+void OSXCopyTransWindow::paintTrigger(bool hovered)
+{
+    if (!m_panel)
+        return;
+    if (hovered) {
+        m_panel->setBackground(TriggerHoverColor);
+        return;
+    }
+    QColor color = TriggerColor;
+    color.setAlphaF(qBound(0.0, State::instance()->copyTransTriggerAlpha() / 255.0, 1.0));
+    m_panel->setBackground(color);
+}
+
+void OSXCopyTransWindow::hoverTick()
+{
+    if (!updateHover()) {
+        m_hoverMs = 0;
+        return;
+    }
+    m_hoverMs += HoverTickMs;
+    State* state = State::instance();
+    if (m_hoverMs >= HoverOpenMs && state->copyTransAutoDetail()) {
+        state->setShowCopyTransTrigger(false);
+        QTimer::singleShot(20, state, [state] { state->setShowCopyTransDetail(true); });
+        m_hoverMs = 0;
+    }
+}
+
+void OSXCopyTransWindow::moveTo(int x, int y)
+{
+    if (m_isTrigger) {
+        if (!m_panel)
+            return;
+        m_panel->setPosition(x, y);
+        m_pos = QPoint(x, y + m_height);
+        return;
+    }
+    if (m_qtWindow)
+        m_qtWindow->setPosition(x, y);
+}
+
+QRect OSXCopyTransWindow::frame() const
+{
+    if (m_isTrigger)
+        return m_panel ? QRect(m_pos.x(), m_pos.y() - m_height, m_width, m_height) : QRect();
+    return m_qtWindow ? m_qtWindow->geometry() : QRect();
+}
+
+bool OSXCopyTransWindow::isTrigger() const
+{
+    return m_isTrigger;
+}
+
+bool OSXCopyTransWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && qobject_cast<QWindow*>(watched))
+            onPress(static_cast<QWindow*>(watched), mouse);
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging && watched == m_qtWindow) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->buttons() & Qt::LeftButton)
+                m_qtWindow->setPosition(mouse->globalPos() - m_dragOffset);
+            else
+                m_dragging = false;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_qtWindow)
+            m_dragging = false;
+        break;
+    default:
+        break;
+    }
+    // Every event goes on unchanged.
+    return false;
+}
+
+void OSXCopyTransWindow::onPress(QWindow* window, QMouseEvent* event)
+{
+    if (m_isTrigger) {
+        if (updateHover()) {
+            State* state = State::instance();
+            state->setShowCopyTransTrigger(false);
+            state->setShowCopyTransDetail(true);
+        }
+        return;
+    }
+    if (window != m_qtWindow)
+        return;
+    const QPoint local = event->pos();
+    if (local.x() < StripSkip || local.y() > StripHeight)
+        return;
+    // A window manager moves the window itself; without one it follows the pointer.
+    if (m_qtWindow->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPos() - m_qtWindow->position();
+}

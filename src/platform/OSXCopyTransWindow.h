@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWindow>
+
+class TriggerPanel;
+
+// Makes a selection-translation window a floating panel: above other windows, never
+// taking the keyboard focus, out of the task bar. The trigger becomes a small blue
+// square of its own next to the cursor; the detail window can be dragged by its top
+// strip.
+class OSXCopyTransWindow : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int TriggerSize = 32;
+    static constexpr int HoverTickMs = 100;
+    static constexpr int HoverOpenMs = 200;
+
+    // view: the QML window's winId().
+    OSXCopyTransWindow(WId view, bool isTrigger);
+    ~OSXCopyTransWindow() override;
+
+    // Trigger: whether the cursor rests on it; repaints it in the matching colour.
+    bool updateHover();
+    // Called every 100 ms while the trigger shows.
+    void hoverTick();
+    // Moves the panel so that its top-left corner lies at (x, y).
+    void moveTo(int x, int y);
+
+    // The panel's frame in Qt global coordinates (empty without a panel).
+    QRect frame() const;
+    bool isTrigger() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeTrigger(QWindow* window, const QPoint& p);
+    void placeDetail(QWindow* window, const QPoint& p);
+    void paintTrigger(bool hovered);
+    void onPress(QWindow* window, QMouseEvent* event);
+
+    bool m_isTrigger = false;
+    // Trigger: bottom-left corner of the panel in Qt coordinates.
+    QPoint m_pos;
+    // Detail: the QML window itself is the panel.
+    QPointer<QWindow> m_qtWindow;
+    // Trigger: the panel of our own.
+    TriggerPanel* m_panel = nullptr;
+    int m_hoverMs = 0;
+    int m_width = TriggerSize;
+    int m_height = TriggerSize;
+    int m_xOff = 8;
+    int m_yOff = 8;
+    // Detail drag by the top strip: the press point relative to the window, or none.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
