@@ -31,7 +31,7 @@ Window {
         return Logic.makeTransModel($state.textTransLangData, isTarget, auto, source, isEnglish, qsTr("自动选择"))
     }
 
-    function valueOf(model, index) {
+    function entryValue(model, index) {
         return index >= 0 && index < model.length ? model[index].value : ""
     }
 
@@ -42,13 +42,13 @@ Window {
     }
 
     function rebuildTarget(source) {
-        var keep = valueOf(targetModel, targetSelect.currentIndex)
+        var keep = entryValue(targetModel, targetSelect.currentIndex)
         targetModel = makeTransModel(true, false, source)
         selectIn(targetSelect, targetModel, keep)
     }
 
     function rebuildLists() {
-        var keep = valueOf(targetModel, targetSelect.currentIndex)
+        var keep = entryValue(targetModel, targetSelect.currentIndex)
         sourceModel = makeTransModel(false, true, sourceLang)
         selectIn(sourceSelect, sourceModel, sourceLang)
         targetModel = makeTransModel(true, false, sourceLang)
@@ -166,10 +166,10 @@ Window {
                 popup.topMargin: 42
                 // Only the user's choices count, not a refilled list.
                 onActivated: {
-                    var value = window.valueOf(window.sourceModel, index)
+                    var value = window.entryValue(window.sourceModel, index)
                     if (value === "")
                         return
-                    if (value === window.valueOf(window.targetModel, targetSelect.currentIndex))
+                    if (value === window.entryValue(window.targetModel, targetSelect.currentIndex))
                         window.rebuildTarget(value)
                     $dispatch.run($dispatch.Ctrl_CopyTrans, "setSourceLanguage", [value])
                 }
@@ -195,7 +195,7 @@ Window {
                 highlightColor: "#0052d9"
                 popup.topMargin: 42
                 onActivated: {
-                    var value = window.valueOf(window.targetModel, index)
+                    var value = window.entryValue(window.targetModel, index)
                     if (value !== "")
                         $dispatch.run($dispatch.Ctrl_CopyTrans, "setTargetLanguage", [value])
                 }
