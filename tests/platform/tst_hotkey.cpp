@@ -1,0 +1,302 @@
+#include "platform/FakePlatform.h"
+#include "platform/HotkeyGrabber.h"
+#include "platform/OSXHotkey.h"
+
+#include "TestSandbox.h"
+
+#include <QtTest>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <memory>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+constexpr int KeyO = 31;
+constexpr int KeyG = 5;
+
+// Another X client, holding grabs of its own.
+class OtherClient
+{
+public:
+    OtherClient()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(m_connection); }
+
+    xcb_keycode_t keycode(xcb_keysym_t keysym)
+    {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        return code;
+    }
+    // Grabs every lock variant of the combination; the number that succeeded.
+    int grabAllVariants(xcb_keysym_t keysym, quint16 modifiers, bool keep = true)
+    {
+        const quint16 variants[] = { 0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK,
+                                     XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK };
+        int granted = 0;
+        for (quint16 variant : variants)
+            granted += grab(keysym, modifiers | variant) ? 1 : 0;
+        if (!keep) {
+            for (quint16 variant : variants)
+                xcb_ungrab_key(m_connection, keycode(keysym), m_root, modifiers | variant);
+            xcb_flush(m_connection);
+        }
+        return granted;
+    }
+    bool grab(xcb_keysym_t keysym, quint16 modifiers)
+    {
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_grab_key_checked(m_connection, 1, m_root, modifiers, keycode(keysym),
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+};
+}
+
+// Global hot keys: the key table and the registration rules over the fake, real key
+// grabs and presses under X11 with xdotool as the keyboard.
+class HotkeyTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestSandbox> m_sandbox;
+
+    bool x11() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+    // Presses keys through xdotool while the event loop runs.
+    static void type(const QStringList& arguments)
+    {
+        QProcess process;
+        bool finished = false;
+        QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                         [&finished] { finished = true; });
+        process.start("xdotool", arguments);
+        QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 10000));
+        QTest::qWait(150);
+    }
+
+private slots:
+    void init()
+    {
+        m_sandbox = std::make_unique<TestSandbox>();
+    }
+    void cleanup()
+    {
+        Platform::install(nullptr);
+        m_sandbox.reset();
+    }
+
+    void keyTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("code");
+        QTest::newRow("O") << "O" << 31;
+        QTest::newRow("o") << "o" << 31;
+        QTest::newRow("a, code 0") << "a" << 0;
+        QTest::newRow("b skips 10") << "b" << 11;
+        QTest::newRow("6 before 5") << "6" << 22;
+        QTest::newRow("5") << "5" << 23;
+        QTest::newRow("grave") << "grave" << 50;
+        QTest::newRow("KeypadEnter") << "KeypadEnter" << 76;
+        QTest::newRow("keypad8") << "keypad8" << 91;
+        QTest::newRow("F1") << "F1" << 122;
+        QTest::newRow("f20") << "f20" << 90;
+        QTest::newRow("return") << "Return" << 36;
+        QTest::newRow("tab") << "tab" << 48;
+        QTest::newRow("space") << "space" << 49;
+        QTest::newRow("f17 unknown") << "f17" << 18;
+        QTest::newRow("escape unknown") << "escape" << 18;
+        QTest::newRow("empty") << "" << 18;
+        QTest::newRow("no prefix match") << "f" << 3;
+    }
+    void keyTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, code);
+        QCOMPARE(OSXHotkey::keyCodeForName(name), code);
+    }
+
+    void registrationRules()
+    {
+        auto* platform = new FakePlatform();
+        Platform::install(platform);
+        OSXHotkey hotkey;
+        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+
+        QVERIFY(hotkey.registerHotkey(0, "O", true, false, true));
+        QVERIFY(hotkey.registerHotkey(0, "g", false, true, false));
+        // Re-registering replaces the key and hands out a new id.
+        QCOMPARE(hotkey.registeredInfo(0),
+                 (QVariantMap { { "key", KeyG }, { "cmd", false }, { "ctrl", false },
+                                { "shift", true }, { "id", 2 } }));
+        platform->pressHotkey(KeyO, HotkeyGrabber::Control | HotkeyGrabber::Command);
+        QCOMPARE(triggers.count(), 0);
+        platform->pressHotkey(KeyG, HotkeyGrabber::Shift);
+        QCOMPARE(triggers.count(), 1);
+        QCOMPARE(triggers.at(0).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransOpen);
+        QCOMPARE(platform->grabbedCombinations(), (QList<QPair<int, int>> { { KeyG, HotkeyGrabber::Shift } }));
+
+        // Type 1 first gets a key, then asks for one that another application holds.
+        QVERIFY(hotkey.registerHotkey(1, "space", false, false, false));
+        platform->setCombinationTaken(KeyO, HotkeyGrabber::Control, true);
+        QVERIFY(!hotkey.registerHotkey(1, "o", true, false, false));
+        QCOMPARE(hotkey.lastStatus(), HotkeyGrabber::StatusTaken);
+        // The earlier key is not left in force, and nothing of the failure is kept.
+        QVERIFY(hotkey.registeredInfo(1).isEmpty());
+        QCOMPARE(platform->grabbedCombinations(), (QList<QPair<int, int>> { { KeyG, HotkeyGrabber::Shift } }));
+        platform->pressHotkey(49, 0);
+        QCOMPARE(triggers.count(), 1);
+        // The failed attempt still used up id 4.
+        QVERIFY(hotkey.registerHotkey(1, "f5", false, false, false));
+        QCOMPARE(hotkey.registeredInfo(1).value("id").toInt(), 5);
+        platform->pressHotkey(96, 0);
+        QCOMPARE(triggers.count(), 2);
+        QCOMPARE(triggers.at(1).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransQuick);
+    }
+
+    void destructionReleasesGrabs()
+    {
+        auto* platform = new FakePlatform();
+        Platform::install(platform);
+        {
+            OSXHotkey hotkey;
+            QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
+            QVERIFY(hotkey.registerHotkey(1, "g", true, false, false));
+            QCOMPARE(platform->grabbedCombinations().size(), 2);
+        }
+        QVERIFY(platform->grabbedCombinations().isEmpty());
+    }
+
+    void unknownPressesDropped()
+    {
+        Platform::install(new FakePlatform());
+        OSXHotkey hotkey;
+        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        QVERIFY(hotkey.registerHotkey(0, "o", true, false, false));
+        hotkey.handleHotkeyPressed(0x41424344, 1);
+        hotkey.handleHotkeyPressed(OSXHotkey::Signature, 7);
+        QCOMPARE(triggers.count(), 0);
+        hotkey.handleHotkeyPressed(OSXHotkey::Signature, 1);
+        QCOMPARE(triggers.count(), 1);
+    }
+
+    void x11PressesWithLockKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("cmd");
+        QTest::addColumn<QString>("press");
+        QTest::newRow("ctrl+g") << "G" << true << false << false << "ctrl+g";
+        QTest::newRow("command is super") << "O" << true << false << true << "ctrl+super+o";
+        QTest::newRow("shift+f5") << "F5" << false << true << false << "shift+F5";
+        QTest::newRow("bare keypad key") << "keypad7" << false << false << false << "KP_Home";
+    }
+    void x11PressesWithLockKeys()
+    {
+        if (!x11() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs an X display and xdotool");
+        QFETCH(QString, key);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, shift);
+        QFETCH(bool, cmd);
+        QFETCH(QString, press);
+        OSXHotkey hotkey;
+        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        QVERIFY(hotkey.registerHotkey(1, key, ctrl, shift, cmd));
+
+        type({ "key", press });
+        QCOMPARE(triggers.count(), 1);
+        type({ "key", "Num_Lock", press, "Num_Lock" });
+        QCOMPARE(triggers.count(), 2);
+        type({ "key", "Caps_Lock", press, "Caps_Lock" });
+        QCOMPARE(triggers.count(), 3);
+        type({ "key", "Num_Lock", "Caps_Lock", press, "Caps_Lock", "Num_Lock" });
+        QCOMPARE(triggers.count(), 4);
+        QCOMPARE(triggers.at(3).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransQuick);
+    }
+
+    void x11OtherModifiersDoNotFire()
+    {
+        if (!x11() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs an X display and xdotool");
+        OSXHotkey hotkey;
+        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        QVERIFY(hotkey.registerHotkey(0, "g", true, false, false));
+        type({ "key", "g", "shift+g", "alt+g" });
+        QCOMPARE(triggers.count(), 0);
+    }
+
+    void x11AutoRepeatIgnored()
+    {
+        if (!x11() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs an X display and xdotool");
+        OSXHotkey hotkey;
+        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        QVERIFY(hotkey.registerHotkey(0, "g", true, false, false));
+        // Held long past the repeat delay.
+        type({ "keydown", "ctrl+g", "sleep", "1", "keyup", "ctrl+g" });
+        QCOMPARE(triggers.count(), 1);
+        type({ "key", "ctrl+g" });
+        QCOMPARE(triggers.count(), 2);
+    }
+
+    void x11TakenCombinationLeavesNothingGrabbed()
+    {
+        if (!x11())
+            QSKIP("needs an X display");
+        OSXHotkey hotkey;
+        {
+            // Another client holds only the NumLock variant.
+            OtherClient other;
+            QVERIFY(other.grab(XK_k, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_2));
+            QVERIFY(!hotkey.registerHotkey(1, "k", true, true, false));
+            QCOMPARE(hotkey.lastStatus(), HotkeyGrabber::StatusTaken);
+            QVERIFY(hotkey.registeredInfo(1).isEmpty());
+        }
+        // With the other client gone, a third takes all four variants: we hold none.
+        OtherClient third;
+        QCOMPARE(third.grabAllVariants(XK_k, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, false), 4);
+    }
+
+    void x11DestructionReleasesGrabs()
+    {
+        if (!x11())
+            QSKIP("needs an X display");
+        OtherClient other;
+        {
+            OSXHotkey hotkey;
+            QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
+            QCOMPARE(other.grabAllVariants(XK_o, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4, false), 0);
+        }
+        QGuiApplication::sync();
+        QCOMPARE(other.grabAllVariants(XK_o, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4, false), 4);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    HotkeyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_hotkey.moc"
