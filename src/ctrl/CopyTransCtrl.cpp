@@ -398,7 +398,10 @@ void CopyTransCtrl::makePanelWindow(bool isTrigger)
 void CopyTransCtrl::closePanelWindow(bool isTrigger, bool fromQml)
 {
     OSXCopyTransWindow*& panel = isTrigger ? m_triggerPanel : m_detailPanel;
-    delete panel;
+    // A press on the trigger closes it from inside the panel's own event handling:
+    // the panel goes once that has returned.
+    if (panel)
+        panel->deleteLater();
     panel = nullptr;
     if (fromQml && !isTrigger && !m_selectTransOn) {
         // Only a quick search made this controller: it goes unless another has begun.
