@@ -1,16 +1,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QSettings>
-#include <QTextStream>
 #include <QtTest>
 
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
+#include "SelectionSource.h"
 
 // Selection translation through the real executable under X: text selected with the
 // mouse (xdotool) in another X client, the trigger next to the cursor, the detail
@@ -19,33 +18,6 @@
 // window holding one line of text.
 
 namespace {
-
-const QRect kSourceWindow(300, 780, 560, 44);
-
-// The other application: one line of text; prints the cursor x of every character
-// boundary (global coordinates) and the line's centre y once shown.
-int runSelectionSource(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QLineEdit line(QString::fromUtf8(argv[2]));
-    line.setWindowFlags(Qt::FramelessWindowHint);
-    QFont font = line.font();
-    font.setPixelSize(22);
-    line.setFont(font);
-    line.setGeometry(kSourceWindow);
-    line.show();
-    QTimer::singleShot(300, &line, [&line] {
-        QTextStream out(stdout);
-        out << "ready " << line.mapToGlobal(line.rect().center()).y();
-        for (int i = 0; i <= line.text().size(); ++i) {
-            line.setCursorPosition(i);
-            out << ' ' << line.mapToGlobal(line.inputMethodQuery(Qt::ImCursorRectangle).toRect().center()).x();
-        }
-        out << '\n';
-        out.flush();
-    });
-    return app.exec();
-}
 
 QMimeData* usersClipboard()
 {
@@ -73,9 +45,6 @@ private slots:
     void hotKeysSwitchOffAndQuickSearch();
 
 private:
-    // Starts the other application with the text; false when it did not come up.
-    bool showSource(const QString& text);
-    void closeSource();
     bool drag(int fromIndex, int toIndex);
     bool doubleClick(int index);
     // The 32 by 32 window of the application (the trigger), or an empty rect.
@@ -88,9 +57,7 @@ private:
     AppProcess m_app;
     QTemporaryDir m_scratch;
     QScopedPointer<AppDriver> m_driver;
-    QProcess m_source;
-    QList<int> m_xs;
-    int m_y = 0;
+    SelectionSource m_source;
     bool m_broken = false;
 };
 
@@ -129,45 +96,16 @@ void SelectionFlowTest::initTestCase()
 
 void SelectionFlowTest::cleanupTestCase()
 {
-    closeSource();
+    m_source.close();
     m_app.stop();
     QApplication::clipboard()->clear();
 }
 
-bool SelectionFlowTest::showSource(const QString& text)
-{
-    closeSource();
-    m_source.setProcessChannelMode(QProcess::SeparateChannels);
-    m_source.start(QCoreApplication::applicationFilePath(), {"--selection-source", text});
-    if (!m_source.waitForStarted(5000))
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (!m_source.canReadLine() && timer.elapsed() < 10000)
-        QTest::qWait(20);
-    const QStringList parts = QString::fromUtf8(m_source.readLine()).trimmed().split(' ');
-    if (parts.size() < 3 || parts.first() != "ready")
-        return false;
-    m_y = parts.at(1).toInt();
-    m_xs.clear();
-    for (int i = 2; i < parts.size(); ++i)
-        m_xs << parts.at(i).toInt();
-    return true;
-}
-
-void SelectionFlowTest::closeSource()
-{
-    if (m_source.state() == QProcess::NotRunning)
-        return;
-    m_source.kill();
-    m_source.waitForFinished(5000);
-}
-
 bool SelectionFlowTest::drag(int fromIndex, int toIndex)
 {
-    const QString y = QString::number(m_y);
-    const int from = m_xs.value(fromIndex);
-    const int to = m_xs.value(toIndex);
+    const QString y = QString::number(m_source.y());
+    const int from = m_source.xAt(fromIndex);
+    const int to = m_source.xAt(toIndex);
     return AppDriver::xdo({"mousemove", "--sync", QString::number(from), y}) && AppDriver::xdo({"mousedown", "1"})
            && AppDriver::xdo({"mousemove", "--sync", QString::number((from + to) / 2), y})
            && AppDriver::xdo({"mousemove", "--sync", QString::number(to), y}) && AppDriver::xdo({"mouseup", "1"});
@@ -175,7 +113,7 @@ bool SelectionFlowTest::drag(int fromIndex, int toIndex)
 
 bool SelectionFlowTest::doubleClick(int index)
 {
-    return AppDriver::xdo({"mousemove", "--sync", QString::number(m_xs.value(index)), QString::number(m_y)})
+    return AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(index)), QString::number(m_source.y())})
            && AppDriver::xdo({"click", "--repeat", "2", "--delay", "60", "1"});
 }
 
@@ -226,7 +164,7 @@ void SelectionFlowTest::dragShowsTriggerAndKeepsClipboard()
 {
     STEP_GUARD();
     QApplication::clipboard()->setMimeData(usersClipboard(), QClipboard::Clipboard);
-    QVERIFY(showSource("good morning"));
+    QVERIFY(m_source.show("good morning"));
     QVERIFY(drag(0, 12));
     const QPoint released = cursor();
     QRect frame;
@@ -261,7 +199,7 @@ void SelectionFlowTest::restingOnTriggerShowsTranslation()
     QVERIFY(triggerFrame().isEmpty());
 
     // A click elsewhere closes it.
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_xs.value(3)), QString::number(m_y)}));
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(3)), QString::number(m_source.y())}));
     QVERIFY(AppDriver::xdo({"click", "1"}));
     QVERIFY2(m_driver->waitFor([&] { return !m_driver->hasWindow("copyTransWindow"); }, 3000),
              "a click elsewhere left the detail window open");
@@ -271,7 +209,7 @@ void SelectionFlowTest::restingOnTriggerShowsTranslation()
 void SelectionFlowTest::doubleClickAndPressOnTrigger()
 {
     STEP_GUARD();
-    QVERIFY(showSource("good morning"));
+    QVERIFY(m_source.show("good morning"));
     QVERIFY(doubleClick(8));
     QRect frame;
     QVERIFY2(m_driver->waitFor([&] { return !(frame = triggerFrame()).isEmpty(); }, 3000), "no trigger");
@@ -283,7 +221,7 @@ void SelectionFlowTest::doubleClickAndPressOnTrigger()
     if (!opened)
         qWarning() << "windows:" << m_driver->windows() << "trigger" << triggerFrame();
     QVERIFY2(opened, "pressing the trigger did not open the word's detail window");
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_xs.value(1)), QString::number(m_y)}));
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(1)), QString::number(m_source.y())}));
     QVERIFY(AppDriver::xdo({"click", "1"}));
     QVERIFY(m_driver->waitFor([&] { return !m_driver->hasWindow("copyTransWindow"); }, 3000));
     STEP_DONE();
@@ -293,12 +231,12 @@ void SelectionFlowTest::filePathRaisesNothing()
 {
     STEP_GUARD();
     const QString path = "/home/ann/notes.txt";
-    QVERIFY(showSource(path));
+    QVERIFY(m_source.show(path));
     QVERIFY(drag(0, path.size()));
     QTest::qWait(800);
     QVERIFY2(triggerFrame().isEmpty(), "a file path raised the trigger");
     // The same gesture over words still works.
-    QVERIFY(showSource("good morning"));
+    QVERIFY(m_source.show("good morning"));
     QVERIFY(drag(0, 12));
     QVERIFY(m_driver->waitFor([&] { return !triggerFrame().isEmpty(); }, 3000));
     STEP_DONE();
@@ -313,7 +251,7 @@ void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
     QVERIFY(m_driver->waitFor([&] { return triggerFrame().isEmpty(); }, 3000));
 
     // Not listening any more: a selection raises nothing...
-    QVERIFY(showSource("good morning"));
+    QVERIFY(m_source.show("good morning"));
     QVERIFY(drag(0, 12));
     QTest::qWait(800);
     QVERIFY(triggerFrame().isEmpty());
@@ -327,8 +265,8 @@ void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--selection-source") == 0)
-        return runSelectionSource(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], SelectionSource::Argument) == 0)
+        return SelectionSource::run(argc, argv);
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     SelectionFlowTest test;
