@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QDir>
+#include <QScreen>
 #include <QSettings>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private:
     QRect triggerFrame();
     QString setting(const QString& key);
     QPoint cursor();
+    // Not a check: what the screen shows, into the build folder's screenshots.
+    void screenshot(const QString& name, const QRect& area);
 
     RefService m_service;
     QScopedPointer<RefServiceControl> m_control;
@@ -151,6 +155,15 @@ QPoint SelectionFlowTest::cursor()
     return p;
 }
 
+void SelectionFlowTest::screenshot(const QString& name, const QRect& area)
+{
+    const QString folder = qEnvironmentVariable("GLOSSAMER_TEST_BINARY_DIR");
+    if (folder.isEmpty() || !QDir().mkpath(folder + "/screenshots"))
+        return;
+    QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(folder + "/screenshots/" + name + ".png");
+}
+
 void SelectionFlowTest::switchesOnFromTheSidebar()
 {
     STEP_GUARD();
@@ -171,6 +184,7 @@ void SelectionFlowTest::dragShowsTriggerAndKeepsClipboard()
     QVERIFY2(m_driver->waitFor([&] { return !(frame = triggerFrame()).isEmpty(); }, 3000), "no trigger");
     // Right of and above the cursor by the default offsets.
     QCOMPARE(frame.topLeft(), released + QPoint(8, -40));
+    screenshot("selection-trigger", SelectionSource::Frame.adjusted(-40, -60, 40, 20));
 
     // The user's clipboard, every format, as before (now served by the application).
     QVERIFY(m_driver->waitFor([&] {
@@ -197,6 +211,8 @@ void SelectionFlowTest::restingOnTriggerShowsTranslation()
     }, 10000));
     QCOMPARE(m_driver->item("copyTransWindow", {"sourceText"}).text, QString("good morning"));
     QVERIFY(triggerFrame().isEmpty());
+    QTest::qWait(300);
+    screenshot("selection-detail", QApplication::primaryScreen()->geometry());
 
     // A click elsewhere closes it.
     QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(3)), QString::number(m_source.y())}));

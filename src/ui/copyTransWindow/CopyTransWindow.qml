@@ -206,7 +206,7 @@ Window {
             id: sourceBlock
             x: 10
             width: parent.width - 20
-            height: sourceLabel.height + sourceScroll.height + 14
+            height: sourceLabel.height + sourceScroll.height + 22
 
             Text {
                 id: sourceLabel
