@@ -1,160 +1,116 @@
-// Selection to trigger in the real executable: the time from the mouse button's
-// release at the end of a drag over text in another X client to the trigger window
-// being mapped. The listener waits 80 ms before it copies; the goal is under 40 ms on
-// top of that. Prints figures; asserts nothing. Run under an X server (xvfb-run).
-#include "AppDriver.h"
-#include "AppProcess.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
-#include "SelectionSource.h"
+// Latency of selection detection on X11: from the mouse-up another client sends to
+// the listener's mouseUp, and to its startCopy (the 80 ms debounce later). Prints
+// figures; asserts nothing. Run under an X server (xvfb-run).
+//
+// The gestures are sent through XTest from a connection of this program, as xdotool
+// sends them, so that the moment of the release is known to the microsecond.
+#include "platform/OSXCopyTransListener.h"
+#include "platform/Platform.h"
 
-#include <QApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-// After the Qt headers: X11 macros clash with Qt names.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
 
-constexpr int kRuns = 20;
-constexpr int kDebounceMs = 80;
-
-// The first 32 by 32 window mapped after the release, in ms, or -1.
-double waitForTriggerMap(Display* display, const QElapsedTimer& clock, qint64 releasedNs)
+struct Figures
 {
-    while (clock.nsecsElapsed() - releasedNs < 2000000000LL) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != MapNotify)
-                continue;
-            const qint64 mappedNs = clock.nsecsElapsed();
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, event.xmap.window, &attributes) && attributes.width == 32
-                && attributes.height == 32)
-                return (mappedNs - releasedNs) / 1e6;
-        }
-        QTest::qWait(1);
-    }
-    return -1;
-}
+    double median = 0;
+    double p90 = 0;
+    double max = 0;
+};
 
-void moveTo(Display* display, int x, int y)
+Figures summarise(std::vector<double> samples)
 {
-    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XFlush(display);
-}
-
-void button(Display* display, bool down)
-{
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
-    XFlush(display);
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc >= 3 && qstrcmp(argv[1], SelectionSource::Argument) == 0)
-        return SelectionSource::run(argc, argv);
-    QApplication app(argc, argv);
-
-    RefService service;
-    if (!service.start()) {
-        std::fprintf(stderr, "the reference service did not start\n");
-        return 1;
-    }
-    RefServiceControl control(service.baseUrl());
-    const QString user = "bench" + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
-    const QString password = "Bench-select-9";
-    control.addUser(user, user + "@example.invalid", password);
-    QTemporaryDir scratch;
-    const QString mapPath = scratch.filePath("items.json");
-    qputenv("GLOSSAMER_API_BASE", service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_WEB_BASE", service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_TEST_ITEM_MAP", mapPath.toUtf8());
-
-    AppProcess glossamer;
-    AppDriver driver(glossamer, mapPath);
-    glossamer.start();
-    const QString window = glossamer.waitForWindow("^Glossamer$");
-    driver.setMainWindow(window);
-    if (window.isEmpty() || !driver.fill({"subPageLoader", "nameInput"}, user)
-        || !driver.fill({"subPageLoader", "passwdInput"}, password) || !driver.click({"loginButton"})
-        || !driver.waitItem("mainWindow", {"textTransPage", "inputArea"}, 15000).found
-        || !driver.click({"sidebar", "selectSwitch"})) {
-        std::fprintf(stderr, "could not sign in and switch selection translation on\n");
-        return 1;
-    }
-    QSettings settings(glossamer.settingsPath(), QSettings::IniFormat);
-    driver.waitFor([&] {
-        settings.sync();
-        return settings.value("copy_trans").toString() == "1";
-    }, 5000);
-
-    SelectionSource source;
-    const QString text = QStringLiteral("good morning everyone");
-    if (!source.show(text)) {
-        std::fprintf(stderr, "the other application did not come up\n");
-        return 1;
-    }
-
-    Display* display = XOpenDisplay(nullptr);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<double> samples;
-    int missed = 0;
-    for (int i = 0; i < kRuns; ++i) {
-        const int y = source.y();
-        moveTo(display, source.xAt(0), y);
-        button(display, true);
-        moveTo(display, (source.xAt(0) + source.xAt(text.size())) / 2, y);
-        moveTo(display, source.xAt(text.size()), y);
-        QTest::qWait(30);
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
-        const qint64 releasedNs = clock.nsecsElapsed();
-        button(display, false);
-        const double ms = waitForTriggerMap(display, clock, releasedNs);
-        if (ms < 0)
-            ++missed;
-        else
-            samples.push_back(ms);
-        // A click elsewhere on the line closes the trigger; then a pause longer than
-        // a double click.
-        QTest::qWait(200);
-        moveTo(display, source.xAt(2), y);
-        button(display, true);
-        button(display, false);
-        QTest::qWait(600);
-    }
-    XCloseDisplay(display);
-    source.close();
-    glossamer.stop();
-
-    if (samples.empty()) {
-        std::printf("selection to trigger: no trigger in %d selections\n", kRuns);
-        return 1;
-    }
+    Figures f;
+    if (samples.empty())
+        return f;
     std::sort(samples.begin(), samples.end());
-    const double median = samples.size() % 2 ? samples[samples.size() / 2]
-                                             : (samples[samples.size() / 2 - 1] + samples[samples.size() / 2]) / 2;
-    std::printf("selection to trigger over %zu selections (%d missed): median %.1f ms, min %.1f ms, max %.1f ms\n",
-                samples.size(), missed, median, samples.front(), samples.back());
-    std::printf("  beyond the %d ms debounce: median %.1f ms (goal: under 40 ms, i.e. trigger within 120 ms)\n",
-                kDebounceMs, median - kDebounceMs);
+    f.median = samples[samples.size() / 2];
+    f.p90 = samples[samples.size() * 9 / 10];
+    f.max = samples.back();
+    return f;
+}
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "bench_selection needs an X display\n");
+        return 1;
+    }
+    Display* sender = XOpenDisplay(nullptr);
+    if (!sender) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 40;
+
+    OSXCopyTransListener listener;
+    QElapsedTimer clock;
+    double upAt = -1;
+    double copyAt = -1;
+    QObject::connect(&listener, &OSXCopyTransListener::mouseUp, [&] { upAt = clock.nsecsElapsed() / 1e6; });
+    QObject::connect(&listener, &OSXCopyTransListener::startCopy, [&] { copyAt = clock.nsecsElapsed() / 1e6; });
+    spin(200);
+
+    std::vector<double> toUp;
+    std::vector<double> toCopy;
+    for (int i = 0; i < rounds; ++i) {
+        const int x = 200 + (i % 10) * 100;
+        const int y = 200 + (i % 5) * 100;
+        XTestFakeMotionEvent(sender, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(sender, 1, True, CurrentTime);
+        XFlush(sender);
+        spin(30);
+        XTestFakeMotionEvent(sender, -1, x + 40, y + 2, CurrentTime);
+        XFlush(sender);
+        spin(30);
+        upAt = copyAt = -1;
+        XTestFakeButtonEvent(sender, 1, False, CurrentTime);
+        XFlush(sender);
+        clock.start();
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&listener, &OSXCopyTransListener::startCopy, &loop, &QEventLoop::quit);
+        timeout.start(1000);
+        loop.exec();
+        if (upAt >= 0)
+            toUp.push_back(upAt);
+        if (copyAt >= 0)
+            toCopy.push_back(copyAt);
+        // Apart from the next gesture, so that no double click is counted.
+        spin(450);
+    }
+    XCloseDisplay(sender);
+
+    const Figures up = summarise(toUp);
+    const Figures copy = summarise(toCopy);
+    std::printf("selection detection on X11, %d drags (%zu mouseUp, %zu startCopy seen)\n", rounds,
+                toUp.size(), toCopy.size());
+    std::printf("  release -> mouseUp:   median %6.2f ms  p90 %6.2f ms  max %6.2f ms   (budget: under 10 ms)\n",
+                up.median, up.p90, up.max);
+    std::printf("  release -> startCopy: median %6.2f ms  p90 %6.2f ms  max %6.2f ms   (baseline: 80 ms debounce, budget 80 + 10 ms)\n",
+                copy.median, copy.p90, copy.max);
     return 0;
 }

@@ -9,6 +9,8 @@ OSXCopyTransListener::OSXCopyTransListener()
     : QObject(nullptr)
     , m_debounce(new Debounce(DebounceMs))
 {
+    // The selection shows 80 ms after the release, not somewhere up to 4 ms later.
+    m_debounce->setPrecise(true);
     m_monitor = Platform::instance()->createGlobalMouseMonitor();
     if (m_monitor) {
         connect(m_monitor.get(), &GlobalMouseMonitor::mouseEvent, this,

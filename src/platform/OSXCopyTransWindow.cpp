@@ -80,10 +80,6 @@ void OSXCopyTransWindow::placeTrigger(QWindow* window, const QPoint& p)
         // The QML window only fixes the position; it floats below the panel.
         Platform::instance()->makeFloatingPanel(window);
         m_qtWindow = window;
-        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (visible && m_panel)
-                m_panel->raise();
-        });
     }
     m_pos = p;
     m_panel = new TriggerPanel();
@@ -137,14 +133,15 @@ void OSXCopyTransWindow::hoverTick()
     m_hoverMs += HoverTickMs;
     State* state = State::instance();
     if (m_hoverMs >= HoverOpenMs && state->copyTransAutoDetail()) {
-        state->setShowCopyTransTrigger(false);
+        m_hoverMs = 0;
+        // Hiding the trigger may end this panel: nothing of it is touched afterwards.
         // A click elsewhere within those 20 ms has closed everything: it stays closed.
         const quint64 presses = CopyTransCtrl::pressCount();
         QTimer::singleShot(20, state, [state, presses] {
             if (CopyTransCtrl::pressCount() == presses)
                 state->setShowCopyTransDetail(true);
         });
-        m_hoverMs = 0;
+        state->setShowCopyTransTrigger(false);
     }
 }
 
@@ -176,6 +173,11 @@ bool OSXCopyTransWindow::isTrigger() const
 bool OSXCopyTransWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Expose:
+        // The QML trigger window is mapped after the panel: keep the panel above it.
+        if (m_isTrigger && m_panel && watched == m_qtWindow && m_qtWindow->isExposed())
+            m_panel->raise();
+        break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && qobject_cast<QWindow*>(watched))

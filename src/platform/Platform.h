@@ -22,9 +22,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 
 // The desktop services the portable code needs and Qt does not give. One
 // implementation talks to X11 (Qt on xcb); a scriptable in-process fake serves
-// offscreen runs and tests. Further services (global mouse monitors, pasteboard
-// copies, floating panels, global hot keys) join as factory methods returning
-// their own service objects, so this class only grows.
+// offscreen runs and tests. Services with a life of their own (global mouse
+// monitors, global hot keys) come from factory methods as objects of their own.
 class Platform : public QObject
 {
     Q_OBJECT

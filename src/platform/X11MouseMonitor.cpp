@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QStyleHints>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <QX11Info>
 
 #include <cstdlib>
+#include <utility>
 
 // After the Qt headers: X11 macros clash with Qt names.
 #include <X11/Xlib.h>
@@ -21,7 +23,7 @@ namespace {
 // Recorded events reach us in batches unless some client gets a reply: a round
 // trip on the control connection every few ms keeps the latency low. Faster while
 // the left button is held, when the release matters most.
-constexpr int FlushIdleMs = 10;
+constexpr int FlushIdleMs = 16;
 constexpr int FlushHeldMs = 3;
 
 void recordCallback(XPointer closure, XRecordInterceptData* data)
@@ -42,8 +44,10 @@ X11MouseMonitor::X11MouseMonitor(QObject* parent)
 {
     if (!QX11Info::isPlatformX11())
         return;
-    Display* control = XOpenDisplay(nullptr);
-    Display* data = XOpenDisplay(nullptr);
+    // The display Qt runs on, which need not be $DISPLAY.
+    const char* name = QX11Info::display() ? XDisplayString(QX11Info::display()) : nullptr;
+    Display* control = XOpenDisplay(name);
+    Display* data = XOpenDisplay(name);
     int major = 0;
     int minor = 0;
     if (!control || !data || !XRecordQueryVersion(control, &major, &minor)) {
@@ -110,6 +114,11 @@ bool X11MouseMonitor::isActive() const
 void X11MouseMonitor::onReadable()
 {
     XRecordProcessReplies(static_cast<Display*>(m_data));
+    const QVector<Recorded> recorded = std::exchange(m_recorded, {});
+    for (const Recorded& event : recorded) {
+        if (!process(event))
+            return;
+    }
 }
 
 void X11MouseMonitor::flush()
@@ -120,28 +129,37 @@ void X11MouseMonitor::flush()
 
 void X11MouseMonitor::handleRecorded(int type, int button, int rootX, int rootY, quint32 time)
 {
-    const QPoint pos(rootX, rootY);
+    m_recorded.append({ type, button, QPoint(rootX, rootY), time });
+}
+
+bool X11MouseMonitor::process(const Recorded& recorded)
+{
+    const QPointer<X11MouseMonitor> alive(this);
+    const int type = recorded.type;
+    const int button = recorded.button;
+    const QPoint pos = recorded.pos;
+    const quint32 time = recorded.time;
     if (type == ButtonPress && button >= 4 && button <= 7) {
         const quint32 window = topLevelAt(pos);
         if (ownTopLevels().contains(window))
-            return;
+            return true;
         GlobalMouseEvent event;
         event.type = GlobalMouseEvent::ScrollWheel;
         event.windowNumber = window;
         event.pos = pos;
         emit mouseEvent(event);
-        return;
+        return !alive.isNull();
     }
     if (type == MotionNotify) {
         if (!m_leftHeld)
-            return;
+            return true;
         const QPoint delta = pos - m_lastDragPos;
         m_lastDragPos = pos;
         if (delta.isNull())
-            return;
+            return true;
         const quint32 window = topLevelAt(pos);
         if (ownTopLevels().contains(window))
-            return;
+            return true;
         GlobalMouseEvent event;
         event.type = GlobalMouseEvent::LeftDragged;
         event.windowNumber = window;
@@ -149,10 +167,10 @@ void X11MouseMonitor::handleRecorded(int type, int button, int rootX, int rootY,
         event.deltaY = delta.y();
         event.pos = pos;
         emit mouseEvent(event);
-        return;
+        return !alive.isNull();
     }
     if (button != 1 || (type != ButtonPress && type != ButtonRelease))
-        return;
+        return true;
 
     GlobalMouseEvent event;
     event.pos = pos;
@@ -181,8 +199,9 @@ void X11MouseMonitor::handleRecorded(int type, int button, int rootX, int rootY,
     event.clickCount = m_clickCount;
     event.windowNumber = topLevelAt(pos);
     if (ownTopLevels().contains(event.windowNumber))
-        return;
+        return true;
     emit mouseEvent(event);
+    return !alive.isNull();
 }
 
 quint32 X11MouseMonitor::topLevelAt(const QPoint& pos) const

@@ -3,6 +3,7 @@
 #include "platform/GlobalMouseMonitor.h"
 
 #include <QSet>
+#include <QVector>
 
 class QSocketNotifier;
 class QTimer;
@@ -24,7 +25,16 @@ public:
     void handleRecorded(int type, int button, int rootX, int rootY, quint32 time);
 
 private:
+    struct Recorded
+    {
+        int type;
+        int button;
+        QPoint pos;
+        quint32 time;
+    };
     void onReadable();
+    // Returns false when a receiver deleted this monitor.
+    bool process(const Recorded& recorded);
     void flush();
     quint32 topLevelAt(const QPoint& pos) const;
     QSet<quint32> ownTopLevels() const;
@@ -34,6 +44,9 @@ private:
     unsigned long m_context = 0;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_flushTimer = nullptr;
+    // Filled by the record callback, handled once the record library has returned, so
+    // that a receiver may delete the monitor.
+    QVector<Recorded> m_recorded;
 
     // Click counting from successive presses of the left button.
     int m_clickCount = 0;

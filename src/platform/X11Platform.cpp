@@ -2,6 +2,7 @@
 
 #include "platform/X11HotkeyGrabber.h"
 #include "platform/X11MouseMonitor.h"
+#include "platform/X11SelectionReader.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -35,18 +36,31 @@ void X11Platform::styleWindow(WId window)
 
 void X11Platform::copySelectionToClipboard()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
+    if (!QGuiApplication::clipboard())
         return;
-    const QString text = clipboard->text(QClipboard::Selection);
-    if (text.isEmpty()) {
-        qCDebug(lcPlatform) << "copySelectionToClipboard: no selection";
-        return;
-    }
-    // A stale time makes the previous clipboard owner ignore our claim.
-    if (QX11Info::isPlatformX11())
-        QX11Info::setAppTime(QX11Info::getTimestamp());
-    clipboard->setText(text, QClipboard::Clipboard);
+    if (!m_selectionReader)
+        m_selectionReader = new X11SelectionReader(this);
+    m_selectionReader->read([](const QString& text) {
+        if (text.isEmpty()) {
+            qCDebug(lcPlatform) << "copySelectionToClipboard: no selection";
+            return;
+        }
+        // A stale time makes the previous clipboard owner ignore our claim.
+        if (QX11Info::isPlatformX11())
+            QX11Info::setAppTime(QX11Info::getTimestamp());
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    });
+}
+
+void X11Platform::cancelPendingCopy()
+{
+    if (m_selectionReader)
+        m_selectionReader->cancel();
+}
+
+bool X11Platform::isCopyPending() const
+{
+    return m_selectionReader && m_selectionReader->isPending();
 }
 
 std::unique_ptr<GlobalMouseMonitor> X11Platform::createGlobalMouseMonitor()

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+class X11SelectionReader;
+
 // The platform on an X11 desktop (Qt on xcb). X11 headers stay in the .cpp.
 class X11Platform : public Platform
 {
@@ -15,8 +17,11 @@ public:
     // The window manager decorates X11 windows; nothing to apply.
     void styleWindow(WId window) override;
     // Copies the PRIMARY selection onto the clipboard instead of sending Ctrl+C,
-    // which a terminal would take as an interrupt.
+    // which a terminal would take as an interrupt. The selection is read without
+    // blocking, so the copy lands a few ms later.
     void copySelectionToClipboard() override;
+    void cancelPendingCopy() override;
+    bool isCopyPending() const;
     // True when the X server offers the RECORD extension.
     bool isAccessibilityTrusted() override;
     // X11 has no permission pane.
@@ -38,4 +43,5 @@ public:
 
 private:
     int m_recordAvailable = -1; // -1 not yet asked
+    X11SelectionReader* m_selectionReader = nullptr;
 };

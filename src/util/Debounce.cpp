@@ -25,6 +25,8 @@ void Debounce::call(std::function<void()> action)
     clear();
     m_timer = new QTimer();
     m_timer->setSingleShot(true);
+    if (m_precise)
+        m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(m_interval);
     connect(m_timer, &QTimer::timeout, this, [this, action = std::move(action)]() {
         // Idle before the action runs, so that the action may call again (or
@@ -49,4 +51,9 @@ void Debounce::clear()
 bool Debounce::isIdle() const
 {
     return m_timer == nullptr;
+}
+
+void Debounce::setPrecise(bool precise)
+{
+    m_precise = precise;
 }

@@ -19,8 +19,11 @@ public:
     void call(std::function<void()> action);
     void clear();
     bool isIdle() const;
+    // Fires on time to the millisecond rather than within the usual 5% slack.
+    void setPrecise(bool precise);
 
 private:
     QTimer* m_timer = nullptr;
     int m_interval = 500;
+    bool m_precise = false;
 };

@@ -143,6 +143,21 @@ private slots:
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
     }
 
+    void receiverMayDeleteListener()
+    {
+        // As the controller does when it stops listening from a handler.
+        auto* listener = new OSXCopyTransListener();
+        QPointer<OSXCopyTransListener> alive(listener);
+        connect(listener, &OSXCopyTransListener::mouseDown, this, [&alive] { delete alive.data(); });
+        gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        QVERIFY(alive.isNull());
+        // A fresh listener still sees everything.
+        OSXCopyTransListener next;
+        record(&next);
+        gesture({ "mousemove", "500", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
+    }
+
     void copyTakesPrimary()
     {
         const QString selected = QString::fromUtf8("selected 中文 words");
