@@ -49,8 +49,10 @@ private slots:
 private:
     bool drag(int fromIndex, int toIndex);
     bool doubleClick(int index);
-    // The 32 by 32 window of the application (the trigger), or an empty rect.
+    // The 32 by 32 window of the application nearest the pointer (the trigger), or an
+    // empty rect.
     QRect triggerFrame();
+    QList<QRect> triggerFrames();
     QString setting(const QString& key);
     QPoint cursor();
     // Not a check: what the screen shows, into the build folder's screenshots.
@@ -123,15 +125,30 @@ bool SelectionFlowTest::doubleClick(int index)
 
 QRect SelectionFlowTest::triggerFrame()
 {
+    // The one next to the pointer: the application may have a second window of that
+    // size mapped elsewhere.
+    const QPoint pointer = cursor();
+    QRect nearest;
+    for (const QRect& frame : triggerFrames()) {
+        if (nearest.isNull()
+            || (frame.center() - pointer).manhattanLength() < (nearest.center() - pointer).manhattanLength())
+            nearest = frame;
+    }
+    return nearest;
+}
+
+QList<QRect> SelectionFlowTest::triggerFrames()
+{
+    QList<QRect> frames;
     QProcess search;
     search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.process().processId())});
     search.waitForFinished(5000);
     for (const QString& id : QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
         const QRect frame = AppProcess::windowGeometry(id);
         if (frame.size() == QSize(32, 32))
-            return frame;
+            frames << frame;
     }
-    return {};
+    return frames;
 }
 
 QString SelectionFlowTest::setting(const QString& key)
