@@ -1,5 +1,6 @@
 #include "ctrl/DispatchTables.h"
 
+#include "ctrl/CopyTransCtrl.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/GlobalCtrl.h"
@@ -49,6 +50,46 @@ Dispatch::ActionTable globalTable()
         {"testNetwork", [ctrl](QObject*, const Args&) { ctrl()->testNetwork(); }},
         {"checkVersion", [ctrl](QObject*, const Args& a) { ctrl()->checkVersion(a.boolean(0)); }},
         {"blockCheckVersion", [ctrl](QObject*, const Args& a) { ctrl()->blockCheckVersion(a.str(0)); }},
+        {"switchCopyTransBySelect", [ctrl](QObject*, const Args&) { ctrl()->switchCopyTransBySelect(); }},
+        {"switchCopyTransAutoDetail", [ctrl](QObject*, const Args&) { ctrl()->switchCopyTransAutoDetail(); }},
+        {"switchCopyTransAutoMergeBreak", [ctrl](QObject*, const Args&) {
+             ctrl()->switchCopyTransAutoMergeBreak();
+         }},
+        {"setCopyTransTriggerPosi", [ctrl](QObject*, const Args& a) { ctrl()->setCopyTransTriggerPosi(a.str(0)); }},
+        {"setCopyTransTriggerPosiOff", [ctrl](QObject*, const Args& a) {
+             ctrl()->setCopyTransTriggerPosiOff(a.integer(0), a.integer(1));
+         }},
+        // Changes from the settings window: a conflict there is not asked about.
+        {"installHotkey", [ctrl](QObject*, const Args& a) {
+             ctrl()->installHotkey(a.str(0), a.str(1), a.boolean(2), a.boolean(3), a.boolean(4), false);
+         }},
+    };
+}
+
+QSharedPointer<QObject> makeCopyTransCtrl()
+{
+    QSharedPointer<CopyTransCtrl> ctrl(new CopyTransCtrl(nullptr));
+    ctrl->mounted();
+    return ctrl;
+}
+
+Dispatch::ActionTable copyTransTable()
+{
+    auto c = [](QObject* o) { return static_cast<CopyTransCtrl*>(o); };
+    return {
+        {"requestTrans", [c](QObject* o, const Args&) { c(o)->requestTrans(); }},
+        {"setStayOn", [c](QObject* o, const Args& a) { c(o)->setStayOn(a.boolean(0)); }},
+        {"setSourceLanguage", [c](QObject* o, const Args& a) { c(o)->setSourceLanguage(a.str(0)); }},
+        {"setTargetLanguage", [c](QObject* o, const Args& a) { c(o)->setTargetLanguage(a.str(0)); }},
+        {"handleUIForEditor", [c](QObject* o, const Args& a) { c(o)->handleUIForEditor(a.textDocument(0)); }},
+        {"makePanelWindow", [c](QObject* o, const Args& a) { c(o)->makePanelWindow(a.boolean(0)); }},
+        // Only the windows call this action.
+        {"closePanelWindow", [c](QObject* o, const Args& a) { c(o)->closePanelWindow(a.boolean(0), true); }},
+        {"startQuickSearch", [c](QObject* o, const Args&) { c(o)->startQuickSearch(); }},
+        {"startSelectTrans", [c](QObject* o, const Args&) { c(o)->startSelectTrans(); }},
+        {"fixDetailWindowPosi", [c](QObject* o, const Args& a) {
+             c(o)->fixDetailWindowPosi(a.integer(0), a.integer(1), a.integer(2), a.integer(3));
+         }},
     };
 }
 
@@ -218,4 +259,5 @@ void DispatchTables::install(Dispatch* dispatch)
     dispatch->registerController(Dispatch::Ctrl_UserInfo, makeUserInfoCtrl, userInfoTable());
     dispatch->registerController(Dispatch::Ctrl_Term, makeRepoCtrl<TermCtrl>, repoTable());
     dispatch->registerController(Dispatch::Ctrl_TermSent, makeRepoCtrl<TermSentCtrl>, repoTable());
+    dispatch->registerController(Dispatch::Ctrl_CopyTrans, makeCopyTransCtrl, copyTransTable());
 }

@@ -15,8 +15,10 @@
 
 #include "app/StartupSizing.h"
 #include "crash/CrashReport.h"
+#include "ctrl/Dispatch.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/TextTransCtrl.h"
+#include "platform/OSXHotkey.h"
 #include "platform/OSXUtil.h"
 #include "service/GlobalService.h"
 #include "service/UserService.h"
@@ -38,6 +40,10 @@ constexpr quint32 kRefreshAfterSecs = 86400;
 constexpr quint32 kQuitStyleLifeSecs = 604800;
 constexpr int kSessionRefreshMs = 7200000;
 constexpr int kDefaultTriggerOffset = 8;
+constexpr quint32 kHotkeyQuietSecs = 259200;
+
+const char kCopyTransOpen[] = "copyTransOpen";
+const char kCopyTransQuick[] = "copyTransQuick";
 
 QScreen* screenUnderCursor()
 {
@@ -174,6 +180,11 @@ void GlobalCtrl::windowActiveChange(const QString& name, bool active)
         checkConfig();
         m_lastMainActivation = now;
         OrbekService::instance()->reportPv(QStringLiteral("Glossamer_Home"));
+    }
+    // Back from the permission settings: try switching on again.
+    if (m_accessPending) {
+        switchCopyTransBySelect();
+        m_accessPending = false;
     }
 }
 
@@ -339,9 +350,18 @@ void GlobalCtrl::delay(int ms, std::function<void()> function)
 
 void GlobalCtrl::initAfterLogin()
 {
+    State* state = State::instance();
+    if (state->copyTransBySelect() && !OSXUtil::isAccessibilityTrusted(false)) {
+        // Nothing may listen without the permission: the switch shows off until the
+        // user turns it on again (and is asked then); the stored choice stays.
+        state->m_copyTransBySelect = false;
+        emit state->copyTransBySelectChange();
+    }
+    openCopyTransBySelect(state->copyTransBySelect());
+    loadHotkey(QLatin1String(kCopyTransOpen));
+    loadHotkey(QLatin1String(kCopyTransQuick));
     restoreQuitStyle();
 
-    State* state = State::instance();
     QuickStorage* settings = QuickStorage::instance();
     const QString posi = settings->value(QStringLiteral("copyTransPosi"));
     state->m_copyTransData.insert(QStringLiteral("posi"), posi.isEmpty() ? QStringLiteral("righttop") : posi);
@@ -421,6 +441,173 @@ void GlobalCtrl::testNetwork()
     QSharedPointer<UserService> service(new UserService(nullptr));
     service->login(AppConfig::networkTestAccount(), AppConfig::networkTestPassword(), false,
                    [](bool, const QVariantMap&) {});
+}
+
+void GlobalCtrl::openCopyTransBySelect(bool on)
+{
+    Dispatch* dispatch = Dispatch::instance();
+    if (on) {
+        dispatch->initController(Dispatch::Ctrl_CopyTrans);
+        dispatch->run(Dispatch::Ctrl_CopyTrans, QStringLiteral("startSelectTrans"), {});
+        return;
+    }
+    State* state = State::instance();
+    state->setShowCopyTransDetail(false);
+    state->setShowCopyTransTrigger(false);
+    dispatch->releaseController(Dispatch::Ctrl_CopyTrans);
+}
+
+void GlobalCtrl::switchCopyTransBySelect()
+{
+    State* state = State::instance();
+    const bool on = !state->copyTransBySelect();
+    QuickStorage* settings = QuickStorage::instance();
+    if (!on) {
+        settings->setValue(QStringLiteral("copy_trans"), QString());
+    } else if (!OSXUtil::isAccessibilityTrusted(false)) {
+        if (m_accessQuestionTag >= 0 || m_accessPending)
+            return;
+        m_accessQuestionTag = Hud::ask(
+            QObject::tr("划词翻译需开启<b>[辅助功能]授权</b>"),
+            QObject::tr("请点击[同意授权]后，在[安全性与隐私]-[隐私]-<font color='#0052d9'><b>[辅助功能]中勾选Glossamer</b></font>"),
+            QObject::tr("同意授权"), QObject::tr("不使用划词翻译"),
+            [this]() {
+                OSXUtil::openAccessibilitySettings();
+                m_accessPending = true;
+                m_accessQuestionTag = -1;
+            },
+            [this]() {
+                m_accessPending = false;
+                m_accessQuestionTag = -1;
+            },
+            QStringLiteral("main"));
+        return;
+    } else {
+        settings->setValue(QStringLiteral("copy_trans"), QStringLiteral("1"));
+        m_accessPending = false;
+        m_accessQuestionTag = -1;
+    }
+    openCopyTransBySelect(on);
+    state->m_copyTransBySelect = on;
+    emit state->copyTransBySelectChange();
+}
+
+void GlobalCtrl::switchCopyTransAutoDetail()
+{
+    State* state = State::instance();
+    const bool current = state->copyTransAutoDetail();
+    QuickStorage::instance()->setValue(QStringLiteral("copy_trans_auto_detail"),
+                                       current ? QStringLiteral("0") : QString());
+    state->m_copyTransAutoDetail = !current;
+    emit state->copyTransAutoDetailChange();
+}
+
+void GlobalCtrl::switchCopyTransAutoMergeBreak()
+{
+    State* state = State::instance();
+    const bool current = state->copyTransAutoMergeBreak();
+    QuickStorage::instance()->setValue(QStringLiteral("copy_trans_auto_merge_break"),
+                                       current ? QStringLiteral("0") : QString());
+    state->m_copyTransAutoMergeBreak = !current;
+    emit state->copyTransAutoMergeBreakChange();
+}
+
+void GlobalCtrl::setCopyTransTriggerPosi(const QString& posi)
+{
+    if (posi.isEmpty())
+        return;
+    State::instance()->m_copyTransData.insert(QStringLiteral("posi"), posi);
+    QuickStorage::instance()->setValue(QStringLiteral("copyTransPosi"), posi);
+}
+
+void GlobalCtrl::setCopyTransTriggerPosiOff(int x, int y)
+{
+    QVariantMap& data = State::instance()->m_copyTransData;
+    data.insert(QStringLiteral("posiXoff"), x);
+    data.insert(QStringLiteral("posiYoff"), y);
+    QuickStorage::instance()->setValue(QStringLiteral("copyTransPosiOff"), QStringLiteral("%1_%2").arg(x).arg(y));
+}
+
+void GlobalCtrl::loadHotkey(const QString& name)
+{
+    const QStringList parts = QuickStorage::instance()->value(QStringLiteral("hotKey_") + name).split('|');
+    if (parts.size() == 4) {
+        installHotkey(name, parts.at(0), parts.at(1) == QLatin1String("1"), parts.at(2) == QLatin1String("1"),
+                      parts.at(3) == QLatin1String("1"), true);
+    } else if (name == QLatin1String(kCopyTransOpen)) {
+        installHotkey(name, QStringLiteral("O"), true, false, true, true);
+    } else if (name == QLatin1String(kCopyTransQuick)) {
+        installHotkey(name, QStringLiteral("G"), true, false, false, true);
+    }
+}
+
+QString GlobalCtrl::hotkeyDisplayText(const QString& key, bool ctrl, bool shift, bool cmd)
+{
+    QString text;
+    if (ctrl)
+        text += QStringLiteral("Ctrl+");
+    if (shift)
+        text += QStringLiteral("Shift+");
+    if (cmd)
+        text += QStringLiteral("Command+");
+    return text + key.toUpper();
+}
+
+void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool cmd,
+                               bool askOnConflict)
+{
+    if (!m_hotkey) {
+        m_hotkey = new OSXHotkey();
+        m_hotkey->setParent(this);
+        connect(m_hotkey, &OSXHotkey::hotkeyTrigger, this,
+                [this](const OSXHotkey::HotkeyType& type) { onHotkeyTrigger(type); });
+    }
+    const bool quick = name == QLatin1String(kCopyTransQuick);
+    const int type = quick ? OSXHotkey::CopyTransQuick : OSXHotkey::CopyTransOpen;
+    if (m_hotkey->registerHotkey(type, key, ctrl, shift, cmd)) {
+        auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+        QuickStorage::instance()->setValue(QStringLiteral("hotKey_") + name,
+                                           QStringLiteral("%1|%2|%3|%4").arg(key, flag(ctrl), flag(shift), flag(cmd)));
+        const QString display = hotkeyDisplayText(key, ctrl, shift, cmd);
+        State* state = State::instance();
+        if (name == QLatin1String(kCopyTransOpen)) {
+            state->m_shortcutCopyTransOpen = display;
+            emit state->shortcutCopyTransOpenChange();
+        } else if (quick) {
+            state->m_shortcutCopyTransQuick = display;
+            emit state->shortcutCopyTransQuickChange();
+        }
+        return;
+    }
+    if (!askOnConflict)
+        return;
+    const quint32 blocked = SimpleStorage::instance()->value(QStringLiteral("hotkeyBlockTime")).toUInt();
+    if (quint32(TimeUtil::currentSecs() - blocked) <= kHotkeyQuietSecs)
+        return;
+    Hud::ask(quick ? QObject::tr("快捷键冲突：[划词翻译-快捷展示]") : QObject::tr("快捷键冲突：[划词翻译-开启]"),
+             QObject::tr("可能会影响正常使用，是否重新设置？"), QObject::tr("前往设置"), QObject::tr("忽略"),
+             [this]() {
+                 State* state = State::instance();
+                 state->m_settingCurTab = QStringLiteral("copyTrans");
+                 emit state->settingCurTabChange();
+                 raiseWindow(QStringLiteral("setting"));
+             },
+             []() {
+                 SimpleStorage::instance()->setValue(QStringLiteral("hotkeyBlockTime"),
+                                                     QVariant::fromValue<quint32>(TimeUtil::currentSecs()));
+             },
+             QStringLiteral("main"));
+}
+
+void GlobalCtrl::onHotkeyTrigger(int type)
+{
+    if (type == OSXHotkey::CopyTransOpen) {
+        switchCopyTransBySelect();
+    } else if (type == OSXHotkey::CopyTransQuick) {
+        Dispatch* dispatch = Dispatch::instance();
+        dispatch->initController(Dispatch::Ctrl_CopyTrans);
+        dispatch->run(Dispatch::Ctrl_CopyTrans, QStringLiteral("startQuickSearch"), {});
+    }
 }
 
 void GlobalCtrl::checkVersion(bool manual)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class OSXHotkey;
 class QQmlApplicationEngine;
 class QTimer;
 #include <QWindow>
@@ -56,6 +57,24 @@ public:
     void initAfterLogin();
     void checkQuickFileTransData();
 
+    // Selection translation and its settings.
+    void openCopyTransBySelect(bool on);
+    void switchCopyTransBySelect();
+    void switchCopyTransAutoDetail();
+    void switchCopyTransAutoMergeBreak();
+    void setCopyTransTriggerPosi(const QString& posi);
+    void setCopyTransTriggerPosiOff(int x, int y);
+    // Registers the stored hot key of the name, or its default.
+    void loadHotkey(const QString& name);
+    void installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool cmd,
+                       bool askOnConflict);
+    void onHotkeyTrigger(int type);
+    OSXHotkey* hotkey() const { return m_hotkey; }
+    int accessQuestionTag() const { return m_accessQuestionTag; }
+    bool isAccessPending() const { return m_accessPending; }
+    // "Ctrl+Shift+Command+K" for the flags and key given.
+    static QString hotkeyDisplayText(const QString& key, bool ctrl, bool shift, bool cmd);
+
     // The two-hourly session refresh while somebody is signed in.
     void startSessionTimer();
     void stopSessionTimer();
@@ -86,4 +105,7 @@ private:
     quint32 m_lastMainActivation = 0;
     QString m_mainVisibility;
     QTimer* m_sessionTimer = nullptr;
+    int m_accessQuestionTag = -1;
+    bool m_accessPending = false;
+    OSXHotkey* m_hotkey = nullptr;
 };

@@ -121,6 +121,11 @@ QList<WId> FakePlatform::styledWindows() const
     return m_styledWindows;
 }
 
+QRect FakePlatform::availableGeometryAt(const QPoint& point) const
+{
+    return screenGeometryAt(point);
+}
+
 std::unique_ptr<GlobalMouseMonitor> FakePlatform::createGlobalMouseMonitor()
 {
     auto monitor = std::make_unique<FakeMouseMonitor>();

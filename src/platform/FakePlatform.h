@@ -35,6 +35,8 @@ public:
     QPoint cursorPos() const override;
     QRect screenGeometryAt(const QPoint& point) const override;
     QRect primaryScreenGeometry() const override;
+    // The scripted screens have no panels: the whole screen.
+    QRect availableGeometryAt(const QPoint& point) const override;
 
     std::unique_ptr<GlobalMouseMonitor> createGlobalMouseMonitor() override;
     std::unique_ptr<HotkeyGrabber> createHotkeyGrabber() override;

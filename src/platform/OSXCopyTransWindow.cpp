@@ -1,5 +1,7 @@
 #include "platform/OSXCopyTransWindow.h"
 
+#include "ctrl/CopyTransCtrl.h"
+#include "ctrl/CopyTransRules.h"
 #include "platform/Platform.h"
 #include "platform/TriggerPanel.h"
 #include "state/State.h"
@@ -37,8 +39,9 @@ OSXCopyTransWindow::OSXCopyTransWindow(WId view, bool isTrigger)
     const int x = data.value("x").toInt();
     const int y = data.value("y").toInt();
     const QString posi = data.value("posi").toString();
-    const int posiXoff = data.value("posiXoff").toInt();
-    const int posiYoff = data.value("posiYoff").toInt();
+    // Read as the QML windows read them, so that both agree on every value.
+    const int posiXoff = CopyTransRules::triggerOffset(data.value("posiXoff"));
+    const int posiYoff = CopyTransRules::triggerOffset(data.value("posiYoff"));
 
     m_xOff = posiXoff;
     m_yOff = posiYoff;
@@ -132,7 +135,12 @@ void OSXCopyTransWindow::hoverTick()
     if (m_hoverMs >= HoverOpenMs && state->copyTransAutoDetail()) {
         m_hoverMs = 0;
         // Hiding the trigger may end this panel: nothing of it is touched afterwards.
-        QTimer::singleShot(20, state, [state] { state->setShowCopyTransDetail(true); });
+        // A click elsewhere within those 20 ms has closed everything: it stays closed.
+        const quint64 presses = CopyTransCtrl::pressCount();
+        QTimer::singleShot(20, state, [state, presses] {
+            if (CopyTransCtrl::pressCount() == presses)
+                state->setShowCopyTransDetail(true);
+        });
         state->setShowCopyTransTrigger(false);
     }
 }

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
+#include <QScreen>
 #include <QStandardPaths>
 
 // Debug lines only when asked for (QT_LOGGING_RULES).
@@ -117,6 +118,14 @@ QString Platform::folder(Folder kind) const
         break;
     }
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+QRect Platform::availableGeometryAt(const QPoint& point) const
+{
+    QScreen* screen = hasGuiApplication() ? QGuiApplication::screenAt(point) : nullptr;
+    if (!screen && hasGuiApplication())
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : screenGeometryAt(point);
 }
 
 bool Platform::readClipboard(ClipboardFormats* formats)

@@ -69,6 +69,9 @@ public:
     // The screen holding the point, else the primary screen.
     virtual QRect screenGeometryAt(const QPoint& point) const = 0;
     virtual QRect primaryScreenGeometry() const = 0;
+    // The part of the screen holding the point that windows may use (without panels
+    // and docks), else that of the primary screen.
+    virtual QRect availableGeometryAt(const QPoint& point) const;
 
     // Global mouse events of other applications (none when the desktop cannot
     // deliver them: the monitor is then inactive).

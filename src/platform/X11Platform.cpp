@@ -129,17 +129,18 @@ bool X11Platform::isAccessibilityTrusted()
     if (m_recordAvailable < 0) {
         m_recordAvailable = 0;
         xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
-        if (connection) {
-            static const char kRecord[] = "RECORD";
-            const xcb_query_extension_cookie_t cookie = xcb_query_extension(
-                connection, static_cast<uint16_t>(std::strlen(kRecord)), kRecord);
+        auto present = [connection](const char* name) {
+            const xcb_query_extension_cookie_t cookie =
+                xcb_query_extension(connection, static_cast<uint16_t>(std::strlen(name)), name);
             xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
-            if (reply) {
-                m_recordAvailable = reply->present ? 1 : 0;
-                std::free(reply);
-            }
-        }
-        qCDebug(lcPlatform) << "RECORD extension" << (m_recordAvailable ? "present" : "absent");
+            const bool found = reply && reply->present;
+            std::free(reply);
+            return found;
+        };
+        // The permission stands for watching global input (RECORD) and posting it (XTEST).
+        if (connection)
+            m_recordAvailable = present("RECORD") && present("XTEST") ? 1 : 0;
+        qCDebug(lcPlatform) << "RECORD and XTEST extensions" << (m_recordAvailable ? "present" : "absent");
     }
     return m_recordAvailable == 1;
 }

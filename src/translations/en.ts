@@ -52,6 +52,41 @@
     </message>
 </context>
 <context>
+    <name>CopyTransWindow</name>
+    <message>
+        <source>自动选择</source>
+        <translation>Detect Language</translation>
+    </message>
+    <message>
+        <source>Glossamer划词翻译</source>
+        <translation>Select and Translate</translation>
+    </message>
+    <message>
+        <source>原文:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>翻译中...</source>
+        <translation>Translating...</translation>
+    </message>
+    <message>
+        <source>翻译失败，点击重试</source>
+        <translation>Translation failed, click to retry</translation>
+    </message>
+    <message>
+        <source>译文:</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>Copy Target</translation>
+    </message>
+    <message>
+        <source>查看更多内容&gt;</source>
+        <translation>View more Results&gt;</translation>
+    </message>
+</context>
+<context>
     <name>DesktopMenus</name>
     <message>
         <source>关于</source>
@@ -566,6 +601,42 @@
     <message>
         <source>人工翻译完成</source>
         <translation>Manual translation completed</translation>
+    </message>
+    <message>
+        <source>划词翻译需开启&lt;b&gt;[辅助功能]授权&lt;/b&gt;</source>
+        <translation>Select and Translate requires [Accessibility] authorization enabled</translation>
+    </message>
+    <message>
+        <source>请点击[同意授权]后，在[安全性与隐私]-[隐私]-&lt;font color='#0052d9'&gt;&lt;b&gt;[辅助功能]中勾选Glossamer&lt;/b&gt;&lt;/font&gt;</source>
+        <translation>Please click [Agree to Authorize], then check Glossamer in [Security and Privacy]-[Privacy]-[Accessibility]</translation>
+    </message>
+    <message>
+        <source>同意授权</source>
+        <translation>Agree to Authorize</translation>
+    </message>
+    <message>
+        <source>不使用划词翻译</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>快捷键冲突：[划词翻译-快捷展示]</source>
+        <translation>Shortcut key conflict: [Select and Translate-Quick Display] </translation>
+    </message>
+    <message>
+        <source>快捷键冲突：[划词翻译-开启]</source>
+        <translation>Shortcut key conflict: [Select and Translate-On] </translation>
+    </message>
+    <message>
+        <source>可能会影响正常使用，是否重新设置？</source>
+        <translation>Reset？</translation>
+    </message>
+    <message>
+        <source>前往设置</source>
+        <translation>Go to Setting</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>Ignore</translation>
     </message>
 </context>
 <context>

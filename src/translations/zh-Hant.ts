@@ -52,6 +52,41 @@
     </message>
 </context>
 <context>
+    <name>CopyTransWindow</name>
+    <message>
+        <source>自动选择</source>
+        <translation>自動選擇</translation>
+    </message>
+    <message>
+        <source>Glossamer划词翻译</source>
+        <translation>Glossamer劃詞翻譯</translation>
+    </message>
+    <message>
+        <source>原文:</source>
+        <translation>原文:</translation>
+    </message>
+    <message>
+        <source>翻译中...</source>
+        <translation>翻譯中...</translation>
+    </message>
+    <message>
+        <source>翻译失败，点击重试</source>
+        <translation>翻譯失敗，點選重試</translation>
+    </message>
+    <message>
+        <source>译文:</source>
+        <translation>譯文:</translation>
+    </message>
+    <message>
+        <source>复制译文</source>
+        <translation>複製譯文</translation>
+    </message>
+    <message>
+        <source>查看更多内容&gt;</source>
+        <translation>檢視更多內容&gt;</translation>
+    </message>
+</context>
+<context>
     <name>DesktopMenus</name>
     <message>
         <source>关于</source>
@@ -566,6 +601,42 @@
     <message>
         <source>人工翻译完成</source>
         <translation>人工翻譯完成</translation>
+    </message>
+    <message>
+        <source>划词翻译需开启&lt;b&gt;[辅助功能]授权&lt;/b&gt;</source>
+        <translation>劃詞翻譯需開啟&lt;b&gt;[輔助功能]授權&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>请点击[同意授权]后，在[安全性与隐私]-[隐私]-&lt;font color='#0052d9'&gt;&lt;b&gt;[辅助功能]中勾选Glossamer&lt;/b&gt;&lt;/font&gt;</source>
+        <translation>請點選[同意授權]後，在[安全性與隱私]-[隱私]-&lt;font color='#0052d9'&gt;&lt;b&gt;[輔助功能]中勾選Glossamer&lt;/b&gt;&lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>同意授权</source>
+        <translation>同意授權</translation>
+    </message>
+    <message>
+        <source>不使用划词翻译</source>
+        <translation>不使用劃詞翻譯</translation>
+    </message>
+    <message>
+        <source>快捷键冲突：[划词翻译-快捷展示]</source>
+        <translation>快捷鍵衝突：[劃詞翻譯-快捷展示]</translation>
+    </message>
+    <message>
+        <source>快捷键冲突：[划词翻译-开启]</source>
+        <translation>快捷鍵衝突：[劃詞翻譯-開啟]</translation>
+    </message>
+    <message>
+        <source>可能会影响正常使用，是否重新设置？</source>
+        <translation>可能會影響正常使用，是否重新設定？</translation>
+    </message>
+    <message>
+        <source>前往设置</source>
+        <translation>前往設定</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>忽略</translation>
     </message>
 </context>
 <context>

@@ -13,9 +13,6 @@ Rectangle {
     readonly property bool isEnglish: $state.language === "en"
     readonly property color highlight: theme.active ? "#000000" : "#0052d9"
     readonly property color highlightHover: theme.active ? "#88000000" : "#880052d9"
-    // Selection translation has not reached this platform yet; its switch stays hidden
-    // until it does.
-    property bool selectionTransAvailable: false
     readonly property alias moreMenu: moreMenu
 
     function signOut() {
@@ -105,7 +102,7 @@ Rectangle {
         anchors.top: buttons.bottom
         anchors.topMargin: 40
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: sidebar.selectionTransAvailable && $state.platform !== "linux"
+        visible: $state.platform !== "linux"
         height: 24
         width: sidebar.isEnglish ? 54 : 50
         text: qsTr("划词")

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QEnableSharedFromThis>
+#include <QObject>
+#include <QPoint>
+#include <QSharedPointer>
+#include <QString>
+
+class Debounce;
+class OSXCopyTransListener;
+class OSXCopyTransWindow;
+class OSXPasteboard;
+class QQuickTextDocument;
+class QTimer;
+class TextTransService;
+
+// Selection translation: a selection made in another application is captured through
+// the clipboard (which is given back as it was), announced by a fading trigger next to
+// the cursor, and translated in the detail window on demand. A quick search copies
+// the current selection at once and opens the detail window directly.
+class CopyTransCtrl : public QObject, public QEnableSharedFromThis<CopyTransCtrl>
+{
+public:
+    explicit CopyTransCtrl(QObject* parent = nullptr);
+    ~CopyTransCtrl() override;
+
+    void mounted() {}
+
+    // Actions.
+    void requestTrans();
+    void setStayOn(bool stayOn);
+    void setSourceLanguage(const QString& lang);
+    void setTargetLanguage(const QString& lang);
+    void handleUIForEditor(QQuickTextDocument* document);
+    void makePanelWindow(bool isTrigger);
+    void closePanelWindow(bool isTrigger, bool fromQml);
+    void startQuickSearch();
+    void startSelectTrans();
+    void fixDetailWindowPosi(int x, int y, int w, int h);
+
+    // Where the listener's signals land.
+    void onMouseDown();
+    void onMouseUp();
+    void onStartCopy();
+    void onMouseWheel();
+
+    bool isListening() const { return m_listener != nullptr; }
+    bool isPolling() const { return m_pollTimer != nullptr; }
+    bool isFading() const { return m_fadeTimer != nullptr; }
+    bool isQuickSearch() const { return m_quickSearch; }
+    bool isSelectTransOn() const { return m_selectTransOn; }
+    OSXCopyTransWindow* triggerPanel() const { return m_triggerPanel; }
+    OSXCopyTransWindow* detailPanel() const { return m_detailPanel; }
+    QSharedPointer<TextTransService> service() const { return m_service; }
+
+    // Counts presses elsewhere; a step deferred across one compares it to drop itself.
+    static quint64 pressCount();
+
+private:
+    void startListener();
+    void stopListener();
+    void pollClipboard();
+    void stopClipboardPoll();
+    void onTriggerShownChange();
+    void startFade();
+    void fadeTick();
+    void stopFade();
+
+    OSXCopyTransListener* m_listener = nullptr;
+    OSXCopyTransWindow* m_triggerPanel = nullptr;
+    OSXCopyTransWindow* m_detailPanel = nullptr;
+    OSXPasteboard* m_pasteboard = nullptr;
+    QSharedPointer<TextTransService> m_service;
+    QTimer* m_pollTimer = nullptr;
+    QTimer* m_fadeTimer = nullptr;
+    Debounce* m_sourceDebounce = nullptr;
+    Debounce* m_targetDebounce = nullptr;
+    // 1 while a translation has not answered.
+    int m_translating = 0;
+    int m_pollElapsed = 0;
+    int m_fadeElapsed = 0;
+    bool m_selectTransOn = false;
+    bool m_quickSearch = false;
+    bool m_triggerShown = false;
+    QPoint m_mouse;
+    QMetaObject::Connection m_triggerShownConnection;
+};

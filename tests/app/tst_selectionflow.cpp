@@ -1,0 +1,309 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QDir>
+#include <QScreen>
+#include <QSettings>
+#include <QtTest>
+
+#include "AppDriver.h"
+#include "AppProcess.h"
+#include "RefService.h"
+#include "RefServiceControl.h"
+#include "SelectionSource.h"
+
+// Selection translation through the real executable under X: text selected with the
+// mouse (xdotool) in another X client, the trigger next to the cursor, the detail
+// window with its translation, the user's clipboard given back, the file-path filter
+// and the two hot keys. The other client is this program started again as a small
+// window holding one line of text.
+
+namespace {
+
+QMimeData* usersClipboard()
+{
+    auto* data = new QMimeData();
+    data->setText("kept words");
+    data->setHtml("<i>kept words</i>");
+    data->setData("application/x-glossamer-flow", QByteArray("\x00\x7f\xff", 3));
+    return data;
+}
+
+} // namespace
+
+class SelectionFlowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void switchesOnFromTheSidebar();
+    void dragShowsTriggerAndKeepsClipboard();
+    void restingOnTriggerShowsTranslation();
+    void doubleClickAndPressOnTrigger();
+    void filePathRaisesNothing();
+    void hotKeysSwitchOffAndQuickSearch();
+
+private:
+    bool drag(int fromIndex, int toIndex);
+    bool doubleClick(int index);
+    // The 32 by 32 window of the application nearest the pointer (the trigger), or an
+    // empty rect.
+    QRect triggerFrame();
+    QList<QRect> triggerFrames();
+    QString setting(const QString& key);
+    QPoint cursor();
+    // Not a check: what the screen shows, into the build folder's screenshots.
+    void screenshot(const QString& name, const QRect& area);
+
+    RefService m_service;
+    QScopedPointer<RefServiceControl> m_control;
+    AppProcess m_app;
+    QTemporaryDir m_scratch;
+    QScopedPointer<AppDriver> m_driver;
+    SelectionSource m_source;
+    bool m_broken = false;
+};
+
+#define STEP_GUARD()                                                                  \
+    do {                                                                              \
+        if (m_broken)                                                                 \
+            QSKIP("an earlier step failed");                                          \
+        m_broken = true;                                                              \
+    } while (0)
+#define STEP_DONE() (m_broken = false)
+
+void SelectionFlowTest::initTestCase()
+{
+    QVERIFY2(m_service.start(), "the reference service did not start");
+    m_control.reset(new RefServiceControl(m_service.baseUrl()));
+    const QString user = "sel" + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    const QString password = "Select-words-7";
+    QVERIFY(!m_control->addUser(user, user + "@example.invalid", password).isEmpty());
+    const QString mapPath = m_scratch.filePath("items.json");
+    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
+    qputenv("GLOSSAMER_TEST_ITEM_MAP", mapPath.toUtf8());
+    m_driver.reset(new AppDriver(m_app, mapPath));
+
+    m_app.start();
+    const QString window = m_app.waitForWindow("^Glossamer$");
+    QVERIFY2(!window.isEmpty(), "no main window");
+    m_driver->setMainWindow(window);
+    QVERIFY(m_driver->waitItem("mainWindow", {"signWindow", "loginButton"}).found);
+    QVERIFY(m_driver->fill({"subPageLoader", "nameInput"}, user));
+    QVERIFY(m_driver->fill({"subPageLoader", "passwdInput"}, password));
+    QVERIFY(m_driver->click({"loginButton"}));
+    QVERIFY2(m_driver->waitItem("mainWindow", {"textTransPage", "inputArea"}, 15000).found, "sign-in failed");
+}
+
+void SelectionFlowTest::cleanupTestCase()
+{
+    m_source.close();
+    m_app.stop();
+    QApplication::clipboard()->clear();
+}
+
+bool SelectionFlowTest::drag(int fromIndex, int toIndex)
+{
+    const QString y = QString::number(m_source.y());
+    const int from = m_source.xAt(fromIndex);
+    const int to = m_source.xAt(toIndex);
+    return AppDriver::xdo({"mousemove", "--sync", QString::number(from), y}) && AppDriver::xdo({"mousedown", "1"})
+           && AppDriver::xdo({"mousemove", "--sync", QString::number((from + to) / 2), y})
+           && AppDriver::xdo({"mousemove", "--sync", QString::number(to), y}) && AppDriver::xdo({"mouseup", "1"});
+}
+
+bool SelectionFlowTest::doubleClick(int index)
+{
+    return AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(index)), QString::number(m_source.y())})
+           && AppDriver::xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+}
+
+QRect SelectionFlowTest::triggerFrame()
+{
+    // The one next to the pointer: the application may have a second window of that
+    // size mapped elsewhere.
+    const QPoint pointer = cursor();
+    QRect nearest;
+    for (const QRect& frame : triggerFrames()) {
+        if (nearest.isNull()
+            || (frame.center() - pointer).manhattanLength() < (nearest.center() - pointer).manhattanLength())
+            nearest = frame;
+    }
+    return nearest;
+}
+
+QList<QRect> SelectionFlowTest::triggerFrames()
+{
+    QList<QRect> frames;
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.process().processId())});
+    search.waitForFinished(5000);
+    for (const QString& id : QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QRect frame = AppProcess::windowGeometry(id);
+        if (frame.size() == QSize(32, 32))
+            frames << frame;
+    }
+    return frames;
+}
+
+QString SelectionFlowTest::setting(const QString& key)
+{
+    QSettings settings(m_app.settingsPath(), QSettings::IniFormat);
+    return settings.value(key).toString();
+}
+
+QPoint SelectionFlowTest::cursor()
+{
+    QProcess where;
+    where.start("xdotool", {"getmouselocation", "--shell"});
+    where.waitForFinished(5000);
+    QPoint p;
+    for (const QString& line : QString::fromLatin1(where.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("X="))
+            p.setX(line.mid(2).toInt());
+        if (line.startsWith("Y="))
+            p.setY(line.mid(2).toInt());
+    }
+    return p;
+}
+
+void SelectionFlowTest::screenshot(const QString& name, const QRect& area)
+{
+    const QString folder = qEnvironmentVariable("GLOSSAMER_TEST_BINARY_DIR");
+    if (folder.isEmpty() || !QDir().mkpath(folder + "/screenshots"))
+        return;
+    QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(folder + "/screenshots/" + name + ".png");
+}
+
+void SelectionFlowTest::switchesOnFromTheSidebar()
+{
+    STEP_GUARD();
+    QVERIFY(m_driver->click({"sidebar", "selectSwitch"}));
+    QVERIFY2(m_driver->waitFor([&] { return setting("copy_trans") == "1"; }, 5000),
+             "the switch did not turn selection translation on");
+    STEP_DONE();
+}
+
+void SelectionFlowTest::dragShowsTriggerAndKeepsClipboard()
+{
+    STEP_GUARD();
+    QApplication::clipboard()->setMimeData(usersClipboard(), QClipboard::Clipboard);
+    QVERIFY(m_source.show("good morning"));
+    QVERIFY(drag(0, 12));
+    const QPoint released = cursor();
+    QRect frame;
+    QVERIFY2(m_driver->waitFor([&] { return !(frame = triggerFrame()).isEmpty(); }, 3000), "no trigger");
+    // Right of and above the cursor by the default offsets.
+    QCOMPARE(frame.topLeft(), released + QPoint(8, -40));
+    screenshot("selection-trigger", SelectionSource::Frame.adjusted(-40, -60, 40, 20));
+
+    // The user's clipboard, every format, as before (now served by the application).
+    QVERIFY(m_driver->waitFor([&] {
+        const QMimeData* now = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        return now->text() == "kept words";
+    }, 3000));
+    const QMimeData* now = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    QCOMPARE(now->html(), QString("<i>kept words</i>"));
+    QCOMPARE(now->data("application/x-glossamer-flow"), QByteArray("\x00\x7f\xff", 3));
+    STEP_DONE();
+}
+
+void SelectionFlowTest::restingOnTriggerShowsTranslation()
+{
+    STEP_GUARD();
+    const QRect frame = triggerFrame();
+    QVERIFY(!frame.isEmpty());
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(frame.center().x()),
+                            QString::number(frame.center().y())}));
+    const AppDriver::Item result = m_driver->waitItem("copyTransWindow", {"resultBlock", "targetText"}, 10000);
+    QVERIFY2(result.found, "the detail window did not show a result");
+    QVERIFY(m_driver->waitFor([&] {
+        return m_driver->item("copyTransWindow", {"resultBlock", "targetText"}).text == QStringLiteral("好早上");
+    }, 10000));
+    QCOMPARE(m_driver->item("copyTransWindow", {"sourceText"}).text, QString("good morning"));
+    QVERIFY(triggerFrame().isEmpty());
+    QTest::qWait(300);
+    screenshot("selection-detail", QApplication::primaryScreen()->geometry());
+
+    // A click elsewhere closes it.
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(3)), QString::number(m_source.y())}));
+    QVERIFY(AppDriver::xdo({"click", "1"}));
+    QVERIFY2(m_driver->waitFor([&] { return !m_driver->hasWindow("copyTransWindow"); }, 3000),
+             "a click elsewhere left the detail window open");
+    STEP_DONE();
+}
+
+void SelectionFlowTest::doubleClickAndPressOnTrigger()
+{
+    STEP_GUARD();
+    QVERIFY(m_source.show("good morning"));
+    QVERIFY(doubleClick(8));
+    QRect frame;
+    QVERIFY2(m_driver->waitFor([&] { return !(frame = triggerFrame()).isEmpty(); }, 3000), "no trigger");
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(frame.left() + 2), QString::number(frame.top() + 2)}));
+    QVERIFY(AppDriver::xdo({"click", "1"}));
+    const bool opened = m_driver->waitFor([&] {
+        return m_driver->item("copyTransWindow", {"sourceText"}).text == QString("morning");
+    }, 5000);
+    if (!opened)
+        qWarning() << "windows:" << m_driver->windows() << "trigger" << triggerFrame();
+    QVERIFY2(opened, "pressing the trigger did not open the word's detail window");
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(1)), QString::number(m_source.y())}));
+    QVERIFY(AppDriver::xdo({"click", "1"}));
+    QVERIFY(m_driver->waitFor([&] { return !m_driver->hasWindow("copyTransWindow"); }, 3000));
+    STEP_DONE();
+}
+
+void SelectionFlowTest::filePathRaisesNothing()
+{
+    STEP_GUARD();
+    const QString path = "/home/ann/notes.txt";
+    QVERIFY(m_source.show(path));
+    QVERIFY(drag(0, path.size()));
+    QTest::qWait(800);
+    QVERIFY2(triggerFrame().isEmpty(), "a file path raised the trigger");
+    // The same gesture over words still works.
+    QVERIFY(m_source.show("good morning"));
+    QVERIFY(drag(0, 12));
+    QVERIFY(m_driver->waitFor([&] { return !triggerFrame().isEmpty(); }, 3000));
+    STEP_DONE();
+}
+
+void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
+{
+    STEP_GUARD();
+    QVERIFY(AppDriver::xdo({"key", "ctrl+super+o"}));
+    QVERIFY2(m_driver->waitFor([&] { return setting("copy_trans").isEmpty(); }, 3000),
+             "the hot key did not switch selection translation off");
+    QVERIFY(m_driver->waitFor([&] { return triggerFrame().isEmpty(); }, 3000));
+
+    // Not listening any more: a selection raises nothing...
+    QVERIFY(m_source.show("good morning"));
+    QVERIFY(drag(0, 12));
+    QTest::qWait(800);
+    QVERIFY(triggerFrame().isEmpty());
+    // ...but the quick key translates the current selection at once.
+    QVERIFY(AppDriver::xdo({"key", "ctrl+g"}));
+    QVERIFY2(m_driver->waitFor([&] {
+        return m_driver->item("copyTransWindow", {"resultBlock", "targetText"}).text == QStringLiteral("好早上");
+    }, 10000), "the quick key did not open the translation");
+    STEP_DONE();
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], SelectionSource::Argument) == 0)
+        return SelectionSource::run(argc, argv);
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    SelectionFlowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_selectionflow.moc"

@@ -1,0 +1,452 @@
+#include "ServiceSession.h"
+#include "ServiceTestEnv.h"
+#include "ctrl/CopyTransCtrl.h"
+#include "ctrl/Dispatch.h"
+#include "platform/FakePlatform.h"
+#include "platform/GlobalMouseMonitor.h"
+#include "platform/OSXCopyTransWindow.h"
+#include "service/RequestService.h"
+#include "service/TextTransService.h"
+#include "state/State.h"
+#include "state/WindowState.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+constexpr quint32 kOtherWindow = 77;
+
+QJsonObject parse(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// A clipboard of several formats, as a user leaves it.
+QMimeData* userClipboard()
+{
+    auto* data = new QMimeData();
+    data->setText("the user's words");
+    data->setHtml("<b>the user's words</b>");
+    data->setData("application/x-glossamer-test", QByteArray("\x01\x02\x03", 3));
+    return data;
+}
+
+} // namespace
+
+// CopyTransCtrl against the fake desktop (mouse, selection, cursor, screens), the real
+// clipboard of the display and the reference service.
+class CopyTransCtrlTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void selectionShowsTriggerAndGivesClipboardBack_data();
+    void selectionShowsTriggerAndGivesClipboardBack();
+    void nothingCopiedGivesUp();
+    void clickElsewhereClosesAndWheelOnlyTheTrigger();
+    void triggerFadesAsCursorLeaves();
+    void quickSearchOpensDetailForAnyText();
+    void translation();
+    void translationFailureAndEmptySource();
+    void languageChoices();
+    void hoverOpensDetailUnlessClickedElsewhere_data();
+    void hoverOpensDetailUnlessClickedElsewhere();
+    void detailWindowStaysOnSecondScreen();
+    void quickSearchControllerReleasesItself();
+
+private:
+    FakePlatform* fake() const { return static_cast<FakePlatform*>(Platform::instance()); }
+    State* state() const { return State::instance(); }
+    void select(const QString& text, bool doubleClick = false);
+    void mouse(GlobalMouseEvent::Type type, int clickCount = 1, double dx = 0);
+    int translationRequests();
+    void resetState();
+
+    ServiceTestEnv m_env;
+    RefServiceControl* m_control = nullptr;
+    QVariantMap m_langs;
+    QSharedPointer<CopyTransCtrl> m_ctrl;
+};
+
+void CopyTransCtrlTest::initTestCase()
+{
+    QVERIFY(m_env.start());
+    m_control = m_env.control();
+    RequestService::setAttemptTimeoutForTesting(10000);
+    QVERIFY(ServiceSession::signIn(*m_control, "selector"));
+    auto service = QSharedPointer<TextTransService>::create();
+    bool done = false;
+    service->supportLang([&](bool ok, const QVariantMap& langs) { done = ok; m_langs = langs; }, true);
+    QTRY_VERIFY(done);
+}
+
+void CopyTransCtrlTest::resetState()
+{
+    state()->setShowCopyTransTrigger(false);
+    state()->setShowCopyTransDetail(false);
+    state()->setTextTransLangData(m_langs);
+    state()->m_copyTransAutoDetail = true;
+    state()->m_copyTransAutoMergeBreak = true;
+    state()->m_copyTransData = QVariantMap{
+        {"source", QString()}, {"target", QString()}, {"sourceLang", "auto"}, {"targetLang", "zh"},
+        {"autoLang", true},    {"stayOn", false},     {"x", 0},              {"y", 0},
+        {"scale", 1},          {"alpha", 255},        {"state", 0},          {"posi", "righttop"},
+        {"posiXoff", 8},       {"posiYoff", 8}};
+}
+
+void CopyTransCtrlTest::init()
+{
+    m_control->reset();
+    resetState();
+    fake()->setScreens({QRect(0, 0, 1600, 900)});
+    fake()->setCursorPos(QPoint(500, 300));
+    fake()->setSelectionText(QString());
+    fake()->setCopyDelay(0);
+    fake()->clearCalls();
+    QGuiApplication::clipboard()->setMimeData(userClipboard(), QClipboard::Clipboard);
+    m_ctrl.reset(new CopyTransCtrl(nullptr));
+    m_ctrl->startSelectTrans();
+}
+
+void CopyTransCtrlTest::cleanup()
+{
+    m_ctrl.reset();
+    Dispatch::instance()->releaseController(Dispatch::Ctrl_CopyTrans);
+    resetState();
+}
+
+void CopyTransCtrlTest::cleanupTestCase()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void CopyTransCtrlTest::mouse(GlobalMouseEvent::Type type, int clickCount, double dx)
+{
+    GlobalMouseEvent event;
+    event.type = type;
+    event.windowNumber = kOtherWindow;
+    event.clickCount = clickCount;
+    event.deltaX = dx;
+    event.pos = fake()->cursorPos();
+    fake()->postMouseEvent(event);
+}
+
+// A drag (or a double click) over text in another application.
+void CopyTransCtrlTest::select(const QString& text, bool doubleClick)
+{
+    fake()->setSelectionText(text);
+    mouse(GlobalMouseEvent::LeftDown);
+    if (doubleClick) {
+        mouse(GlobalMouseEvent::LeftUp, 1);
+        mouse(GlobalMouseEvent::LeftDown, 2);
+        mouse(GlobalMouseEvent::LeftUp, 2);
+    } else {
+        mouse(GlobalMouseEvent::LeftDragged, 1, 6);
+        fake()->setCursorPos(fake()->cursorPos() + QPoint(6, 0));
+        mouse(GlobalMouseEvent::LeftUp, 1);
+    }
+}
+
+int CopyTransCtrlTest::translationRequests()
+{
+    int count = 0;
+    for (const QJsonValue& request : m_control->received("/api/imt")) {
+        const QJsonObject body = parse(request.toObject().value("body").toString());
+        if (body.value("header").toObject().value("fn").toString() == "auto_translation")
+            ++count;
+    }
+    return count;
+}
+
+void CopyTransCtrlTest::selectionShowsTriggerAndGivesClipboardBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("drag over a sentence") << "good morning" << false << true;
+    QTest::newRow("double click on a word") << "morning" << true << true;
+    QTest::newRow("file name") << "report.pdf" << true << false;
+    QTest::newRow("file name in capitals") << "Report.PDF" << true << true;
+    QTest::newRow("path in the home folder") << "/home/ann/notes.txt" << false << false;
+    QTest::newRow("system path") << "/usr/lib" << false << true;
+}
+
+void CopyTransCtrlTest::selectionShowsTriggerAndGivesClipboardBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, shown);
+    QSignalSpy trigger(state(), &State::showCopyTransTriggerChange);
+    select(text, doubleClick);
+    const QPoint released = fake()->cursorPos();
+    // Nothing before the 80 ms debounce.
+    QVERIFY(!m_ctrl->isPolling());
+    QTRY_VERIFY_WITH_TIMEOUT(!fake()->calls().filter("copySelectionToClipboard").isEmpty(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+    QCOMPARE(state()->showCopyTransTrigger(), shown);
+    QCOMPARE(trigger.count(), shown ? 1 : 0);
+    QVERIFY(!state()->showCopyTransDetail());
+    if (shown) {
+        const QVariantMap data = state()->copyTransData();
+        QCOMPARE(data.value("source").toString(), text);
+        QCOMPARE(QPoint(data.value("x").toInt(), data.value("y").toInt()), released);
+        QCOMPARE(data.value("sourceLang").toString(), QString("auto"));
+        QCOMPARE(state()->copyTransTriggerAlpha(), 255);
+        QVERIFY(m_ctrl->isFading());
+    }
+    // Every format the user had is back.
+    const QMimeData* now = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    QCOMPARE(now->text(), QString("the user's words"));
+    QCOMPARE(now->html(), QString("<b>the user's words</b>"));
+    QCOMPARE(now->data("application/x-glossamer-test"), QByteArray("\x01\x02\x03", 3));
+}
+
+void CopyTransCtrlTest::nothingCopiedGivesUp()
+{
+    QElapsedTimer clock;
+    select(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+    QVERIFY(clock.elapsed() >= 100);
+    QVERIFY(!state()->showCopyTransTrigger());
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("the user's words"));
+
+    // A copy that lands after the give-up cannot overwrite the clipboard given back.
+    fake()->setCopyDelay(300);
+    select("late text");
+    QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+    QTest::qWait(400);
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("the user's words"));
+    QVERIFY(!state()->showCopyTransTrigger());
+}
+
+void CopyTransCtrlTest::clickElsewhereClosesAndWheelOnlyTheTrigger()
+{
+    select("good morning");
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    mouse(GlobalMouseEvent::ScrollWheel);
+    QVERIFY(!state()->showCopyTransTrigger());
+    QVERIFY(!m_ctrl->isFading());
+
+    state()->setShowCopyTransDetail(true);
+    mouse(GlobalMouseEvent::ScrollWheel);
+    QVERIFY(state()->showCopyTransDetail());
+    mouse(GlobalMouseEvent::LeftDown);
+    QVERIFY(!state()->showCopyTransDetail());
+
+    // A press within the debounce cancels the copy.
+    select("good morning");
+    mouse(GlobalMouseEvent::LeftDown);
+    QTest::qWait(200);
+    QVERIFY(!m_ctrl->isPolling());
+    QVERIFY(!state()->showCopyTransTrigger());
+}
+
+void CopyTransCtrlTest::triggerFadesAsCursorLeaves()
+{
+    select("good morning");
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    QSignalSpy alpha(state(), &State::copyTransTriggerAlphaChange);
+    const QVariantMap data = state()->copyTransData();
+    const QPoint point(data.value("x").toInt(), data.value("y").toInt());
+    fake()->setCursorPos(point + QPoint(62, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(alpha.count() > 0, 1000);
+    QCOMPARE(state()->copyTransTriggerAlpha(), 131);
+    QVERIFY(state()->showCopyTransTrigger());
+    fake()->setCursorPos(point + QPoint(0, 82));
+    QTRY_VERIFY_WITH_TIMEOUT(!state()->showCopyTransTrigger(), 1000);
+    QVERIFY(state()->copyTransTriggerAlpha() < 10);
+    QVERIFY(!m_ctrl->isFading());
+}
+
+void CopyTransCtrlTest::quickSearchOpensDetailForAnyText()
+{
+    // Quick search works without selection translation switched on.
+    m_ctrl.reset(new CopyTransCtrl(nullptr));
+    fake()->setSelectionText("report.pdf");
+    state()->m_windowStayBottom = false;
+    m_ctrl->startQuickSearch();
+    QVERIFY(m_ctrl->isListening());
+    QVERIFY(m_ctrl->isQuickSearch());
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
+    QVERIFY(!state()->showCopyTransTrigger());
+    QVERIFY(state()->windowStayBottom());
+    QCOMPARE(state()->copyTransData().value("source").toString(), QString("report.pdf"));
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("the user's words"));
+}
+
+void CopyTransCtrlTest::translation()
+{
+    QSignalSpy changes(state(), &State::copyTransDataChange);
+    state()->m_copyTransData.insert("source", "good morning\ntoday is good.");
+    m_ctrl->requestTrans();
+    QCOMPARE(state()->copyTransData().value("state").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), 0, 15000);
+    QVariantMap data = state()->copyTransData();
+    // Two sentences merged, the broken line joined in the source shown.
+    QCOMPARE(data.value("target").toString(), QStringLiteral("好早上今天是好。"));
+    QCOMPARE(data.value("source").toString(), QString("good morning today is good."));
+    QCOMPARE(data.value("sourceLang").toString(), QString("en"));
+    QCOMPARE(data.value("targetLang").toString(), QString("zh"));
+
+    // One sentence is taken as it stands; without merging the source stays.
+    state()->m_copyTransAutoMergeBreak = false;
+    state()->m_copyTransData.insert("source", "good morning");
+    m_ctrl->requestTrans();
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("target").toString(), QStringLiteral("好早上"), 15000);
+    QCOMPARE(state()->copyTransData().value("source").toString(), QString("good morning"));
+
+    // Answers arriving after the controller is gone only end the translating state.
+    m_control->delay("/api/imt", 300);
+    m_ctrl->requestTrans();
+    m_ctrl.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), 0, 15000);
+}
+
+void CopyTransCtrlTest::translationFailureAndEmptySource()
+{
+    m_ctrl->requestTrans();
+    QCOMPARE(state()->copyTransData().value("state").toInt(), -1);
+    QCOMPARE(translationRequests(), 0);
+
+    // Three attempts, silently: no tip window.
+    state()->m_copyTransData.insert("source", "good morning");
+    m_control->envelopeStatus("/api/imt", 500, "err", "broken", 10);
+    m_ctrl->requestTrans();
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), -1, 15000);
+    QVERIFY(state()->windowHud().isEmpty());
+
+    m_control->reset();
+    m_control->envelopeStatus("/api/imt", 500, "err", "broken", 2);
+    m_ctrl->requestTrans();
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), 0, 15000);
+    QCOMPARE(state()->copyTransData().value("target").toString(), QStringLiteral("好早上"));
+}
+
+void CopyTransCtrlTest::languageChoices()
+{
+    state()->m_copyTransData.insert("source", "good morning");
+    state()->m_copyTransData.insert("sourceLang", "en");
+    state()->m_copyTransData.insert("autoLang", false);
+    state()->m_copyTransData.insert("targetLang", "zh");
+
+    // A burst is one change, with the last language.
+    m_ctrl->setTargetLanguage("fr");
+    m_ctrl->setTargetLanguage("de");
+    m_ctrl->setTargetLanguage("fr");
+    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 1, 2000);
+    QCOMPARE(state()->copyTransData().value("targetLang").toString(), QString("fr"));
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), 0, 15000);
+    QCOMPARE(state()->copyTransData().value("target").toString(), QString("Bon matin"));
+
+    // A source equal to the target does not translate; "auto" always does.
+    m_ctrl->setSourceLanguage("fr");
+    QTest::qWait(300);
+    QCOMPARE(translationRequests(), 1);
+    QCOMPARE(state()->copyTransData().value("sourceLang").toString(), QString("fr"));
+    QVERIFY(!state()->copyTransData().value("autoLang").toBool());
+    m_ctrl->setSourceLanguage("auto");
+    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 2, 2000);
+    QVERIFY(state()->copyTransData().value("autoLang").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), 0, 15000);
+    m_ctrl->setSourceLanguage("auto");
+    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 3, 2000);
+}
+
+void CopyTransCtrlTest::hoverOpensDetailUnlessClickedElsewhere_data()
+{
+    QTest::addColumn<bool>("clickElsewhere");
+    QTest::newRow("resting") << false;
+    QTest::newRow("clicked elsewhere meanwhile") << true;
+}
+
+void CopyTransCtrlTest::hoverOpensDetailUnlessClickedElsewhere()
+{
+    QFETCH(bool, clickElsewhere);
+    QWindow window;
+    window.setTitle(WindowState::instance()->title(WindowState::CopyTransTrigger));
+    window.resize(32, 32);
+    window.create();
+    select("good morning");
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    m_ctrl->makePanelWindow(true);
+    QVERIFY(m_ctrl->triggerPanel());
+    QVERIFY(window.title().isEmpty());
+    // The cursor rests on the trigger.
+    fake()->setCursorPos(m_ctrl->triggerPanel()->frame().center());
+    QTRY_VERIFY_WITH_TIMEOUT(!state()->showCopyTransTrigger(), 1000);
+    if (clickElsewhere)
+        mouse(GlobalMouseEvent::LeftDown);
+    QTest::qWait(100);
+    QCOMPARE(state()->showCopyTransDetail(), !clickElsewhere);
+    m_ctrl->closePanelWindow(true, false);
+}
+
+void CopyTransCtrlTest::detailWindowStaysOnSecondScreen()
+{
+    // A second screen right of the first, lower down: its origin is not (0, 0).
+    const QRect second(1600, 200, 1280, 1024);
+    fake()->setScreens({QRect(0, 0, 1600, 900), second});
+    fake()->setCursorPos(QPoint(2800, 1150));
+    state()->m_copyTransData.insert("x", 2800);
+    state()->m_copyTransData.insert("y", 1150);
+    QWindow window;
+    window.setTitle(WindowState::instance()->title(WindowState::CopyTransDetail));
+    window.setGeometry(2808, 1118, 450, 300);
+    window.create();
+    m_ctrl->makePanelWindow(false);
+    QVERIFY(m_ctrl->detailPanel());
+    QTRY_COMPARE(window.geometry().topLeft(), QPoint(2420, 914));
+    QVERIFY(second.contains(window.geometry()));
+
+    // Asked again by the window after growing, near the top-left corner.
+    fake()->setCursorPos(QPoint(1605, 205));
+    window.setGeometry(1590, 190, 450, 300);
+    m_ctrl->fixDetailWindowPosi(1590, 190, 450, 300);
+    QTRY_COMPARE(window.geometry().topLeft(), QPoint(1610, 210));
+    m_ctrl->closePanelWindow(false, false);
+}
+
+void CopyTransCtrlTest::quickSearchControllerReleasesItself()
+{
+    m_ctrl.reset();
+    Dispatch* dispatch = Dispatch::instance();
+    fake()->setSelectionText("good morning");
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
+    // The window's own close: the controller stays while a quick search is pending...
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
+    QTest::qWait(300);
+    QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
+    // ...and goes 200 ms after a close once none is.
+    mouse(GlobalMouseEvent::LeftDown);
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
+    QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
+    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 1000);
+
+    // Switched on within those 200 ms: the new controller is not ended.
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
+    QVERIFY(dispatch->releaseController(Dispatch::Ctrl_CopyTrans));
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startSelectTrans", {}));
+    QTest::qWait(300);
+    QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
+}
+
+QTEST_MAIN(CopyTransCtrlTest)
+#include "tst_copytransctrl.moc"

@@ -1,0 +1,373 @@
+#include "TestSandbox.h"
+#include "ctrl/CopyTransCtrl.h"
+#include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
+#include "platform/FakePlatform.h"
+#include "platform/HotkeyGrabber.h"
+#include "platform/OSXHotkey.h"
+#include "state/Hud.h"
+#include "state/State.h"
+#include "storage/QuickStorage.h"
+#include "storage/SimpleStorage.h"
+#include "util/TimeUtil.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int kKeyO = 31;
+constexpr int kKeyG = 5;
+constexpr int kKeyK = 40;
+constexpr int kCtrlCmd = HotkeyGrabber::Control | HotkeyGrabber::Command;
+
+bool run(const QString& action, const QVariantList& args = {})
+{
+    return Dispatch::instance()->run(Dispatch::Ctrl_Global, action, args);
+}
+
+CopyTransCtrl* copyTransCtrl()
+{
+    return static_cast<CopyTransCtrl*>(Dispatch::instance()->controller(Dispatch::Ctrl_CopyTrans).data());
+}
+
+QString stored(const QString& key)
+{
+    return QuickStorage::instance()->value(key);
+}
+
+} // namespace
+
+// GlobalCtrl's side of selection translation: the switches with their permission
+// question, the trigger placement settings and the two hot keys.
+class CopyTransSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void switchOnAndOffWhenTrusted();
+    void switchOnWithoutPermissionAsks();
+    void permissionGrantedMeanwhile();
+    void signInDoesNotListenWithoutPermission();
+    void otherSwitchesAndPlacement();
+    void hotkeysFromSettings_data();
+    void hotkeysFromSettings();
+    void conflictQuietPeriod_data();
+    void conflictQuietPeriod();
+    void conflictAnswers();
+    void conflictFromSettingsWindowIsSilent();
+    void hotkeyPresses();
+
+private:
+    FakePlatform* fake() const { return static_cast<FakePlatform*>(Platform::instance()); }
+    State* state() const { return State::instance(); }
+    QVariantList questions() const { return state()->windowHud(); }
+    int lastTag() const { return questions().last().toMap().value("tag").toInt(); }
+
+    TestSandbox m_sandbox;
+};
+
+void CopyTransSettingsTest::initTestCase()
+{
+    QVERIFY(m_sandbox.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    Platform::install(new FakePlatform());
+}
+
+void CopyTransSettingsTest::init()
+{
+    fake()->setTrusted(true);
+    fake()->clearCalls();
+    fake()->setCombinationTaken(kKeyO, kCtrlCmd, false);
+    fake()->setCombinationTaken(kKeyG, HotkeyGrabber::Control, false);
+    fake()->setCombinationTaken(kKeyK, HotkeyGrabber::Shift, false);
+    state()->setWindowHud({});
+    QuickStorage* settings = QuickStorage::instance();
+    for (const char* key : {"copy_trans", "hotKey_copyTransOpen", "hotKey_copyTransQuick", "copyTransPosi",
+                            "copyTransPosiOff"})
+        settings->remove(QLatin1String(key));
+    SimpleStorage::instance()->remove("hotkeyBlockTime");
+    state()->m_copyTransBySelect = false;
+}
+
+void CopyTransSettingsTest::cleanup()
+{
+    GlobalCtrl::instance()->openCopyTransBySelect(false);
+    // Answer whatever is still open so that the next case starts without a question.
+    for (const QVariant& entry : questions())
+        Hud::instance()->cancelBtnTap(entry.toMap().value("tag").toInt());
+    state()->setWindowHud({});
+}
+
+void CopyTransSettingsTest::switchOnAndOffWhenTrusted()
+{
+    QSignalSpy switched(state(), &State::copyTransBySelectChange);
+    QVERIFY(run("switchCopyTransBySelect"));
+    QVERIFY(state()->copyTransBySelect());
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(stored("copy_trans"), QString("1"));
+    QVERIFY(copyTransCtrl());
+    QVERIFY(copyTransCtrl()->isListening());
+    QVERIFY(copyTransCtrl()->isSelectTransOn());
+
+    // Off closes the detail window first, then the trigger, and ends the controller.
+    state()->setShowCopyTransTrigger(true);
+    state()->setShowCopyTransDetail(true);
+    QStringList order;
+    connect(state(), &State::showCopyTransDetailChange, this, [&] { order << "detail"; });
+    connect(state(), &State::showCopyTransTriggerChange, this, [&] { order << "trigger"; });
+    QVERIFY(run("switchCopyTransBySelect"));
+    disconnect(state(), nullptr, this, nullptr);
+    QCOMPARE(order, QStringList({"detail", "trigger"}));
+    QVERIFY(!state()->copyTransBySelect());
+    QCOMPARE(stored("copy_trans"), QString());
+    QVERIFY(!copyTransCtrl());
+}
+
+void CopyTransSettingsTest::switchOnWithoutPermissionAsks()
+{
+    fake()->setTrusted(false);
+    QVERIFY(run("switchCopyTransBySelect"));
+    QVERIFY(!state()->copyTransBySelect());
+    QVERIFY(!copyTransCtrl());
+    QCOMPARE(questions().size(), 1);
+    QCOMPARE(questions().first().toMap().value("type").toString(), QString("ask"));
+    QCOMPARE(questions().first().toMap().value("window").toString(), QString("main"));
+    const int tag = lastTag();
+    QCOMPARE(GlobalCtrl::instance()->accessQuestionTag(), tag);
+
+    // Asking again while the question is open changes nothing.
+    QVERIFY(run("switchCopyTransBySelect"));
+    QCOMPARE(questions().size(), 1);
+
+    // Declined: the next switch asks again.
+    Hud::instance()->cancelBtnTap(tag);
+    QCOMPARE(GlobalCtrl::instance()->accessQuestionTag(), -1);
+    QVERIFY(!GlobalCtrl::instance()->isAccessPending());
+    QCOMPARE(fake()->callCount("openAccessibilitySettings"), 0);
+    state()->setWindowHud({});
+    QVERIFY(run("switchCopyTransBySelect"));
+    QCOMPARE(questions().size(), 1);
+    QVERIFY(!state()->copyTransBySelect());
+    QCOMPARE(stored("copy_trans"), QString());
+}
+
+void CopyTransSettingsTest::permissionGrantedMeanwhile()
+{
+    fake()->setTrusted(false);
+    QVERIFY(run("switchCopyTransBySelect"));
+    Hud::instance()->sureBtnTap(lastTag());
+    QCOMPARE(fake()->callCount("openAccessibilitySettings"), 1);
+    QVERIFY(GlobalCtrl::instance()->isAccessPending());
+    state()->setWindowHud({});
+
+    // While pending, a switch is ignored; coming back without the permission, too.
+    QVERIFY(run("switchCopyTransBySelect"));
+    QVERIFY(questions().isEmpty());
+    QVERIFY(run("windowActiveChange", {"main", true}));
+    QVERIFY(!GlobalCtrl::instance()->isAccessPending());
+    QVERIFY(!state()->copyTransBySelect());
+
+    // Granted, then back in the main window: on.
+    QVERIFY(run("switchCopyTransBySelect"));
+    Hud::instance()->sureBtnTap(lastTag());
+    fake()->setTrusted(true);
+    QVERIFY(run("windowActiveChange", {"main", true}));
+    QVERIFY(state()->copyTransBySelect());
+    QVERIFY(copyTransCtrl() && copyTransCtrl()->isListening());
+    QVERIFY(!GlobalCtrl::instance()->isAccessPending());
+    QCOMPARE(stored("copy_trans"), QString("1"));
+}
+
+void CopyTransSettingsTest::signInDoesNotListenWithoutPermission()
+{
+    QuickStorage::instance()->setValue("copy_trans", "1");
+    state()->m_copyTransBySelect = true;
+    fake()->setTrusted(false);
+    GlobalCtrl::instance()->initAfterLogin();
+    QVERIFY(!state()->copyTransBySelect());
+    QVERIFY(!copyTransCtrl());
+    QVERIFY(questions().isEmpty());
+    // The choice is kept for a sign-in with the permission.
+    QCOMPARE(stored("copy_trans"), QString("1"));
+
+    fake()->setTrusted(true);
+    state()->m_copyTransBySelect = true;
+    GlobalCtrl::instance()->initAfterLogin();
+    QVERIFY(state()->copyTransBySelect());
+    QVERIFY(copyTransCtrl() && copyTransCtrl()->isListening());
+}
+
+void CopyTransSettingsTest::otherSwitchesAndPlacement()
+{
+    state()->m_copyTransAutoDetail = true;
+    QSignalSpy detail(state(), &State::copyTransAutoDetailChange);
+    QVERIFY(run("switchCopyTransAutoDetail"));
+    QVERIFY(!state()->copyTransAutoDetail());
+    QCOMPARE(stored("copy_trans_auto_detail"), QString("0"));
+    QVERIFY(run("switchCopyTransAutoDetail"));
+    QVERIFY(state()->copyTransAutoDetail());
+    QCOMPARE(stored("copy_trans_auto_detail"), QString());
+    QCOMPARE(detail.count(), 2);
+
+    state()->m_copyTransAutoMergeBreak = true;
+    QVERIFY(run("switchCopyTransAutoMergeBreak"));
+    QVERIFY(!state()->copyTransAutoMergeBreak());
+    QCOMPARE(stored("copy_trans_auto_merge_break"), QString("0"));
+    QVERIFY(run("switchCopyTransAutoMergeBreak"));
+    QCOMPARE(stored("copy_trans_auto_merge_break"), QString());
+
+    QVERIFY(run("setCopyTransTriggerPosi", {"lefbottom"}));
+    QVERIFY(run("setCopyTransTriggerPosi", {""}));
+    QCOMPARE(state()->copyTransData().value("posi").toString(), QString("lefbottom"));
+    QCOMPARE(stored("copyTransPosi"), QString("lefbottom"));
+    QVERIFY(run("setCopyTransTriggerPosiOff", {12, 4}));
+    QCOMPARE(state()->copyTransData().value("posiXoff").toInt(), 12);
+    QCOMPARE(state()->copyTransData().value("posiYoff").toInt(), 4);
+    QCOMPARE(stored("copyTransPosiOff"), QString("12_4"));
+
+    // What is stored comes back at the next sign-in.
+    state()->m_copyTransData.insert("posi", "righttop");
+    state()->m_copyTransData.insert("posiXoff", 8);
+    GlobalCtrl::instance()->initAfterLogin();
+    QCOMPARE(state()->copyTransData().value("posi").toString(), QString("lefbottom"));
+    QCOMPARE(state()->copyTransData().value("posiXoff").toInt(), 12);
+}
+
+void CopyTransSettingsTest::hotkeysFromSettings_data()
+{
+    QTest::addColumn<QString>("openRecord");
+    QTest::addColumn<QString>("quickRecord");
+    QTest::addColumn<QString>("openText");
+    QTest::addColumn<QString>("quickText");
+    QTest::addColumn<QString>("openStored");
+    QTest::addColumn<QString>("quickStored");
+    QTest::addColumn<int>("openKey");
+    QTest::addColumn<int>("openModifiers");
+    QTest::newRow("first sign-in") << "" << "" << "Ctrl+Command+O" << "Ctrl+G" << "O|1|0|1" << "G|1|0|0" << kKeyO
+                                   << kCtrlCmd;
+    QTest::newRow("three fields fall back") << "" << "G|1|0" << "Ctrl+Command+O" << "Ctrl+G" << "O|1|0|1"
+                                            << "G|1|0|0" << kKeyO << kCtrlCmd;
+    QTest::newRow("lower-case key kept as stored")
+        << "k|1|1|0" << "" << "Ctrl+Shift+K" << "Ctrl+G" << "k|1|1|0" << "G|1|0|0" << kKeyK
+        << int(HotkeyGrabber::Control | HotkeyGrabber::Shift);
+}
+
+void CopyTransSettingsTest::hotkeysFromSettings()
+{
+    QFETCH(QString, openRecord);
+    QFETCH(QString, quickRecord);
+    QFETCH(QString, openText);
+    QFETCH(QString, quickText);
+    QFETCH(QString, openStored);
+    QFETCH(QString, quickStored);
+    QFETCH(int, openKey);
+    QFETCH(int, openModifiers);
+    QuickStorage::instance()->setValue("hotKey_copyTransOpen", openRecord);
+    QuickStorage::instance()->setValue("hotKey_copyTransQuick", quickRecord);
+    QSignalSpy openChanged(state(), &State::shortcutCopyTransOpenChange);
+    GlobalCtrl::instance()->initAfterLogin();
+    QCOMPARE(openChanged.count(), 1);
+    QCOMPARE(state()->shortcutCopyTransOpen(), openText);
+    QCOMPARE(state()->shortcutCopyTransQuick(), quickText);
+    QCOMPARE(stored("hotKey_copyTransOpen"), openStored);
+    QCOMPARE(stored("hotKey_copyTransQuick"), quickStored);
+    const auto grabbed = fake()->grabbedCombinations();
+    QVERIFY(grabbed.contains({openKey, openModifiers}));
+    QVERIFY(grabbed.contains({kKeyG, int(HotkeyGrabber::Control)}));
+    QCOMPARE(grabbed.size(), 2);
+    QVERIFY(questions().isEmpty());
+}
+
+void CopyTransSettingsTest::conflictQuietPeriod_data()
+{
+    QTest::addColumn<qint64>("ignoredAgo");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("never ignored") << qint64(-1) << true;
+    QTest::newRow("ignored three days and a second ago") << qint64(259201) << true;
+    QTest::newRow("ignored exactly three days ago") << qint64(259200) << false;
+    QTest::newRow("ignored an hour ago") << qint64(3600) << false;
+}
+
+void CopyTransSettingsTest::conflictQuietPeriod()
+{
+    QFETCH(qint64, ignoredAgo);
+    QFETCH(bool, asks);
+    if (ignoredAgo >= 0) {
+        SimpleStorage::instance()->setValue("hotkeyBlockTime",
+                                            QVariant::fromValue<quint32>(TimeUtil::currentSecs() - ignoredAgo));
+    }
+    fake()->setCombinationTaken(kKeyG, HotkeyGrabber::Control, true);
+    GlobalCtrl::instance()->loadHotkey("copyTransQuick");
+    QCOMPARE(questions().size(), asks ? 1 : 0);
+    QVERIFY(GlobalCtrl::instance()->hotkey()->registeredInfo(OSXHotkey::CopyTransQuick).isEmpty());
+}
+
+void CopyTransSettingsTest::conflictAnswers()
+{
+    fake()->setCombinationTaken(kKeyO, kCtrlCmd, true);
+    GlobalCtrl::instance()->loadHotkey("copyTransOpen");
+    QCOMPARE(questions().size(), 1);
+    state()->m_showSettingWindow = false;
+    state()->m_settingCurTab = "general";
+    Hud::instance()->sureBtnTap(lastTag());
+    QCOMPARE(state()->settingCurTab(), QString("copyTrans"));
+    QVERIFY(state()->showSettingWindow());
+
+    state()->setWindowHud({});
+    const quint32 before = TimeUtil::currentSecs();
+    GlobalCtrl::instance()->loadHotkey("copyTransOpen");
+    Hud::instance()->cancelBtnTap(lastTag());
+    QVERIFY(SimpleStorage::instance()->value("hotkeyBlockTime").toUInt() >= before);
+    // Quiet from now on.
+    state()->setWindowHud({});
+    GlobalCtrl::instance()->loadHotkey("copyTransOpen");
+    QVERIFY(questions().isEmpty());
+}
+
+void CopyTransSettingsTest::conflictFromSettingsWindowIsSilent()
+{
+    GlobalCtrl::instance()->loadHotkey("copyTransQuick");
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+G"));
+    fake()->setCombinationTaken(kKeyK, HotkeyGrabber::Shift, true);
+    QVERIFY(run("installHotkey", {"copyTransQuick", "K", false, true, false}));
+    QVERIFY(questions().isEmpty());
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString("G|1|0|0"));
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+G"));
+    // The earlier key is gone all the same.
+    QVERIFY(!fake()->grabbedCombinations().contains({kKeyG, int(HotkeyGrabber::Control)}));
+
+    QVERIFY(run("installHotkey", {"copyTransQuick", "k", true, true, false}));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString("k|1|1|0"));
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Shift+K"));
+}
+
+void CopyTransSettingsTest::hotkeyPresses()
+{
+    GlobalCtrl::instance()->loadHotkey("copyTransOpen");
+    GlobalCtrl::instance()->loadHotkey("copyTransQuick");
+    fake()->pressHotkey(kKeyO, kCtrlCmd);
+    QVERIFY(state()->copyTransBySelect());
+    fake()->pressHotkey(kKeyO, kCtrlCmd);
+    QVERIFY(!state()->copyTransBySelect());
+    QVERIFY(!copyTransCtrl());
+
+    // The quick key works with selection translation off.
+    QGuiApplication::clipboard()->setText("kept", QClipboard::Clipboard);
+    fake()->setSelectionText("good morning");
+    fake()->pressHotkey(kKeyG, HotkeyGrabber::Control);
+    QVERIFY(copyTransCtrl());
+    QVERIFY(copyTransCtrl()->isQuickSearch());
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
+    QCOMPARE(state()->copyTransData().value("source").toString(), QString("good morning"));
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("kept"));
+}
+
+QTEST_MAIN(CopyTransSettingsTest)
+#include "tst_copytranssettings.moc"

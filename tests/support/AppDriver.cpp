@@ -1,0 +1,107 @@
+#include "AppDriver.h"
+
+#include "AppProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+AppDriver::AppDriver(AppProcess& app, const QString& mapPath)
+    : m_app(app)
+    , m_mapPath(mapPath)
+{
+}
+
+QJsonArray AppDriver::windows() const
+{
+    QFile file(m_mapPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+bool AppDriver::hasWindow(const QString& objectName) const
+{
+    for (const QJsonValue& w : windows()) {
+        if (w.toObject().value("window").toString() == objectName)
+            return true;
+    }
+    return false;
+}
+
+AppDriver::Item AppDriver::item(const QString& window, const QStringList& names) const
+{
+    for (const QJsonValue& w : windows()) {
+        if (w.toObject().value("window").toString() != window)
+            continue;
+        for (const QJsonValue& v : w.toObject().value("items").toArray()) {
+            const QJsonObject o = v.toObject();
+            const QStringList path = o.value("path").toString().split('/');
+            if (path.last() != names.last())
+                continue;
+            int at = 0;
+            for (int i = 0; i < path.size() - 1 && at < names.size() - 1; ++i) {
+                if (path.at(i) == names.at(at))
+                    ++at;
+            }
+            if (at != names.size() - 1)
+                continue;
+            Item found;
+            found.found = true;
+            found.rect = QRectF(o.value("x").toDouble(), o.value("y").toDouble(), o.value("w").toDouble(),
+                                o.value("h").toDouble());
+            found.text = o.value("text").toString();
+            found.enabled = o.value("enabled").toBool();
+            return found;
+        }
+    }
+    return {};
+}
+
+bool AppDriver::waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs || m_app.process().state() == QProcess::NotRunning)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+AppDriver::Item AppDriver::waitItem(const QString& window, const QStringList& names, int timeoutMs)
+{
+    Item found;
+    waitFor([&] { return (found = item(window, names)).found && found.rect.width() > 0; }, timeoutMs);
+    return found;
+}
+
+bool AppDriver::xdo(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+bool AppDriver::click(const QStringList& names)
+{
+    const Item target = waitItem("mainWindow", names);
+    if (!target.found)
+        return false;
+    const QRect window = AppProcess::windowGeometry(m_mainWindow);
+    const QPointF centre = target.rect.center();
+    return xdo({"windowfocus", "--sync", m_mainWindow})
+           && xdo({"mousemove", "--sync", QString::number(window.x() + qRound(centre.x())),
+                   QString::number(window.y() + qRound(centre.y()))})
+           && xdo({"click", "1"});
+}
+
+bool AppDriver::fill(const QStringList& names, const QString& text)
+{
+    return click(names) && xdo({"key", "--clearmodifiers", "ctrl+a", "BackSpace"})
+           && xdo({"type", "--delay", "15", text});
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class AppProcess;
+
+// Drives the real executable with real X input (xdotool) and reads where its items
+// are from the item map it writes when GLOSSAMER_TEST_ITEM_MAP is set.
+class AppDriver
+{
+public:
+    struct Item
+    {
+        bool found = false;
+        QRectF rect;
+        QString text;
+        bool enabled = false;
+    };
+
+    AppDriver(AppProcess& app, const QString& mapPath);
+
+    // The visible QML windows in the map, each {"window", "title", "active", "items"}.
+    QJsonArray windows() const;
+    bool hasWindow(const QString& objectName) const;
+    // The item of the window whose object-name path ends with `names` in order (gaps
+    // allowed before the last name, which must be the item's own).
+    Item item(const QString& window, const QStringList& names) const;
+    Item waitItem(const QString& window, const QStringList& names, int timeoutMs = 10000);
+    // Polls (with the event loop turning) until done or the time is up or the
+    // application has gone.
+    bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+
+    // Clicks the centre of a main-window item, after focusing the main window as a
+    // window manager would.
+    bool click(const QStringList& names);
+    bool fill(const QStringList& names, const QString& text);
+
+    void setMainWindow(const QString& windowId) { m_mainWindow = windowId; }
+    static bool xdo(const QStringList& arguments);
+
+private:
+    AppProcess& m_app;
+    QString m_mapPath;
+    QString m_mainWindow;
+};
