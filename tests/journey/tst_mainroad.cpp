@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 
+#include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
@@ -27,22 +28,19 @@ private slots:
     void autoSignInOnTheNextStart();
 
 private:
-    struct Item {
-        bool found = false;
-        QRectF rect;
-        QString text;
-        bool enabled = false;
-    };
+    using Item = AppDriver::Item;
 
-    // The item whose object-name path ends with `names` in order (gaps allowed before
-    // the last name, which must be the item's own).
-    Item item(const QStringList& names) const;
-    Item waitItem(const QStringList& names, int timeoutMs = 10000);
+    Item item(const QStringList& names) const { return m_driver.item("mainWindow", names); }
+    Item waitItem(const QStringList& names, int timeoutMs = 10000)
+    {
+        return m_driver.waitItem("mainWindow", names, timeoutMs);
+    }
     bool waitGone(const QStringList& names, int timeoutMs = 10000);
-    bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
-    bool click(const QStringList& names);
-    bool fill(const QStringList& names, const QString& text);
-    static bool xdo(const QStringList& arguments);
+    bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) { return m_driver.waitFor(done, timeoutMs); }
+    bool click(const QStringList& names) { return m_driver.click(names); }
+    bool fill(const QStringList& names, const QString& text) { return m_driver.fill(names, text); }
+    static bool xdo(const QStringList& arguments) { return AppDriver::xdo(arguments); }
+    void findMainWindow();
     int receivedCount(const QString& path);
     int visibleWindows();
 
@@ -51,7 +49,8 @@ private:
     QScopedPointer<RefServiceControl> m_control;
     AppProcess m_app;
     QTemporaryDir m_scratch;
-    QString m_mapPath;
+    QString m_mapPath = m_scratch.filePath("items.json");
+    AppDriver m_driver{m_app, m_mapPath};
     bool m_broken = false;
 
     QString m_user;
@@ -73,7 +72,6 @@ void MainRoadTest::initTestCase()
 {
     QVERIFY2(m_service.start(), "the reference service did not start");
     m_control.reset(new RefServiceControl(m_service.baseUrl()));
-    m_mapPath = m_scratch.filePath("items.json");
     qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
     qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
     qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
@@ -88,91 +86,15 @@ void MainRoadTest::cleanupTestCase()
     m_app.stop();
 }
 
-MainRoadTest::Item MainRoadTest::item(const QStringList& names) const
-{
-    QFile file(m_mapPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonArray windows = QJsonDocument::fromJson(file.readAll()).array();
-    for (const QJsonValue& w : windows) {
-        if (w.toObject().value("window").toString() != QLatin1String("mainWindow"))
-            continue;
-        for (const QJsonValue& v : w.toObject().value("items").toArray()) {
-            const QJsonObject o = v.toObject();
-            const QStringList path = o.value("path").toString().split('/');
-            if (path.last() != names.last())
-                continue;
-            int at = 0;
-            for (int i = 0; i < path.size() - 1 && at < names.size() - 1; ++i) {
-                if (path.at(i) == names.at(at))
-                    ++at;
-            }
-            if (at != names.size() - 1)
-                continue;
-            Item found;
-            found.found = true;
-            found.rect = QRectF(o.value("x").toDouble(), o.value("y").toDouble(), o.value("w").toDouble(),
-                                o.value("h").toDouble());
-            found.text = o.value("text").toString();
-            found.enabled = o.value("enabled").toBool();
-            return found;
-        }
-    }
-    return {};
-}
-
-bool MainRoadTest::waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs || m_app.process().state() == QProcess::NotRunning)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
-MainRoadTest::Item MainRoadTest::waitItem(const QStringList& names, int timeoutMs)
-{
-    Item found;
-    waitFor([&] { return (found = item(names)).found && found.rect.width() > 0; }, timeoutMs);
-    return found;
-}
-
 bool MainRoadTest::waitGone(const QStringList& names, int timeoutMs)
 {
     return waitFor([&] { return !item(names).found; }, timeoutMs);
 }
 
-bool MainRoadTest::xdo(const QStringList& arguments)
+void MainRoadTest::findMainWindow()
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
-}
-
-bool MainRoadTest::click(const QStringList& names)
-{
-    const Item target = waitItem(names);
-    if (!target.found)
-        return false;
-    const QRect window = AppProcess::windowGeometry(m_window);
-    const QPointF centre = target.rect.center();
-    const int x = window.x() + qRound(centre.x());
-    const int y = window.y() + qRound(centre.y());
-    // No window manager gives the window the focus on a click (nor back after the
-    // pop-up menu closes), so do what it would.
-    return xdo({"windowfocus", "--sync", m_window})
-           && xdo({"mousemove", "--sync", QString::number(x), QString::number(y)})
-           && xdo({"click", "1"});
-}
-
-bool MainRoadTest::fill(const QStringList& names, const QString& text)
-{
-    // Select-all first: the sign-in form may come back with the last name in it.
-    return click(names) && xdo({"key", "--clearmodifiers", "ctrl+a", "BackSpace"})
-           && xdo({"type", "--delay", "15", text});
+    m_window = m_app.waitForWindow("^Glossamer$");
+    m_driver.setMainWindow(m_window);
 }
 
 int MainRoadTest::visibleWindows()
@@ -192,7 +114,7 @@ void MainRoadTest::startsOnTheSignInPage()
 {
     STEP_GUARD();
     m_app.start();
-    m_window = m_app.waitForWindow("^Glossamer$");
+    findMainWindow();
     QVERIFY2(!m_window.isEmpty(), "start: no window titled Glossamer");
     QVERIFY2(waitItem({"signWindow", "loginButton"}).found, "start: the sign-in form did not show");
     QVERIFY2(!item({"sidebar"}).found, "start: an empty profile must not be signed in");
@@ -325,7 +247,7 @@ void MainRoadTest::autoSignInOnTheNextStart()
     m_control->reset();
     QFile::remove(m_mapPath);
     m_app.start();
-    m_window = m_app.waitForWindow("^Glossamer$");
+    findMainWindow();
     QVERIFY2(!m_window.isEmpty(), "auto sign-in: no window on the second start");
     QVERIFY2(waitItem({"textTransPage", "inputArea"}, 15000).found,
              "auto sign-in: the second start did not land on the translation page");
