@@ -3,9 +3,6 @@
 #include "service/QSharedReply.h"
 #include "service/RequestService.h"
 #include "state/User.h"
-#include "storage/SimpleStorage.h"
-#include "util/JsonUtil.h"
-#include "util/TimeUtil.h"
 #include "util/TransUtil.h"
 
 namespace {
@@ -13,7 +10,6 @@ namespace {
 const QString TransPath = QStringLiteral("/api/imt");
 const QString MainWindow = QStringLiteral("main");
 const QString FileFunction = QStringLiteral("auto_translation_file");
-constexpr quint32 CacheLifetimeSecs = 86400;
 constexpr int Attempts = 3;
 
 } // namespace
@@ -62,22 +58,10 @@ void FileTransService::post(const QJsonObject& body, const RequestCallback& call
 void FileTransService::supportLang(const RequestCallback& callback, bool force)
 {
     m_langReply->clear(true);
-    if (!force) {
-        const QString stored = SimpleStorage::instance()->value(CacheKey).toString();
-        if (!stored.isEmpty()) {
-            QVariantMap cached = JsonUtil::mapFromStr(stored);
-            if (cached.size() >= 4) {
-                const quint32 storedAt = cached.value(QStringLiteral("$time")).toUInt();
-                // Unsigned on purpose: a time in the future counts as very old.
-                const quint32 age = TimeUtil::currentSecs() - storedAt;
-                if (age <= CacheLifetimeSecs) {
-                    cached.remove(QStringLiteral("$time"));
-                    callback(true, cached);
-                    return;
-                }
-                SimpleStorage::instance()->remove(CacheKey);
-            }
-        }
+    QVariantMap cached;
+    if (!force && TransUtil::cachedLangMap(CacheKey, &cached)) {
+        callback(true, cached);
+        return;
     }
     const QJsonObject body{{QStringLiteral("header"), header(QStringLiteral("support_lang"))},
                            {QStringLiteral("type"), FileFunction},
@@ -100,12 +84,7 @@ void FileTransService::supportLang(const RequestCallback& callback, bool force)
             callback(false, reply);
             return;
         }
-        QVariantMap langs;
-        TransUtil::parseSupportLang(langs, reply);
-        langs.insert(QStringLiteral("$time"), TimeUtil::currentSecs());
-        SimpleStorage::instance()->setValue(CacheKey, QVariant(JsonUtil::mapToStr(langs)));
-        langs.remove(QStringLiteral("$time"));
-        callback(true, langs);
+        callback(true, TransUtil::storeLangMap(CacheKey, reply));
     };
     *ticket = RequestService::instance()->postJsonForTrans(TransPath, body, onReply, MainWindow, Attempts);
     m_langReply->setPoint(*ticket);

@@ -4,10 +4,8 @@
 #include "service/RequestService.h"
 #include "state/State.h"
 #include "state/User.h"
-#include "storage/SimpleStorage.h"
 #include "util/JsonUtil.h"
 #include "util/LogUtil.h"
-#include "util/TimeUtil.h"
 #include "util/TransUtil.h"
 
 #include <QJsonArray>
@@ -18,7 +16,6 @@ namespace {
 
 const QString TransPath = QStringLiteral("/api/imt");
 const QString MainWindow = QStringLiteral("main");
-constexpr quint32 CacheLifetimeSecs = 86400;
 
 QString str(const QVariantMap& map, const char* key)
 {
@@ -108,22 +105,10 @@ void TextTransService::postHeld(Holder holder, const QJsonObject& body, const QS
 void TextTransService::supportLang(const RequestCallback& callback, bool force)
 {
     m_langReply->clear(true);
-    if (!force) {
-        const QString stored = SimpleStorage::instance()->value(CacheKey).toString();
-        if (!stored.isEmpty()) {
-            QVariantMap cached = JsonUtil::mapFromStr(stored);
-            if (cached.size() >= 4) {
-                const quint32 storedAt = cached.value(QStringLiteral("$time")).toUInt();
-                // Unsigned on purpose: a time in the future counts as very old.
-                const quint32 age = TimeUtil::currentSecs() - storedAt;
-                if (age <= CacheLifetimeSecs) {
-                    cached.remove(QStringLiteral("$time"));
-                    callback(true, cached);
-                    return;
-                }
-                SimpleStorage::instance()->remove(CacheKey);
-            }
-        }
+    QVariantMap cached;
+    if (!force && TransUtil::cachedLangMap(CacheKey, &cached)) {
+        callback(true, cached);
+        return;
     }
     QJsonObject body{{QStringLiteral("header"), QJsonObject{{QStringLiteral("fn"), QStringLiteral("support_lang")}}},
                      {QStringLiteral("type"), QStringLiteral("auto_translation")},
@@ -138,12 +123,7 @@ void TextTransService::supportLang(const RequestCallback& callback, bool force)
                      callback(false, reply);
                      return;
                  }
-                 QVariantMap langs;
-                 TransUtil::parseSupportLang(langs, reply);
-                 langs.insert(QStringLiteral("$time"), TimeUtil::currentSecs());
-                 SimpleStorage::instance()->setValue(CacheKey, QVariant(JsonUtil::mapToStr(langs)));
-                 langs.remove(QStringLiteral("$time"));
-                 callback(true, langs);
+                 callback(true, TransUtil::storeLangMap(CacheKey, reply));
              });
 }
 

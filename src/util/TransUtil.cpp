@@ -1,6 +1,9 @@
 #include "util/TransUtil.h"
 
+#include "storage/SimpleStorage.h"
+#include "util/JsonUtil.h"
 #include "util/StrUtil.h"
+#include "util/TimeUtil.h"
 
 void TransUtil::parseSupportLang(QVariantMap& langs, const QVariantMap& reply)
 {
@@ -56,4 +59,38 @@ void TransUtil::addTargets(QVariantMap& langs, const QString& source, const QVar
     entry.insert(QStringLiteral("target"), codes);
     entry.insert(QStringLiteral("targetPrf"), preferable);
     langs.insert(source, entry);
+}
+
+namespace {
+
+constexpr quint32 LangCacheLifetimeSecs = 86400;
+
+} // namespace
+
+bool TransUtil::cachedLangMap(const QString& key, QVariantMap* langs)
+{
+    const QString stored = SimpleStorage::instance()->value(key).toString();
+    if (stored.isEmpty())
+        return false;
+    QVariantMap cached = JsonUtil::mapFromStr(stored);
+    if (cached.size() < 4)
+        return false;
+    const quint32 age = TimeUtil::currentSecs() - cached.value(QStringLiteral("$time")).toUInt();
+    if (age > LangCacheLifetimeSecs) {
+        SimpleStorage::instance()->remove(key);
+        return false;
+    }
+    cached.remove(QStringLiteral("$time"));
+    *langs = cached;
+    return true;
+}
+
+QVariantMap TransUtil::storeLangMap(const QString& key, const QVariantMap& reply)
+{
+    QVariantMap langs;
+    parseSupportLang(langs, reply);
+    langs.insert(QStringLiteral("$time"), TimeUtil::currentSecs());
+    SimpleStorage::instance()->setValue(key, QVariant(JsonUtil::mapToStr(langs)));
+    langs.remove(QStringLiteral("$time"));
+    return langs;
 }

@@ -16,4 +16,10 @@ public:
     // The first insert of a code wins: later appearances change nothing.
     static void addLang(QVariantMap& langs, const QVariantMap& lang, int prio);
     static void addTargets(QVariantMap& langs, const QString& source, const QVariantList& targets);
+
+    // The language map kept under key in the typed store while it is at most a day old
+    // (a time in the future counts as very old); a stale one is removed. False when none.
+    static bool cachedLangMap(const QString& key, QVariantMap* langs);
+    // Parses a "support_lang" reply, keeps it under key with the time, returns the map.
+    static QVariantMap storeLangMap(const QString& key, const QVariantMap& reply);
 };
