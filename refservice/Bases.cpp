@@ -216,22 +216,40 @@ EnvelopeReply Bases::addRepo(Kind kind, Call& call)
     return EnvelopeReply::ok(repoRecord(row));
 }
 
-EnvelopeReply Bases::addEntry(Kind kind, Call& call)
+// The entry an add or update carries, in a base of the caller's own; false with the
+// refusal to send otherwise.
+bool Bases::readEntry(Kind kind, Call& call, Entry* entry, EnvelopeReply* refusal)
 {
     const QVariantMap user = m_accounts.userForSession(call);
-    if (user.isEmpty())
-        return EnvelopeReply::sessionOut();
+    if (user.isEmpty()) {
+        *refusal = EnvelopeReply::sessionOut();
+        return false;
+    }
     const QJsonObject v = call.value().toObject();
-    const QString repoId = str(v, "repo_id");
-    if (ownRepo(kind, user.value("id").toString(), repoId).isEmpty())
-        return notFound();
-    const QString source = str(v, "source");
-    const QString target = str(v, "target");
-    if (source.trimmed().isEmpty() || target.trimmed().isEmpty())
-        return badRequest(QStringLiteral("The source or the target is empty"));
-    const QVariantMap row{{"id", newId()}, {"source", source}, {"target", target}};
+    entry->id = str(v, "id");
+    entry->repoId = str(v, "repo_id");
+    entry->source = str(v, "source");
+    entry->target = str(v, "target");
+    if (ownRepo(kind, user.value("id").toString(), entry->repoId).isEmpty()) {
+        *refusal = notFound();
+        return false;
+    }
+    if (entry->source.trimmed().isEmpty() || entry->target.trimmed().isEmpty()) {
+        *refusal = badRequest(QStringLiteral("The source or the target is empty"));
+        return false;
+    }
+    return true;
+}
+
+EnvelopeReply Bases::addEntry(Kind kind, Call& call)
+{
+    Entry entry;
+    EnvelopeReply refusal;
+    if (!readEntry(kind, call, &entry, &refusal))
+        return refusal;
+    const QVariantMap row{{"id", newId()}, {"source", entry.source}, {"target", entry.target}};
     m_store.exec(QStringLiteral("INSERT INTO repo_entries (id, repo_id, source, target, created) VALUES (?, ?, ?, ?, ?)"),
-                 {row.value("id"), repoId, source, target, QDateTime::currentMSecsSinceEpoch()});
+                 {row.value("id"), entry.repoId, entry.source, entry.target, QDateTime::currentMSecsSinceEpoch()});
     return EnvelopeReply::ok(entryRecord(row));
 }
 
@@ -263,22 +281,15 @@ EnvelopeReply Bases::deleteEntry(Kind kind, Call& call)
 
 EnvelopeReply Bases::updateEntry(Kind kind, Call& call)
 {
-    const QVariantMap user = m_accounts.userForSession(call);
-    if (user.isEmpty())
-        return EnvelopeReply::sessionOut();
-    const QJsonObject v = call.value().toObject();
-    const QString repoId = str(v, "repo_id");
-    if (ownRepo(kind, user.value("id").toString(), repoId).isEmpty())
-        return notFound();
-    const QString source = str(v, "source");
-    const QString target = str(v, "target");
-    if (source.trimmed().isEmpty() || target.trimmed().isEmpty())
-        return badRequest(QStringLiteral("The source or the target is empty"));
+    Entry entry;
+    EnvelopeReply refusal;
+    if (!readEntry(kind, call, &entry, &refusal))
+        return refusal;
     m_store.exec(QStringLiteral("UPDATE repo_entries SET source = ?, target = ? WHERE id = ? AND repo_id = ?"),
-                 {source, target, str(v, "id"), repoId});
+                 {entry.source, entry.target, entry.id, entry.repoId});
     if (m_store.changes() == 0)
         return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such entry"));
-    return EnvelopeReply::ok(entryRecord({{"id", str(v, "id")}, {"source", source}, {"target", target}}));
+    return EnvelopeReply::ok(entryRecord({{"id", entry.id}, {"source", entry.source}, {"target", entry.target}}));
 }
 
 QList<QVariantMap> Bases::directedEntries(Kind kind, const QString& userId, const QString& from, const QString& to)

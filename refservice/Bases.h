@@ -47,6 +47,15 @@ private:
 
     // The caller's base of that kind, or an empty map.
     QVariantMap ownRepo(Kind kind, const QString& userId, const QString& repoId);
+
+    struct Entry
+    {
+        QString id;
+        QString repoId;
+        QString source;
+        QString target;
+    };
+    bool readEntry(Kind kind, Call& call, Entry* entry, EnvelopeReply* refusal);
     // Entries of the user's bases of that kind that run from one language to another.
     QList<QVariantMap> directedEntries(Kind kind, const QString& userId, const QString& from, const QString& to);
 

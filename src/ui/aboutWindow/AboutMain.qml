@@ -14,6 +14,13 @@ ShellDialogWindow {
     readonly property bool blackwhite: $state.appThemeStyle === "blackwhite"
     readonly property bool newerKnown: $state.updateInfo["state"] === 2
 
+    // A small grey link of the row under the button.
+    component AboutLink: LiteButton {
+        normalColor: "#999999"
+        hoverColor: "#666666"
+        font.pixelSize: $state.windowFontSize["small"]
+    }
+
     function openLink(address) {
         $dispatch.run($dispatch.Ctrl_Global, "openWebUrl", [address, false])
     }
@@ -66,37 +73,25 @@ ShellDialogWindow {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 14
 
-            LiteButton {
+            AboutLink {
                 objectName: "homeLink"
                 text: qsTr("进入官网")
-                normalColor: "#999999"
-                hoverColor: "#666666"
-                font.pixelSize: $state.windowFontSize["small"]
                 onClicked: window.openLink($webBase)
             }
-            LiteButton {
+            AboutLink {
                 objectName: "crashLogsLink"
                 visible: $state.platform !== "win"
                 text: qsTr("获取闪退日志")
-                normalColor: "#999999"
-                hoverColor: "#666666"
-                font.pixelSize: $state.windowFontSize["small"]
                 onClicked: $dispatch.run($dispatch.Ctrl_Global, "exploreCrashLogs", [])
             }
-            LiteButton {
+            AboutLink {
                 objectName: "feedbackLink"
                 text: qsTr("吐个槽")
-                normalColor: "#999999"
-                hoverColor: "#666666"
-                font.pixelSize: $state.windowFontSize["small"]
                 onClicked: window.openLink($webBase + "/feedback")
             }
-            LiteButton {
+            AboutLink {
                 objectName: "groupLink"
                 text: qsTr("反馈ZO群")
-                normalColor: "#999999"
-                hoverColor: "#666666"
-                font.pixelSize: $state.windowFontSize["small"]
                 onClicked: window.openLink($webBase + "/feedback/zo-group")
             }
         }

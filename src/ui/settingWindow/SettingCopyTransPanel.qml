@@ -13,34 +13,24 @@ Item {
     Column {
         spacing: 20
 
-        SettingRow {
-            label: qsTr("是否开启")
-            SwitchButton {
-                objectName: "bySelectSwitch"
-                anchors.verticalCenter: parent.verticalCenter
-                checked: $state.copyTransBySelect
-                tip: qsTr("开启后，划动鼠标选词时会自动提示翻译结果")
-                onClicked: panel.run("switchCopyTransBySelect")
-            }
-        }
-        SettingRow {
-            label: qsTr("快捷展示结果")
-            SwitchButton {
-                objectName: "autoDetailSwitch"
-                anchors.verticalCenter: parent.verticalCenter
-                checked: $state.copyTransAutoDetail
-                tip: qsTr("开启后，无需点击图标，只需悬停即可展示结果")
-                onClicked: panel.run("switchCopyTransAutoDetail")
-            }
-        }
-        SettingRow {
-            label: qsTr("智能换行")
-            SwitchButton {
-                objectName: "autoMergeBreakSwitch"
-                anchors.verticalCenter: parent.verticalCenter
-                checked: $state.copyTransAutoMergeBreak
-                tip: qsTr("开启后会自动折叠多余换行")
-                onClicked: panel.run("switchCopyTransAutoMergeBreak")
+        Repeater {
+            model: [
+                { name: "bySelectSwitch", label: qsTr("是否开启"), state: "copyTransBySelect",
+                  tip: qsTr("开启后，划动鼠标选词时会自动提示翻译结果"), action: "switchCopyTransBySelect" },
+                { name: "autoDetailSwitch", label: qsTr("快捷展示结果"), state: "copyTransAutoDetail",
+                  tip: qsTr("开启后，无需点击图标，只需悬停即可展示结果"), action: "switchCopyTransAutoDetail" },
+                { name: "autoMergeBreakSwitch", label: qsTr("智能换行"), state: "copyTransAutoMergeBreak",
+                  tip: qsTr("开启后会自动折叠多余换行"), action: "switchCopyTransAutoMergeBreak" }
+            ]
+            SettingRow {
+                label: modelData.label
+                SwitchButton {
+                    objectName: modelData.name
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: $state[modelData.state]
+                    tip: modelData.tip
+                    onClicked: panel.run(modelData.action)
+                }
             }
         }
         SettingRow {
