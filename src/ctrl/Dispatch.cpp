@@ -117,13 +117,12 @@ void Dispatch::recordHistory(int id, const QString& action)
     if (key == m_lastKey && !m_history.isEmpty()) {
         ++m_repeatCount;
         m_history.last() = QStringLiteral("%1_%2").arg(key).arg(m_repeatCount);
-        CrashReport::setActionHistory(m_history);
-        return;
+    } else {
+        if (m_history.size() > kHistorySize - 1)
+            m_history.removeFirst();
+        m_repeatCount = 1;
+        m_lastKey = key;
+        m_history.append(key);
     }
-    if (m_history.size() > kHistorySize - 1)
-        m_history.removeFirst();
-    m_repeatCount = 1;
-    m_lastKey = key;
-    m_history.append(key);
     CrashReport::setActionHistory(m_history);
 }
