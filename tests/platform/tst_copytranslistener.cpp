@@ -1,6 +1,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/OSXCopyTransListener.h"
 
+#include "TestClipboard.h"
 #include "TestSandbox.h"
 
 #include <QtTest>
@@ -149,7 +150,7 @@ private slots:
 
     void copyStepPutsSelectionOnClipboard()
     {
-        QGuiApplication::clipboard()->setText("old", QClipboard::Clipboard);
+        TestClipboard::setText("old");
         m_platform->setSelectionText("picked words");
         OSXCopyTransListener listener;
         record(&listener);

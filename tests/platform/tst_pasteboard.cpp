@@ -3,6 +3,7 @@
 #include "platform/OSXPasteboard.h"
 #include "platform/X11Platform.h"
 
+#include "TestClipboard.h"
 #include "TestSandbox.h"
 
 #include <QtTest>
@@ -138,8 +139,8 @@ private:
     // then the selection put on it.
     static void copySelection(const QString& text)
     {
-        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        TestClipboard::clear();
+        TestClipboard::setText(text);
     }
 
 private slots:
@@ -188,8 +189,8 @@ private slots:
     {
         if (!x11() || QStandardPaths::findExecutable("xclip").isEmpty())
             QSKIP("needs an X display and xclip");
-        QGuiApplication::clipboard()->setText("someone's", QClipboard::Clipboard);
-        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        TestClipboard::setText("someone's");
+        TestClipboard::clear();
         bool ok = true;
         QCOMPARE(readElsewhere("UTF8_STRING", &ok), QByteArray());
         QVERIFY(!ok);
@@ -239,15 +240,15 @@ private slots:
         auto* platform = new FakePlatform();
         Platform::install(platform);
         if (before.isEmpty())
-            QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+            TestClipboard::clear();
         else
-            QGuiApplication::clipboard()->setText(before, QClipboard::Clipboard);
+            TestClipboard::setText(before);
         platform->setClipboardReadable(readable);
         {
             OSXPasteboard pasteboard;
             pasteboard.save();
             QCOMPARE(pasteboard.isSaved(), readable);
-            QGuiApplication::clipboard()->setText("selection", QClipboard::Clipboard);
+            TestClipboard::setText("selection");
             if (restore)
                 pasteboard.restore();
         }
@@ -270,13 +271,13 @@ private slots:
         QFETCH(QString, after);
         auto* platform = new X11Platform();
         Platform::install(platform);
-        QGuiApplication::clipboard()->setText("user text", QClipboard::Clipboard);
+        TestClipboard::setText("user text");
         QVERIFY(startHelper("--own-primary-slowly"));
         QTRY_VERIFY(!QGuiApplication::clipboard()->ownsSelection());
 
         OSXPasteboard pasteboard;
         pasteboard.save();
-        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        TestClipboard::clear();
         OSXCopyTransListener::postCopyKeystroke();
         // The event loop keeps running while the owner takes its time.
         QTest::qWait(120);
@@ -295,13 +296,13 @@ private slots:
     {
         auto* platform = new FakePlatform();
         Platform::install(platform);
-        QGuiApplication::clipboard()->setText("user text", QClipboard::Clipboard);
+        TestClipboard::setText("user text");
         platform->setSelectionText("selection");
         platform->setCopyDelay(150);
 
         OSXPasteboard pasteboard;
         pasteboard.save();
-        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        TestClipboard::clear();
         OSXCopyTransListener::postCopyKeystroke();
         QVERIFY(platform->isCopyPending());
         // The poll gives up before the copy lands.

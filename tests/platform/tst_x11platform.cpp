@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/X11Platform.h"
 
+#include "TestClipboard.h"
 #include "TestSandbox.h"
 
 #include <QtTest>
@@ -93,7 +94,7 @@ private slots:
 
     void copyKeystrokeCopiesPrimary()
     {
-        QGuiApplication::clipboard()->setText("before", QClipboard::Clipboard);
+        TestClipboard::setText("before");
         const QString selected = QString::fromUtf8("selected 中文 'text'\nline two");
         QVERIFY(ownPrimaryElsewhere(selected));
 
@@ -104,7 +105,7 @@ private slots:
 
     void noSelectionLeavesClipboard()
     {
-        QGuiApplication::clipboard()->setText("kept", QClipboard::Clipboard);
+        TestClipboard::setText("kept");
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
         QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
 

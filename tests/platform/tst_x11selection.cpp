@@ -1,6 +1,7 @@
 #include "platform/OSXCopyTransListener.h"
 #include "platform/Platform.h"
 
+#include "TestClipboard.h"
 #include "TestSandbox.h"
 
 #include <QtTest>
@@ -162,13 +163,13 @@ private slots:
     {
         const QString selected = QString::fromUtf8("selected 中文 words");
         QVERIFY(ownPrimaryElsewhere(selected));
-        QGuiApplication::clipboard()->setText("before", QClipboard::Clipboard);
+        TestClipboard::setText("before");
         OSXCopyTransListener listener;
         QString atStart;
         connect(&listener, &OSXCopyTransListener::startCopy, this, [&] {
             atStart = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
             // As the controller does: empty the clipboard before the copy.
-            QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+            TestClipboard::clear();
         });
         record(&listener);
         gesture({ "mousemove", "300", "300", "mousedown", "1", "mousemove", "330", "300", "mouseup", "1" });
@@ -183,7 +184,7 @@ private slots:
         QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
         OSXCopyTransListener listener;
         connect(&listener, &OSXCopyTransListener::startCopy, this,
-                [] { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); });
+                [] { TestClipboard::clear(); });
         record(&listener);
         gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
