@@ -18,6 +18,7 @@
 
 #include "app/FontSubstitution.h"
 #include "app/OSXEventFilter.h"
+#include "app/RenderBackend.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
 #include "app/StartupTrace.h"
@@ -144,6 +145,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     QCoreApplication::setApplicationName(QStringLiteral("Glossamer"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+    StartupTrace::mark(RenderBackend::apply() == QLatin1String("software") ? "scene graph: software"
+                                                                           : "scene graph: default");
 
     const QString language = defaultLanguage();
     State* state = State::instance();

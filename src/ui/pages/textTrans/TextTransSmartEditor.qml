@@ -501,6 +501,9 @@ Rectangle {
             anchors.fill: parent
             radius: 2
             color: "white"
+            // Without shaders there is no shadow to lift it off the white page.
+            border.width: GraphicsInfo.api === GraphicsInfo.Software ? 1 : 0
+            border.color: "#e0e0e0"
 
             Column {
                 Repeater {

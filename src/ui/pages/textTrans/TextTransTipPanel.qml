@@ -29,6 +29,9 @@ Item {
         height: lines.height + 20
         radius: 4
         color: "white"
+        // Without shaders there is no shadow to lift it off the white page.
+        border.width: GraphicsInfo.api === GraphicsInfo.Software ? 1 : 0
+        border.color: "#e0e0e0"
 
         Column {
             id: lines

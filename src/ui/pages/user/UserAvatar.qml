@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.15
 import "../../components"
 
 // The user's picture in a circle, or the first letter of the name on a plain circle.
@@ -21,33 +20,13 @@ Item {
     implicitWidth: 140
     implicitHeight: 60
 
-    Image {
+    RoundImage {
         id: picture
+        objectName: "avatarPicture"
         anchors.centerIn: parent
         width: root.height
         height: root.height
-        visible: false
-        asynchronous: true
-        cache: true
-        smooth: true
-        fillMode: Image.PreserveAspectCrop
-        sourceSize.width: width * 2
-        sourceSize.height: height * 2
         source: root.logo
-    }
-
-    Rectangle {
-        id: circleMask
-        anchors.fill: picture
-        radius: width / 2
-        visible: false
-    }
-
-    OpacityMask {
-        objectName: "avatarPicture"
-        anchors.fill: picture
-        source: picture
-        maskSource: circleMask
         visible: root.pictureShown
     }
 
