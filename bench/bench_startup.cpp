@@ -1,6 +1,6 @@
 // Start-up cost of Glossamer beside a bare Qt Quick window, on the current X display:
 // time from process start until its window is mapped and visible, and resident memory
-// two seconds after start. Prints medians over several runs and the two ratios. The
+// two seconds after start, with either scene graph. Prints medians and ratios. The
 // programs take turns within each run, so a busy machine weighs on all of them alike;
 // each Glossamer talks to its own reference service, as it would to the real one.
 //
@@ -51,10 +51,14 @@ double residentMiB(qint64 pid)
 
 QString g_apiBase;
 
-Sample measure(const QString& program, const QString& title)
+// `backend` empty: the program chooses its scene graph itself.
+Sample measure(const QString& program, const QString& title, const QString& backend)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QUICK_BACKEND");
+    if (!backend.isEmpty())
+        env.insert("QT_QUICK_BACKEND", backend);
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.path() + "/config");
     env.insert("XDG_DATA_HOME", home.path() + "/data");
@@ -132,33 +136,54 @@ int main(int argc, char* argv[])
     }
     g_apiBase = service.baseUrl();
 
+    // The bare window as the issue measured it (Qt's default scene graph) and with the
+    // software one; each Glossamer as it starts (its own choice) and with OpenGL forced.
+    struct Subject
+    {
+        QString label;
+        QString program;
+        QString title;
+        QString backend;
+        std::vector<double> shown, rss, settled;
+        double medianShown() const { return median(shown); }
+        double medianRss() const { return median(rss); }
+        double medianSettled() const { return median(settled); }
+    };
+    std::vector<Subject> subjects;
+    subjects.push_back({"bare window, default scene graph", BARE_WINDOW_PATH, "BareWindow", {}, {}, {}, {}});
+    subjects.push_back({"bare window, software scene graph", BARE_WINDOW_PATH, "BareWindow", "software", {}, {}, {}});
+    for (const QString& program : programs) {
+        subjects.push_back({"glossamer, own choice", program, "Glossamer", {}, {}, {}, {}});
+        subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl", {}, {}, {}});
+    }
+
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
-    std::vector<double> bareShown, bareRss, bareSettled;
-    std::vector<std::vector<double>> appShown(programs.size()), appRss(programs.size()),
-        appSettled(programs.size());
     for (int i = 0; i < runs; ++i) {
-        const Sample bare = measure(BARE_WINDOW_PATH, "BareWindow");
-        bareShown.push_back(bare.shownMs);
-        bareRss.push_back(bare.rssMiB);
-        bareSettled.push_back(bare.settledRssMiB);
-        for (int p = 0; p < programs.size(); ++p) {
-            const Sample glossamer = measure(programs.at(p), "Glossamer");
-            appShown[p].push_back(glossamer.shownMs);
-            appRss[p].push_back(glossamer.rssMiB);
-            appSettled[p].push_back(glossamer.settledRssMiB);
+        for (Subject& subject : subjects) {
+            const Sample sample = measure(subject.program, subject.title, subject.backend);
+            subject.shown.push_back(sample.shownMs);
+            subject.rss.push_back(sample.rssMiB);
+            subject.settled.push_back(sample.settledRssMiB);
         }
     }
     std::printf("load average after:  %s\n", qPrintable(loadAverage()));
-    const double bs = median(bareShown), br = median(bareRss), bq = median(bareSettled);
     std::printf("runs: %d (medians)\n", runs);
-    std::printf("bare Qt Quick window: shown after %7.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown\n",
-                bs, br, bq);
-    for (int p = 0; p < programs.size(); ++p) {
-        const double as = median(appShown[p]), ar = median(appRss[p]), aq = median(appSettled[p]);
-        std::printf("glossamer:            shown after %7.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown"
-                    "  [%s]\n", as, ar, aq, qPrintable(programs.at(p)));
-        std::printf("    ratio start-up %.2f (target <= 1.4), ratio memory %.2f at 2 s, %.2f 2 s after shown "
-                    "(target <= 1.3)\n", as / bs, ar / br, aq / bq);
+    for (const Subject& subject : subjects) {
+        std::printf("%-34s shown after %7.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown  [%s]\n",
+                    qPrintable(subject.label), subject.medianShown(), subject.medianRss(),
+                    subject.medianSettled(), qPrintable(subject.program));
+    }
+    auto ratios = [](const char* what, const Subject& app, const Subject& base) {
+        std::printf("  %-50s start-up %.2f, memory %.2f at 2 s, %.2f 2 s after shown\n", what,
+                    app.medianShown() / base.medianShown(), app.medianRss() / base.medianRss(),
+                    app.medianSettled() / base.medianSettled());
+    };
+    std::printf("ratios (targets: start-up <= 1.4, memory <= 1.3 against the default bare window):\n");
+    for (size_t p = 2; p < subjects.size(); p += 2) {
+        std::printf("[%s]\n", qPrintable(subjects[p].program));
+        ratios("own choice / bare default", subjects[p], subjects[0]);
+        ratios("own choice / bare software", subjects[p], subjects[1]);
+        ratios("OpenGL forced / bare default (same scene graph)", subjects[p + 1], subjects[0]);
     }
     return 0;
 }
