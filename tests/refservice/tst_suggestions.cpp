@@ -1,8 +1,5 @@
-#include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
 #include "ServiceSession.h"
-#include "TestSandbox.h"
+#include "ServiceTestEnv.h"
 #include "state/User.h"
 
 #include <QJsonDocument>
@@ -33,19 +30,15 @@ private slots:
     void refusals();
 
 private:
-    QJsonObject imt(const QString& fn, QJsonObject body, bool withSession = true);
+    QJsonObject imt(const QString& fn, QJsonObject body, bool withSession = true)
+    {
+        return ServiceSession::imt(*m_env.control(), fn, body, withSession);
+    }
     QJsonObject dynamic(const QString& typing, int editing, int caret, const QString& translation,
                         const QString& target = "en", int ime = 18);
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_ref;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
 };
-
-static QString retCode(const QJsonObject& reply)
-{
-    return reply.value("header").toObject().value("ret_code").toString();
-}
 
 static QByteArray compact(const QJsonValue& value)
 {
@@ -55,25 +48,8 @@ static QByteArray compact(const QJsonValue& value)
 
 void SuggestionsTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_ref.start());
-    m_control = std::make_unique<RefServiceControl>(m_ref.baseUrl());
-    User::instance()->setSecretStore(QSharedPointer<FakeSecretStore>::create());
-    QVERIFY(ServiceSession::signIn(*m_control, "suggested"));
-}
-
-QJsonObject SuggestionsTest::imt(const QString& fn, QJsonObject body, bool withSession)
-{
-    const User* user = User::instance();
-    QJsonObject header{{"fn", fn}};
-    if (withSession) {
-        header.insert("session", user->session);
-        header.insert("client_key", user->clientKey);
-        header.insert("user", user->userName);
-    }
-    body.insert("header", header);
-    return m_control->post("/api/imt", body);
+    QVERIFY(m_env.start());
+    QVERIFY(ServiceSession::signIn(*m_env.control(), "suggested"));
 }
 
 QJsonObject SuggestionsTest::dynamic(const QString& typing, int editing, int caret, const QString& translation,
@@ -124,7 +100,7 @@ void SuggestionsTest::examplesAndTerms()
                                    {"source", QJsonObject{{"lang", source}, {"text", text}}},
                                    {"target", QJsonObject{{"lang", target}}},
                                    {"limit", QJsonObject{{"phrase", 3}, {"sentence", 3}}}});
-    QCOMPARE(retCode(reply), QString("succ"));
+    QCOMPARE(ServiceSession::retCode(reply), QString("succ"));
 
     const QJsonArray examples = reply.value("sentence_example_list").toArray();
     QCOMPARE(examples.size(), 3);
@@ -186,7 +162,7 @@ void SuggestionsTest::selection()
                                                             segment("", text.mid(end))}}}},
          {"target", QJsonObject{{"lang", target}, {"text", "whatever"}}},
          {"limit", QJsonObject{{"select", 2}}}});
-    QCOMPARE(retCode(reply), QString("succ"));
+    QCOMPARE(ServiceSession::retCode(reply), QString("succ"));
     QStringList got;
     for (const QJsonValue& s : reply.value("segment_suggestion").toArray())
         got.append(s.toObject().value("text").toString());
@@ -248,7 +224,7 @@ void SuggestionsTest::continuedSentence()
     QFETCH(QString, segment);
     QFETCH(QString, firstCandidate);
     const QJsonObject reply = dynamic(typing, editing, caret, translation, target);
-    QCOMPARE(retCode(reply), QString("succ"));
+    QCOMPARE(ServiceSession::retCode(reply), QString("succ"));
     const QString s = reply.value("sentence_suggestion").toObject().value("text").toString();
     QCOMPARE(s, sentence);
     QCOMPARE(QString::fromUtf8(compact(reply.value("segment_position"))), positions);
@@ -352,7 +328,7 @@ void SuggestionsTest::refusals()
     QFETCH(bool, withSession);
     QFETCH(QString, code);
     const QJsonObject reply = imt(fn, body, withSession);
-    QCOMPARE(retCode(reply), code);
+    QCOMPARE(ServiceSession::retCode(reply), code);
     QVERIFY(!reply.value("message").toString().isEmpty());
 }
 

@@ -1,8 +1,5 @@
-#include "FakeSecretStore.h"
-#include "RefService.h"
-#include "RefServiceControl.h"
 #include "ServiceSession.h"
-#include "TestSandbox.h"
+#include "ServiceTestEnv.h"
 #include "state/User.h"
 
 #include <QJsonDocument>
@@ -32,39 +29,18 @@ private slots:
     void reportsHandlingTime();
 
 private:
-    QJsonObject imt(const QString& fn, QJsonObject body, bool withSession = true);
+    QJsonObject imt(const QString& fn, QJsonObject body, bool withSession = true)
+    {
+        return ServiceSession::imt(*m_env.control(), fn, body, withSession);
+    }
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    RefService m_ref;
-    std::unique_ptr<RefServiceControl> m_control;
+    ServiceTestEnv m_env;
 };
 
 void TranslationTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_sandbox = std::make_unique<TestSandbox>();
-    QVERIFY(m_ref.start());
-    m_control = std::make_unique<RefServiceControl>(m_ref.baseUrl());
-    User::instance()->setSecretStore(QSharedPointer<FakeSecretStore>::create());
-    QVERIFY(ServiceSession::signIn(*m_control, "reader"));
-}
-
-QJsonObject TranslationTest::imt(const QString& fn, QJsonObject body, bool withSession)
-{
-    const User* user = User::instance();
-    QJsonObject header{{"fn", fn}};
-    if (withSession) {
-        header.insert("session", user->session);
-        header.insert("client_key", user->clientKey);
-        header.insert("user", user->userName);
-    }
-    body.insert("header", header);
-    return m_control->post("/api/imt", body);
-}
-
-static QString retCode(const QJsonObject& reply)
-{
-    return reply.value("header").toObject().value("ret_code").toString();
+    QVERIFY(m_env.start());
+    QVERIFY(ServiceSession::signIn(*m_env.control(), "reader"));
 }
 
 void TranslationTest::languageLists_data()
@@ -82,7 +58,7 @@ void TranslationTest::languageLists()
     QFETCH(int, sources);
     // The list needs no session.
     const QJsonObject reply = imt("support_lang", {{"type", type}, {"sort_by", "pinyin"}}, false);
-    QCOMPARE(retCode(reply), QString("succ"));
+    QCOMPARE(ServiceSession::retCode(reply), QString("succ"));
     QCOMPARE(reply.value("prefer_source_lang").toArray().at(0).toObject().value("code").toString(), QString("zh"));
     const QJsonArray pairs = reply.value("full_lang_pair").toArray();
     QCOMPARE(pairs.size(), sources);
@@ -138,7 +114,7 @@ void TranslationTest::analysis()
     QFETCH(QString, sentences);
     const QJsonObject reply =
         imt("text_analysis", {{"text", text}, {"type", "plain"}, {"normalize", QJsonObject{{"merge_broken_line", merge}}}});
-    QCOMPARE(retCode(reply), QString("succ"));
+    QCOMPARE(ServiceSession::retCode(reply), QString("succ"));
     QCOMPARE(reply.value("language").toString(), language);
     QCOMPARE(reply.value("text").toString(), analysed);
     QStringList positions;
@@ -181,7 +157,7 @@ void TranslationTest::translation()
                                                        {"type", "plain"},
                                                        {"source", QJsonObject{{"lang", source}, {"text_list", QJsonArray::fromStringList(input)}}},
                                                        {"target", QJsonObject{{"lang", target}}}});
-    QCOMPARE(retCode(reply), QString("succ"));
+    QCOMPARE(ServiceSession::retCode(reply), QString("succ"));
     QStringList got;
     for (const QJsonValue& value : reply.value("auto_translation").toArray())
         got << value.toString();
@@ -211,7 +187,7 @@ void TranslationTest::refusals()
     QFETCH(bool, withSession);
     QFETCH(QString, code);
     const QJsonObject reply = imt(fn, body, withSession);
-    QCOMPARE(retCode(reply), code);
+    QCOMPARE(ServiceSession::retCode(reply), code);
     QVERIFY(!reply.value("message").toString().isEmpty());
 }
 
@@ -223,20 +199,20 @@ void TranslationTest::historyIsStored()
     const QJsonObject value{{"user_id", "someone-else"}, {"src_lang", "en"}, {"tgt_lang", "zh"}, {"type", "text"},
                             {"human_modified", true}, {"src_text", "Hello"}, {"src_segment_list", segments},
                             {"tgt_text", QStringLiteral("你好")}, {"tgt_segment_list", QJsonArray{QJsonObject{{"start", 0}, {"len", 2}}}}};
-    const QJsonObject reply = m_control->post("/api/transtask/addTransHistory", {{"header", header}, {"value", value}});
+    const QJsonObject reply = m_env.control()->post("/api/transtask/addTransHistory", {{"header", header}, {"value", value}});
     QCOMPARE(reply.value("status").toInt(), 200);
     const QString id = reply.value("value").toObject().value("id").toString();
     QVERIFY(!id.isEmpty());
 
-    QCOMPARE(m_control->post("/api/transtask/addTransHistory", {{"value", value}}).value("error").toString(),
+    QCOMPARE(m_env.control()->post("/api/transtask/addTransHistory", {{"value", value}}).value("error").toString(),
              QString("Session-Out"));
     QJsonObject empty = value;
     empty.insert("src_text", "");
-    QCOMPARE(m_control->post("/api/transtask/addTransHistory", {{"header", header}, {"value", empty}}).value("status").toInt(), 400);
+    QCOMPARE(m_env.control()->post("/api/transtask/addTransHistory", {{"header", header}, {"value", empty}}).value("status").toInt(), 400);
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "service");
-        db.setDatabaseName(m_ref.dataDir() + "/refservice.db");
+        db.setDatabaseName(m_env.service().dataDir() + "/refservice.db");
         QVERIFY(db.open());
         QSqlQuery query(db);
         QVERIFY(query.exec("SELECT id, user_id, src_text, tgt_text, human_modified, tgt_segment_list FROM trans_history"));
@@ -254,9 +230,9 @@ void TranslationTest::historyIsStored()
 
 void TranslationTest::reportsHandlingTime()
 {
-    const QJsonObject before = m_control->get("/test/timing");
+    const QJsonObject before = m_env.control()->get("/test/timing");
     imt("support_lang", {{"type", "auto_translation"}}, false);
-    const QJsonObject after = m_control->get("/test/timing");
+    const QJsonObject after = m_env.control()->get("/test/timing");
     QCOMPARE(after.value("requests").toInt() - before.value("requests").toInt(), 1);
     QVERIFY(after.value("handling_us").toDouble() > before.value("handling_us").toDouble());
 }

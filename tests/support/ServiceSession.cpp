@@ -34,3 +34,21 @@ bool ServiceSession::signIn(RefServiceControl& control, const QString& name)
     user->logined = true;
     return true;
 }
+
+QJsonObject ServiceSession::imt(RefServiceControl& control, const QString& fn, QJsonObject body, bool withSession)
+{
+    const User* user = User::instance();
+    QJsonObject header{{"fn", fn}};
+    if (withSession) {
+        header.insert("session", user->session);
+        header.insert("client_key", user->clientKey);
+        header.insert("user", user->userName);
+    }
+    body.insert("header", header);
+    return control.post(QStringLiteral("/api/imt"), body);
+}
+
+QString ServiceSession::retCode(const QJsonObject& reply)
+{
+    return reply.value(QStringLiteral("header")).toObject().value(QStringLiteral("ret_code")).toString();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 class RefServiceControl;
@@ -10,4 +11,9 @@ class ServiceSession
 {
 public:
     static bool signIn(RefServiceControl& control, const QString& name);
+    // Posts one "/api/imt" call, with the signed-in user's header unless told not to.
+    static QJsonObject imt(RefServiceControl& control, const QString& fn, QJsonObject body,
+                           bool withSession = true);
+    // The "ret_code" in an enveloped reply's header.
+    static QString retCode(const QJsonObject& reply);
 };
