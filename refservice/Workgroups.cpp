@@ -122,6 +122,15 @@ QJsonArray Workgroups::ipList(const QString& workgroupId)
     return list;
 }
 
+Workgroups::Change Workgroups::adminChange(Call& call)
+{
+    Change change;
+    change.value = call.value().toObject();
+    change.id = str(change.value, "workgroup_id");
+    change.allowed = access(call, change.id, true, &change.group, &change.error);
+    return change;
+}
+
 EnvelopeReply Workgroups::add(Call& call)
 {
     const QVariantMap user = m_accounts.userForSession(call);
@@ -194,12 +203,11 @@ EnvelopeReply Workgroups::ips(Call& call)
 
 EnvelopeReply Workgroups::addMembers(Call& call)
 {
-    const QJsonObject v = call.value().toObject();
-    const QString id = str(v, "workgroup_id");
-    QVariantMap group;
-    EnvelopeReply error;
-    if (!access(call, id, true, &group, &error))
-        return error;
+    const Change change = adminChange(call);
+    if (!change.allowed)
+        return change.error;
+    const QJsonObject& v = change.value;
+    const QString& id = change.id;
     QStringList ids;
     for (const QString& name : userNames(v)) {
         const QVariantMap user = m_store.queryOne(QStringLiteral("SELECT id FROM users WHERE name = ?"), {name});
@@ -215,15 +223,14 @@ EnvelopeReply Workgroups::addMembers(Call& call)
 
 EnvelopeReply Workgroups::removeMembers(Call& call)
 {
-    const QJsonObject v = call.value().toObject();
-    const QString id = str(v, "workgroup_id");
-    QVariantMap group;
-    EnvelopeReply error;
-    if (!access(call, id, true, &group, &error))
-        return error;
+    const Change change = adminChange(call);
+    if (!change.allowed)
+        return change.error;
+    const QJsonObject& v = change.value;
+    const QString& id = change.id;
     for (const QString& name : userNames(v)) {
         const QVariantMap user = m_store.queryOne(QStringLiteral("SELECT id FROM users WHERE name = ?"), {name});
-        if (user.value("id").toString() == group.value("admin_user_id").toString())
+        if (user.value("id").toString() == change.group.value("admin_user_id").toString())
             return EnvelopeReply::fail(500, QStringLiteral("BadRequest"),
                                        QStringLiteral("The administrator cannot be removed"));
         m_store.exec(QStringLiteral("DELETE FROM workgroup_members WHERE workgroup_id = ? AND user_id = ?"),
@@ -234,12 +241,11 @@ EnvelopeReply Workgroups::removeMembers(Call& call)
 
 EnvelopeReply Workgroups::addIps(Call& call)
 {
-    const QJsonObject v = call.value().toObject();
-    const QString id = str(v, "workgroup_id");
-    QVariantMap group;
-    EnvelopeReply error;
-    if (!access(call, id, true, &group, &error))
-        return error;
+    const Change change = adminChange(call);
+    if (!change.allowed)
+        return change.error;
+    const QJsonObject& v = change.value;
+    const QString& id = change.id;
     const QStringList list = addresses(v);
     for (const QString& ip : list) {
         if (!isIpv4(ip))
@@ -252,12 +258,11 @@ EnvelopeReply Workgroups::addIps(Call& call)
 
 EnvelopeReply Workgroups::removeIps(Call& call)
 {
-    const QJsonObject v = call.value().toObject();
-    const QString id = str(v, "workgroup_id");
-    QVariantMap group;
-    EnvelopeReply error;
-    if (!access(call, id, true, &group, &error))
-        return error;
+    const Change change = adminChange(call);
+    if (!change.allowed)
+        return change.error;
+    const QJsonObject& v = change.value;
+    const QString& id = change.id;
     for (const QString& ip : addresses(v))
         m_store.exec(QStringLiteral("DELETE FROM workgroup_ips WHERE workgroup_id = ? AND ip = ?"), {id, ip});
     return EnvelopeReply::ok();
@@ -265,12 +270,11 @@ EnvelopeReply Workgroups::removeIps(Call& call)
 
 EnvelopeReply Workgroups::setAdmin(Call& call)
 {
-    const QJsonObject v = call.value().toObject();
-    const QString id = str(v, "workgroup_id");
-    QVariantMap group;
-    EnvelopeReply error;
-    if (!access(call, id, true, &group, &error))
-        return error;
+    const Change change = adminChange(call);
+    if (!change.allowed)
+        return change.error;
+    const QJsonObject& v = change.value;
+    const QString& id = change.id;
     const QVariantMap user = m_store.queryOne(
         QStringLiteral("SELECT u.id FROM users u JOIN workgroup_members m ON m.user_id = u.id "
                        "WHERE u.name = ? AND m.workgroup_id = ?"),

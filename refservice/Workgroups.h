@@ -33,6 +33,17 @@ private:
 
     // The workgroup when the caller may see it (admin: may change it); else an error.
     bool access(Call& call, const QString& workgroupId, bool admin, QVariantMap* group, EnvelopeReply* error);
+    // A change by the administrator: the call's value, the "workgroup_id" in it and
+    // the workgroup, or the error when the caller may not change it.
+    struct Change
+    {
+        QJsonObject value;
+        QString id;
+        QVariantMap group;
+        EnvelopeReply error;
+        bool allowed = false;
+    };
+    Change adminChange(Call& call);
     QJsonArray memberList(const QString& workgroupId);
     QJsonArray ipList(const QString& workgroupId);
     static bool isIpv4(const QString& text);
