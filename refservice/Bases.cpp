@@ -64,18 +64,6 @@ bool readPage(const Call& call, int* number, int* size)
     return *number >= 0 && *size > 0 && *size <= 1000;
 }
 
-QJsonObject pageReply(const QJsonArray& content, int number, int size, qint64 total)
-{
-    const qint64 totalPages = (total + size - 1) / size;
-    return QJsonObject{{"content", content},
-                       {"number", number},
-                       {"size", size},
-                       {"total_elements", total},
-                       {"total_pages", totalPages},
-                       {"first", number == 0},
-                       {"last", number + 1 >= totalPages}};
-}
-
 EnvelopeReply badRequest(const QString& message)
 {
     return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), message);
@@ -139,6 +127,27 @@ QVariantMap Bases::ownRepo(Kind kind, const QString& userId, const QString& repo
                             {repoId, userId, kindName(kind)});
 }
 
+QJsonObject Bases::page(const QString& rowsWhere, const QVariantList& binds, int number, int size,
+                        QJsonObject (*record)(const QVariantMap&))
+{
+    const qint64 total =
+        m_store.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM ") + rowsWhere, binds).value("n").toLongLong();
+    QJsonArray content;
+    const auto rows = m_store.query(QStringLiteral("SELECT * FROM ") + rowsWhere
+                                        + QStringLiteral(" ORDER BY created, rowid LIMIT ? OFFSET ?"),
+                                    binds + QVariantList{size, qint64(number) * size});
+    for (const QVariantMap& row : rows)
+        content.append(record(row));
+    const qint64 totalPages = (total + size - 1) / size;
+    return QJsonObject{{"content", content},
+                       {"number", number},
+                       {"size", size},
+                       {"total_elements", total},
+                       {"total_pages", totalPages},
+                       {"first", number == 0},
+                       {"last", number + 1 >= totalPages}};
+}
+
 EnvelopeReply Bases::findRepos(Kind kind, Call& call)
 {
     const QVariantMap user = m_accounts.userForSession(call);
@@ -149,19 +158,8 @@ EnvelopeReply Bases::findRepos(Kind kind, Call& call)
     if (!readPage(call, &number, &size))
         return badRequest(QStringLiteral("Invalid page"));
     // Only the session's own bases, whatever "value" names.
-    const QString userId = user.value("id").toString();
-    const qint64 total = m_store
-                             .queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM repos WHERE user_id = ? AND kind = ?"),
-                                       {userId, kindName(kind)})
-                             .value("n")
-                             .toLongLong();
-    QJsonArray content;
-    const auto rows = m_store.query(QStringLiteral("SELECT * FROM repos WHERE user_id = ? AND kind = ? "
-                                                   "ORDER BY created, rowid LIMIT ? OFFSET ?"),
-                                    {userId, kindName(kind), size, qint64(number) * size});
-    for (const QVariantMap& row : rows)
-        content.append(repoRecord(row));
-    return EnvelopeReply::ok(pageReply(content, number, size, total));
+    return EnvelopeReply::ok(page(QStringLiteral("repos WHERE user_id = ? AND kind = ?"),
+                                  {user.value("id"), kindName(kind)}, number, size, repoRecord));
 }
 
 EnvelopeReply Bases::findEntries(Kind kind, Call& call)
@@ -176,17 +174,8 @@ EnvelopeReply Bases::findEntries(Kind kind, Call& call)
     const QString repoId = call.value().toString();
     if (ownRepo(kind, user.value("id").toString(), repoId).isEmpty())
         return notFound();
-    const qint64 total =
-        m_store.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM repo_entries WHERE repo_id = ?"), {repoId})
-            .value("n")
-            .toLongLong();
-    QJsonArray content;
-    const auto rows = m_store.query(QStringLiteral("SELECT * FROM repo_entries WHERE repo_id = ? "
-                                                   "ORDER BY created, rowid LIMIT ? OFFSET ?"),
-                                    {repoId, size, qint64(number) * size});
-    for (const QVariantMap& row : rows)
-        content.append(entryRecord(row));
-    return EnvelopeReply::ok(pageReply(content, number, size, total));
+    return EnvelopeReply::ok(page(QStringLiteral("repo_entries WHERE repo_id = ?"), {repoId}, number, size,
+                                  entryRecord));
 }
 
 EnvelopeReply Bases::addRepo(Kind kind, Call& call)
