@@ -35,7 +35,6 @@ private:
     QQuickItem* find(QObject* root, const QString& name) const;
     void click(QQuickItem* item);
     void type(QQuickItem* input, const QString& text);
-    QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
 
     ServiceTestEnv m_env;
     RefServiceControl* m_control = nullptr;
@@ -86,19 +85,13 @@ void UserPageTest::type(QQuickItem* input, const QString& text)
     QVERIFY(QMetaObject::invokeMethod(input, "setValue", Q_ARG(QVariant, text)));
 }
 
-QVariantMap UserPageTest::call(const std::function<void(UserService&, RequestCallback)>& request)
-{
-    QSharedPointer<UserService> service(new UserService(nullptr));
-    return ServiceTestEnv::await([&](RequestCallback done) { request(*service, done); });
-}
-
 void UserPageTest::pageAgainstTheService()
 {
     QVERIFY(ServiceSession::signIn(*m_control, "pat"));
     QVERIFY(!m_control->addUser("quinn", "", "pw").isEmpty());
     const User* user = User::instance();
     const QString groupId =
-        call([&](UserService& s, RequestCallback cb) { s.addWorkgroup("pat's crew", "pat", user->userId, cb); })
+        ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroup("pat's crew", "pat", user->userId, cb); })
             .value("id")
             .toString();
     QVERIFY(!groupId.isEmpty());
@@ -173,7 +166,7 @@ void UserPageTest::pageAgainstTheService()
     QCOMPARE(state->retcode(), 0);
     QVERIFY(GlobalCtrl::instance()->isSessionTimerRunning());
     QVERIFY(User::instance()->isSessionEmpty() == false);
-    QVERIFY(call([](UserService& s, RequestCallback cb) { s.login("pat", "new-pat", false, cb); })
+    QVERIFY(ServiceTestEnv::awaitUser([](UserService& s, RequestCallback cb) { s.login("pat", "new-pat", false, cb); })
                 .value("$ok")
                 .toBool());
     m_window = nullptr;

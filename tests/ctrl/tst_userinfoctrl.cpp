@@ -1,4 +1,5 @@
 #include "FakeSecretStore.h"
+#include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "ctrl/Dispatch.h"
@@ -41,8 +42,6 @@ private:
     {
         return Dispatch::instance()->run(Dispatch::Ctrl_UserInfo, action, args);
     }
-    void signIn(const QString& name, const QString& password);
-    QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
     void mount();
 
     ServiceTestEnv m_env;
@@ -78,24 +77,6 @@ void UserInfoCtrlTest::cleanup()
     Dispatch::instance()->releaseController(Dispatch::Ctrl_UserInfo);
 }
 
-QVariantMap UserInfoCtrlTest::call(const std::function<void(UserService&, RequestCallback)>& request)
-{
-    QSharedPointer<UserService> service(new UserService(nullptr));
-    return ServiceTestEnv::await([&](RequestCallback done) { request(*service, done); });
-}
-
-void UserInfoCtrlTest::signIn(const QString& name, const QString& password)
-{
-    const QVariantMap login =
-        call([&](UserService& s, RequestCallback cb) { s.login(name, password, false, cb); });
-    QVERIFY(login.value("$ok").toBool());
-    User* user = User::instance();
-    user->userName = name;
-    user->userId = login.value("user_id").toString();
-    user->session = login.value("session").toString();
-    user->logined = true;
-}
-
 void UserInfoCtrlTest::mount()
 {
     QVERIFY(Dispatch::instance()->initController(Dispatch::Ctrl_UserInfo));
@@ -103,14 +84,14 @@ void UserInfoCtrlTest::mount()
 
 void UserInfoCtrlTest::mountingLoadsTheAccount()
 {
-    signIn("bob", "b0b");
+    QVERIFY(ServiceSession::signInWithService("bob", "b0b"));
     const QString bobId = User::instance()->userId;
-    const QVariantMap alpha = call([&](UserService& s, RequestCallback cb) { s.addWorkgroup("alpha", "bob", bobId, cb); });
-    const QVariantMap beta = call([&](UserService& s, RequestCallback cb) { s.addWorkgroup("beta", "bob", bobId, cb); });
+    const QVariantMap alpha = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroup("alpha", "bob", bobId, cb); });
+    const QVariantMap beta = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroup("beta", "bob", bobId, cb); });
     const QString alphaId = alpha.value("id").toString();
     const QString betaId = beta.value("id").toString();
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(alphaId, "carl", cb); }).value("$ok").toBool());
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(alphaId, "10.0.0.7", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(alphaId, "carl", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(alphaId, "10.0.0.7", cb); }).value("$ok").toBool());
     // Seen before: the administrator's details survive the reload.
     State::instance()->setWorkgroupInfo({{betaId, QVariantMap{{"adminName", "bob"}, {"adminId", bobId}, {"selfAdmin", true}}}});
     State::instance()->m_workgroupCurId = betaId;
@@ -155,7 +136,7 @@ void UserInfoCtrlTest::mountingLoadsTheAccount()
 
 void UserInfoCtrlTest::apiTokenCreatedThenRenewed()
 {
-    signIn("alice", "pa55 word");
+    QVERIFY(ServiceSession::signInWithService("alice", "pa55 word"));
     QSignalSpy tokens(State::instance(), &State::userApiTokenChange);
     mount();
     QTRY_VERIFY(tokens.count() >= 1);
@@ -178,7 +159,7 @@ void UserInfoCtrlTest::apiTokenCreatedThenRenewed()
 
 void UserInfoCtrlTest::emailBinding()
 {
-    signIn("carl", "c4rl");
+    QVERIFY(ServiceSession::signInWithService("carl", "c4rl"));
     mount();
     State* state = State::instance();
     QVERIFY(run("sendBindEmailCode", {"carl@example.org"}));
@@ -198,9 +179,9 @@ void UserInfoCtrlTest::emailBinding()
 
 void UserInfoCtrlTest::defaultBillEntity()
 {
-    signIn("bob", "b0b");
+    QVERIFY(ServiceSession::signInWithService("bob", "b0b"));
     const QString bobId = User::instance()->userId;
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroup("gamma", "bob", bobId, cb); })
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroup("gamma", "bob", bobId, cb); })
                 .value("$ok")
                 .toBool());
     mount();
@@ -219,7 +200,7 @@ void UserInfoCtrlTest::defaultBillEntity()
 
 void UserInfoCtrlTest::costRecords()
 {
-    signIn("alice", "pa55 word");
+    QVERIFY(ServiceSession::signInWithService("alice", "pa55 word"));
     for (const auto& record : {std::make_pair(20221231, 9.0), std::make_pair(20230105, 12.5),
                                std::make_pair(20230220, 1000000.0), std::make_pair(20230301, 0.1234567),
                                std::make_pair(20230302, 1.0)})
@@ -252,7 +233,7 @@ void UserInfoCtrlTest::costRecords()
 
 void UserInfoCtrlTest::costRecordSpinnerStopsAfterRelease()
 {
-    signIn("alice", "pa55 word");
+    QVERIFY(ServiceSession::signInWithService("alice", "pa55 word"));
     mount();
     State::instance()->m_userBillHistory = {QVariantMap{{"cost", 3.0}}};
     m_control->delay("/api/billingsystem/findUserCostRecord", 200);

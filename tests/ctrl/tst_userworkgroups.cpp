@@ -1,3 +1,4 @@
+#include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/UserInfoCtrl.h"
@@ -38,8 +39,6 @@ private:
     {
         return Dispatch::instance()->run(Dispatch::Ctrl_UserInfo, action, args);
     }
-    QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
-    void signIn(const QString& name);
     QString newGroup(const QString& name);
     void mountOn(const QString& group);
     QVariantMap group(const QString& id) const { return State::instance()->workgroupInfo().value(id).toMap(); }
@@ -77,7 +76,7 @@ void UserWorkgroupsTest::init()
     static int owners = 0;
     const QString owner = QStringLiteral("wanda%1").arg(++owners);
     m_ids.insert(owner, m_control->addUser(owner, "", "pw"));
-    signIn(owner);
+    QVERIFY(ServiceSession::signInWithService(owner, "pw"));
 }
 
 void UserWorkgroupsTest::cleanup()
@@ -85,27 +84,10 @@ void UserWorkgroupsTest::cleanup()
     Dispatch::instance()->releaseController(Dispatch::Ctrl_UserInfo);
 }
 
-QVariantMap UserWorkgroupsTest::call(const std::function<void(UserService&, RequestCallback)>& request)
-{
-    QSharedPointer<UserService> service(new UserService(nullptr));
-    return ServiceTestEnv::await([&](RequestCallback done) { request(*service, done); });
-}
-
-void UserWorkgroupsTest::signIn(const QString& name)
-{
-    const QVariantMap login = call([&](UserService& s, RequestCallback cb) { s.login(name, "pw", false, cb); });
-    QVERIFY(login.value("$ok").toBool());
-    User* user = User::instance();
-    user->userName = name;
-    user->userId = login.value("user_id").toString();
-    user->session = login.value("session").toString();
-    user->logined = true;
-}
-
 QString UserWorkgroupsTest::newGroup(const QString& name)
 {
     const User* user = User::instance();
-    return call([&](UserService& s, RequestCallback cb) { s.addWorkgroup(name, user->userName, user->userId, cb); })
+    return ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroup(name, user->userName, user->userId, cb); })
         .value("id")
         .toString();
 }
@@ -183,7 +165,7 @@ void UserWorkgroupsTest::createAndDelete()
     QTRY_COMPARE(state->workgroupInfo().size(), 2);
     QVERIFY(!state->workgroupInfo().contains(first));
     QCOMPARE(state->workgroupCurId(), first);
-    const QVariantMap entities = call([](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
+    const QVariantMap entities = ServiceTestEnv::awaitUser([](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
     QCOMPARE(entities.value("value").toList().size(), 2);
 
     // With the key gone, the next one created becomes current.
@@ -269,8 +251,8 @@ void UserWorkgroupsTest::removalsAskFirst()
     QFETCH(QString, question);
 
     const QString id = newGroup("removers");
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(id, "yuki", cb); }).value("$ok").toBool());
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(id, "192.168.7.7", cb); })
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(id, "yuki", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(id, "192.168.7.7", cb); })
                 .value("$ok")
                 .toBool());
     mountOn(id);
@@ -297,7 +279,7 @@ void UserWorkgroupsTest::removalsAskFirst()
 void UserWorkgroupsTest::dialogOutlivesThePage()
 {
     const QString id = newGroup("leavers");
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(id, "zoe", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(id, "zoe", cb); }).value("$ok").toBool());
     mountOn(id);
     QVERIFY(run("updateWorkgroupAdmin", {id, m_ids.value("zoe"), "zoe"}));
     QCOMPARE(lastHud().value("title").toString(), QString("确定转移管理员权限给用户「zoe」吗？"));
@@ -320,12 +302,12 @@ void UserWorkgroupsTest::administratorTransfer()
 {
     const QString id = newGroup("handover");
     for (const char* name : {"xavi", "yuki"})
-        QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(id, name, cb); }).value("$ok").toBool());
+        QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(id, name, cb); }).value("$ok").toBool());
     mountOn(id);
     State* state = State::instance();
 
     // yuki left meanwhile: the service answers false and nothing changes here.
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.rmWorkgroupMem(id, "yuki", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.rmWorkgroupMem(id, "yuki", cb); }).value("$ok").toBool());
     const QVariantMap before = group(id);
     QVERIFY(run("updateWorkgroupAdmin", {id, m_ids.value("yuki"), "yuki"}));
     answer(true);
@@ -347,7 +329,7 @@ void UserWorkgroupsTest::administratorTransfer()
         QCOMPARE(member.value("self").toBool(), member.value("name") == User::instance()->userName);
     }
     // The service agrees: the former administrator may no longer change the workgroup.
-    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(id, "1.1.1.1", cb); })
+    QVERIFY(!ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(id, "1.1.1.1", cb); })
                  .value("$ok")
                  .toBool());
 }

@@ -1,4 +1,5 @@
 #include "FakeSecretStore.h"
+#include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "platform/FakePlatform.h"
@@ -34,8 +35,6 @@ private slots:
     void helpLinksLeadToPages();
 
 private:
-    QVariantMap call(const std::function<void(UserService&, RequestCallback)>& request);
-    void signIn(const QString& name);
 
     ServiceTestEnv m_env;
     RefService& m_service = m_env.service();
@@ -50,12 +49,12 @@ void WorkgroupsTest::initTestCase()
     m_control = m_env.control();
     for (const QString name : {"ann", "ben", "cid"})
         m_ids.insert(name, m_control->addUser(name, "", "pw"));
-    signIn("ann");
+    QVERIFY(ServiceSession::signInWithService("ann", "pw"));
     const QVariantMap group =
-        call([&](UserService& s, RequestCallback cb) { s.addWorkgroup("crew", "ann", m_ids["ann"], cb); });
+        ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroup("crew", "ann", m_ids["ann"], cb); });
     QVERIFY(group.value("$ok").toBool());
     m_group = group.value("id").toString();
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(m_group, "ben", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupMem(m_group, "ben", cb); }).value("$ok").toBool());
 }
 
 void WorkgroupsTest::cleanupTestCase()
@@ -63,39 +62,22 @@ void WorkgroupsTest::cleanupTestCase()
     Platform::install(nullptr);
 }
 
-QVariantMap WorkgroupsTest::call(const std::function<void(UserService&, RequestCallback)>& request)
-{
-    QSharedPointer<UserService> service(new UserService(nullptr));
-    return ServiceTestEnv::await([&](RequestCallback done) { request(*service, done); });
-}
-
-void WorkgroupsTest::signIn(const QString& name)
-{
-    const QVariantMap login = call([&](UserService& s, RequestCallback cb) { s.login(name, "pw", false, cb); });
-    QVERIFY(login.value("$ok").toBool());
-    User* user = User::instance();
-    user->userName = name;
-    user->userId = login.value("user_id").toString();
-    user->session = login.value("session").toString();
-    user->logined = true;
-}
-
 void WorkgroupsTest::onlyTheAdministratorChangesAWorkgroup()
 {
-    signIn("ben");
-    const QVariantMap info = call([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
+    QVERIFY(ServiceSession::signInWithService("ben", "pw"));
+    const QVariantMap info = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
     QVERIFY(info.value("$ok").toBool());
     QCOMPARE(info.value("admin_user_name").toString(), QString("ann"));
     QCOMPARE(info.value("member_list").toList().size(), 2);
-    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(m_group, "1.2.3.4", cb); }).value("$ok").toBool());
-    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.rmWorkgroup(m_group, cb); }).value("$ok").toBool());
+    QVERIFY(!ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(m_group, "1.2.3.4", cb); }).value("$ok").toBool());
+    QVERIFY(!ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.rmWorkgroup(m_group, cb); }).value("$ok").toBool());
 
-    signIn("cid");
-    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); }).value("$ok").toBool());
-    const QVariantMap entities = call([&](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
+    QVERIFY(ServiceSession::signInWithService("cid", "pw"));
+    QVERIFY(!ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); }).value("$ok").toBool());
+    const QVariantMap entities = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
     QCOMPARE(entities.value("value").toList().size(), 1);
     QCOMPARE(entities.value("value").toList().first().toMap().value("entity_type").toString(), QString("user"));
-    signIn("ann");
+    QVERIFY(ServiceSession::signInWithService("ann", "pw"));
 }
 
 void WorkgroupsTest::addressesAndMembersAreChecked_data()
@@ -116,7 +98,7 @@ void WorkgroupsTest::addressesAndMembersAreChecked()
     QFETCH(QString, kind);
     QFETCH(QString, value);
     QFETCH(bool, ok);
-    const QVariantMap reply = call([&](UserService& s, RequestCallback cb) {
+    const QVariantMap reply = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) {
         if (kind == "ip")
             s.addWorkgroupIP(m_group, value, cb);
         else
@@ -126,7 +108,7 @@ void WorkgroupsTest::addressesAndMembersAreChecked()
     // A refusal says what it refused.
     if (!ok)
         QVERIFY2(reply.value("message").toString().contains(value), qPrintable(reply.value("message").toString()));
-    const QVariantMap info = call([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
+    const QVariantMap info = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
     if (kind == "ip") {
         QCOMPARE(info.value("ip_list").toList().contains(value), ok);
     } else {
@@ -139,19 +121,19 @@ void WorkgroupsTest::addressesAndMembersAreChecked()
 
 void WorkgroupsTest::administratorTransfer()
 {
-    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.checkExistByName("ben", cb); }).value("value").toBool(), true);
-    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.checkExistByName("nobody", cb); }).value("value").toBool(), false);
+    QCOMPARE(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.checkExistByName("ben", cb); }).value("value").toBool(), true);
+    QCOMPARE(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.checkExistByName("nobody", cb); }).value("value").toBool(), false);
     // Not a member: refused with false.
-    signIn("ann");
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.rmWorkgroupMem(m_group, "cid", cb); }).value("$ok").toBool());
-    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.updateWorkgroupAdmin(m_group, "cid", cb); }).value("value").toBool(), false);
-    QCOMPARE(call([&](UserService& s, RequestCallback cb) { s.updateWorkgroupAdmin(m_group, "ben", cb); }).value("value").toBool(), true);
+    QVERIFY(ServiceSession::signInWithService("ann", "pw"));
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.rmWorkgroupMem(m_group, "cid", cb); }).value("$ok").toBool());
+    QCOMPARE(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.updateWorkgroupAdmin(m_group, "cid", cb); }).value("value").toBool(), false);
+    QCOMPARE(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.updateWorkgroupAdmin(m_group, "ben", cb); }).value("value").toBool(), true);
     // The former administrator may no longer change it; the new one may.
-    QVERIFY(!call([&](UserService& s, RequestCallback cb) { s.rmWorkgroupIP(m_group, "192.168.0.1", cb); }).value("$ok").toBool());
-    signIn("ben");
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.rmWorkgroupIP(m_group, "192.168.0.1", cb); }).value("$ok").toBool());
-    QVERIFY(call([&](UserService& s, RequestCallback cb) { s.rmWorkgroup(m_group, cb); }).value("$ok").toBool());
-    const QVariantMap entities = call([&](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
+    QVERIFY(!ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.rmWorkgroupIP(m_group, "192.168.0.1", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceSession::signInWithService("ben", "pw"));
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.rmWorkgroupIP(m_group, "192.168.0.1", cb); }).value("$ok").toBool());
+    QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.rmWorkgroup(m_group, cb); }).value("$ok").toBool());
+    const QVariantMap entities = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
     QCOMPARE(entities.value("value").toList().size(), 1);
 }
 

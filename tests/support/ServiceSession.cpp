@@ -1,6 +1,8 @@
 #include "ServiceSession.h"
 
 #include "RefServiceControl.h"
+#include "ServiceTestEnv.h"
+#include "service/UserService.h"
 #include "state/User.h"
 #include "util/AppConfig.h"
 #include "util/JsonUtil.h"
@@ -31,6 +33,20 @@ bool ServiceSession::signIn(RefServiceControl& control, const QString& name)
     user->userId = value.value(QStringLiteral("user_id")).toString();
     user->userName = value.value(QStringLiteral("user_name")).toString();
     user->session = value.value(QStringLiteral("session")).toString();
+    user->logined = true;
+    return true;
+}
+
+bool ServiceSession::signInWithService(const QString& name, const QString& password)
+{
+    const QVariantMap login = ServiceTestEnv::awaitUser(
+        [&](UserService& s, RequestCallback cb) { s.login(name, password, false, cb); });
+    if (!login.value("$ok").toBool())
+        return false;
+    User* user = User::instance();
+    user->userName = name;
+    user->userId = login.value("user_id").toString();
+    user->session = login.value("session").toString();
     user->logined = true;
     return true;
 }

@@ -11,6 +11,8 @@ class ServiceSession
 {
 public:
     static bool signIn(RefServiceControl& control, const QString& name);
+    // Signs an existing account in through the client's own UserService.
+    static bool signInWithService(const QString& name, const QString& password);
     // Posts one "/api/imt" call, with the signed-in user's header unless told not to.
     static QJsonObject imt(RefServiceControl& control, const QString& fn, QJsonObject body,
                            bool withSession = true);

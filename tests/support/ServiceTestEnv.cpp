@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/FakePlatform.h"
+#include "service/UserService.h"
 #include "state/User.h"
 
 bool ServiceTestEnv::start()
@@ -37,4 +38,10 @@ QVariantMap ServiceTestEnv::await(const std::function<void(RequestCallback)>& ca
     if (!QTest::qWaitFor([&]() { return done; }, timeoutMs))
         result.insert("$timeout", true);
     return result;
+}
+
+QVariantMap ServiceTestEnv::awaitUser(const std::function<void(UserService&, RequestCallback)>& request)
+{
+    QSharedPointer<UserService> service(new UserService(nullptr));
+    return await([&](RequestCallback done) { request(*service, done); });
 }

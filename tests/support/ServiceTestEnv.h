@@ -12,6 +12,8 @@
 #include "TestSandbox.h"
 #include "service/RequestCallback.h"
 
+class UserService;
+
 // What every test against the reference service needs: its own profile, the fake
 // platform, a running service with the client's addresses pointed at it, the test
 // controls and a fake secret store behind User.
@@ -28,6 +30,8 @@ public:
     // the success flag; "$timeout" is set when no answer came.
     static QVariantMap await(const std::function<void(RequestCallback)>& call,
                              int timeoutMs = 10000);
+    // The same for one call on a fresh UserService.
+    static QVariantMap awaitUser(const std::function<void(UserService&, RequestCallback)>& request);
 
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
