@@ -15,13 +15,6 @@ constexpr qint64 SessionLifetimeSecs = 7 * 24 * 3600;
 constexpr qint64 VerifyCodeLifetimeSecs = 600;
 constexpr qint64 ClockSkewMs = 10 * 60 * 1000;
 
-QString randomHex(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(data.data()), bytes / 4);
-    return QString::fromLatin1(data.toHex());
-}
-
 qint64 nowSecs()
 {
     return QDateTime::currentSecsSinceEpoch();

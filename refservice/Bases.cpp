@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <algorithm>
 
 namespace {
@@ -23,27 +22,14 @@ QString kindName(Bases::Kind kind)
     return kind == Bases::Term ? QStringLiteral("term") : QStringLiteral("sentence");
 }
 
-QString newId()
-{
-    QByteArray data(12, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(data.data()), 3);
-    return QString::fromLatin1(data.toHex());
-}
-
 // Languages go out as lower-cased English names, which the client resolves to codes.
-QString languageName(const QString& code)
-{
-    const Languages::Language* language = Languages::find(code);
-    return language ? language->engName.toLower() : code;
-}
-
 QJsonObject repoRecord(const QVariantMap& row)
 {
     return QJsonObject{
         {"id", row.value("id").toString()},
         {"name", row.value("name").toString()},
-        {"src_lang", languageName(row.value("src_lang").toString())},
-        {"tgt_lang", languageName(row.value("tgt_lang").toString())},
+        {"src_lang", Languages::lowerEnglishName(row.value("src_lang").toString())},
+        {"tgt_lang", Languages::lowerEnglishName(row.value("tgt_lang").toString())},
         {"reversible", row.value("reversible").toInt() != 0},
         {"create_time",
          QDateTime::fromMSecsSinceEpoch(row.value("created").toLongLong()).toString("yyyy-MM-dd HH:mm:ss.zzz")}};
@@ -127,27 +113,6 @@ QVariantMap Bases::ownRepo(Kind kind, const QString& userId, const QString& repo
                             {repoId, userId, kindName(kind)});
 }
 
-QJsonObject Bases::page(const QString& rowsWhere, const QVariantList& binds, int number, int size,
-                        QJsonObject (*record)(const QVariantMap&))
-{
-    const qint64 total =
-        m_store.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM ") + rowsWhere, binds).value("n").toLongLong();
-    QJsonArray content;
-    const auto rows = m_store.query(QStringLiteral("SELECT * FROM ") + rowsWhere
-                                        + QStringLiteral(" ORDER BY created, rowid LIMIT ? OFFSET ?"),
-                                    binds + QVariantList{size, qint64(number) * size});
-    for (const QVariantMap& row : rows)
-        content.append(record(row));
-    const qint64 totalPages = (total + size - 1) / size;
-    return QJsonObject{{"content", content},
-                       {"number", number},
-                       {"size", size},
-                       {"total_elements", total},
-                       {"total_pages", totalPages},
-                       {"first", number == 0},
-                       {"last", number + 1 >= totalPages}};
-}
-
 EnvelopeReply Bases::findRepos(Kind kind, Call& call)
 {
     const QVariantMap user = m_accounts.userForSession(call);
@@ -158,8 +123,13 @@ EnvelopeReply Bases::findRepos(Kind kind, Call& call)
     if (!readPage(call, &number, &size))
         return badRequest(QStringLiteral("Invalid page"));
     // Only the session's own bases, whatever "value" names.
-    return EnvelopeReply::ok(page(QStringLiteral("repos WHERE user_id = ? AND kind = ?"),
-                                  {user.value("id"), kindName(kind)}, number, size, repoRecord));
+    qint64 total = 0;
+    QJsonArray content;
+    for (const QVariantMap& row : m_store.page(QStringLiteral("*"), QStringLiteral("repos WHERE user_id = ? AND kind = ?"),
+                                               QStringLiteral("created, rowid"), {user.value("id"), kindName(kind)},
+                                               number, size, &total))
+        content.append(repoRecord(row));
+    return EnvelopeReply::ok(pageObject(content, number, size, total, false));
 }
 
 EnvelopeReply Bases::findEntries(Kind kind, Call& call)
@@ -174,8 +144,12 @@ EnvelopeReply Bases::findEntries(Kind kind, Call& call)
     const QString repoId = call.value().toString();
     if (ownRepo(kind, user.value("id").toString(), repoId).isEmpty())
         return notFound();
-    return EnvelopeReply::ok(page(QStringLiteral("repo_entries WHERE repo_id = ?"), {repoId}, number, size,
-                                  entryRecord));
+    qint64 total = 0;
+    QJsonArray content;
+    for (const QVariantMap& row : m_store.page(QStringLiteral("*"), QStringLiteral("repo_entries WHERE repo_id = ?"),
+                                               QStringLiteral("created, rowid"), {repoId}, number, size, &total))
+        content.append(entryRecord(row));
+    return EnvelopeReply::ok(pageObject(content, number, size, total, false));
 }
 
 EnvelopeReply Bases::addRepo(Kind kind, Call& call)
@@ -192,7 +166,7 @@ EnvelopeReply Bases::addRepo(Kind kind, Call& call)
     if (!Languages::find(source) || !Languages::find(target))
         return badRequest(QStringLiteral("Unsupported language pair %1-%2").arg(source, target));
     // The base belongs to whoever the session names, whatever "user_id" says.
-    const QVariantMap row{{"id", newId()},
+    const QVariantMap row{{"id", randomHex(12)},
                           {"name", name},
                           {"src_lang", source},
                           {"tgt_lang", target},
@@ -236,7 +210,7 @@ EnvelopeReply Bases::addEntry(Kind kind, Call& call)
     EnvelopeReply refusal;
     if (!readEntry(kind, call, &entry, &refusal))
         return refusal;
-    const QVariantMap row{{"id", newId()}, {"source", entry.source}, {"target", entry.target}};
+    const QVariantMap row{{"id", randomHex(12)}, {"source", entry.source}, {"target", entry.target}};
     m_store.exec(QStringLiteral("INSERT INTO repo_entries (id, repo_id, source, target, created) VALUES (?, ?, ?, ?, ?)"),
                  {row.value("id"), entry.repoId, entry.source, entry.target, QDateTime::currentMSecsSinceEpoch()});
     return EnvelopeReply::ok(entryRecord(row));

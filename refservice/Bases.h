@@ -47,10 +47,6 @@ private:
 
     // The caller's base of that kind, or an empty map.
     QVariantMap ownRepo(Kind kind, const QString& userId, const QString& repoId);
-    // One page of the rows of "<table> WHERE ...", oldest first, in the paging reply's
-    // shape; the table and condition are ours, only the binds come from the call.
-    QJsonObject page(const QString& rowsWhere, const QVariantList& binds, int number, int size,
-                     QJsonObject (*record)(const QVariantMap&));
 
     struct Entry
     {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -51,9 +53,31 @@ struct EnvelopeReply
     }
 };
 
+// `bytes` random bytes from the system's generator, as hex (bytes: a multiple of 4).
+inline QString randomHex(int bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(data.data()), bytes / 4);
+    return QString::fromLatin1(data.toHex());
+}
+
 inline QString sha256Hex(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// A page of a listing in the reply's shape. The history listing names its totals in
+// camel case, the base listings with underscores.
+inline QJsonObject pageObject(const QJsonArray& content, int number, int size, qint64 total, bool camelCase)
+{
+    const qint64 totalPages = (total + size - 1) / size;
+    return QJsonObject{{QStringLiteral("content"), content},
+                       {QStringLiteral("number"), number},
+                       {QStringLiteral("size"), size},
+                       {camelCase ? QStringLiteral("totalElements") : QStringLiteral("total_elements"), total},
+                       {camelCase ? QStringLiteral("totalPages") : QStringLiteral("total_pages"), totalPages},
+                       {QStringLiteral("first"), number == 0},
+                       {QStringLiteral("last"), qint64(number) + 1 >= totalPages}};
 }
 
 // Splits "a=1&b=2" the way a form or query is encoded ("+" is a space).

@@ -2,6 +2,7 @@
 
 #include "TextEngine.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -18,26 +19,32 @@ bool isCjk(QChar c)
     return (u >= 0x4e00 && u <= 0x9fff) || (u >= 0x3040 && u <= 0x30ff) || (u >= 0xac00 && u <= 0xd7af);
 }
 
-QString unescapeXml(QString text)
+// One pass, so that an escaped ampersand ("&#38;lt;") stays the text "&lt;".
+QString unescapeXml(const QString& text)
 {
-    static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
+    static const QRegularExpression entity(QStringLiteral("&(?:#x([0-9a-fA-F]+)|#([0-9]+)|(lt|gt|quot|apos|amp));"));
+    static const QMap<QString, QString> named{{QStringLiteral("lt"), QStringLiteral("<")},
+                                              {QStringLiteral("gt"), QStringLiteral(">")},
+                                              {QStringLiteral("quot"), QStringLiteral("\"")},
+                                              {QStringLiteral("apos"), QStringLiteral("'")},
+                                              {QStringLiteral("amp"), QStringLiteral("&")}};
     QString out;
     int last = 0;
-    auto it = numeric.globalMatch(text);
+    auto it = entity.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         out += text.mid(last, m.capturedStart() - last);
-        bool ok = false;
-        const uint code = m.captured(2).toUInt(&ok, m.captured(1).isEmpty() ? 10 : 16);
-        out += ok ? QString::fromUcs4(&code, 1) : m.captured();
+        if (!m.captured(3).isEmpty()) {
+            out += named.value(m.captured(3));
+        } else {
+            bool ok = false;
+            const bool hex = !m.captured(1).isEmpty();
+            const uint code = (hex ? m.captured(1) : m.captured(2)).toUInt(&ok, hex ? 16 : 10);
+            out += ok ? QString::fromUcs4(&code, 1) : m.captured();
+        }
         last = m.capturedEnd();
     }
     out += text.mid(last);
-    out.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    out.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    out.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    out.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    out.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return out;
 }
 
@@ -215,9 +222,10 @@ bool translatePackage(const QString& type, const QByteArray& content, const QStr
     std::list<QByteArray> replaced;
     int parts = 0;
     const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
+    const auto wanted = packageParts(type);
     for (zip_int64_t i = 0; i < entries; ++i) {
         const QString name = QString::fromUtf8(zip_get_name(zip.get(), i, 0));
-        for (const PackagePart& part : packageParts(type)) {
+        for (const PackagePart& part : wanted) {
             if (!part.name.match(name).hasMatch())
                 continue;
             QByteArray data;

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QRandomGenerator>
 
 namespace {
 
@@ -66,13 +65,6 @@ QString targetTypeFor(const QString& type)
 QString timeText(qint64 msecs)
 {
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
-QString newId()
-{
-    QByteArray data(12, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(data.data()), 3);
-    return QString::fromLatin1(data.toHex());
 }
 
 [[noreturn]] void fail(const QString& code, const QString& message)
@@ -170,7 +162,7 @@ QJsonObject Documents::submit(Call& call, const QString& userId)
     if (!error.isEmpty())
         result.clear();
 
-    const QString id = newId();
+    const QString id = randomHex(12);
     m_store.exec(QStringLiteral("INSERT INTO documents (id, user_id, file_name, source_type, target_type, "
                                 "source_lang, target_lang, word_count, char_count, created, step_ms, error, result) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -94,3 +94,9 @@ bool Languages::supportLang(const QString& type, QJsonObject* reply)
     reply->insert("full_lang_pair", pairs);
     return true;
 }
+
+QString Languages::lowerEnglishName(const QString& code)
+{
+    const Language* language = find(code);
+    return language ? language->engName.toLower() : code;
+}

@@ -20,6 +20,9 @@ public:
     static const QVector<Language>& all();
     static const Language* find(const QString& code);
     static bool spaced(const QString& code);
+    // The lower-cased English name by which the client looks a language up in
+    // history and bases; an unknown code stands for itself.
+    static QString lowerEnglishName(const QString& code);
 
     // The members "prefer_source_lang" and "full_lang_pair" for a list type
     // ("auto_translation", "dynamic_suggestion", "auto_translation_file"); false for an

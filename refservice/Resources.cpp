@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QVersionNumber>
 
 namespace {
 
@@ -44,7 +46,12 @@ void Resources::install(Router& router)
 EnvelopeReply Resources::checkVersion(Call& call)
 {
     const QJsonObject value = call.value().toObject();
-    if (m_version.isEmpty() || value.value(QStringLiteral("old_version")).toString() == m_version)
+    // Only a newer version is offered ("Alpha0.8.14(20230105)" is 0.8.14).
+    const auto number = [](const QString& version) {
+        static const QRegularExpression dotted(QStringLiteral("\\d+(?:\\.\\d+)*"));
+        return QVersionNumber::fromString(dotted.match(version).captured());
+    };
+    if (m_version.isEmpty() || number(m_version) <= number(value.value(QStringLiteral("old_version")).toString()))
         return EnvelopeReply::ok();
     const qint64 requestTime = value.value(QStringLiteral("request_time")).toVariant().toLongLong();
     const qint64 responseTime = QDateTime::currentSecsSinceEpoch();

@@ -109,10 +109,13 @@ void Router::install(httplib::Server& server)
     server.Post(".*", [handler](const httplib::Request& request, httplib::Response& response,
                                 const httplib::ContentReader& reader) {
         httplib::Request withBody = request;
-        reader([&withBody](const char* data, size_t length) {
-            withBody.body.append(data, length);
-            return true;
-        });
+        // A body that could not be read whole (too large, or the peer went away) keeps
+        // the library's error status: no route runs on part of it.
+        if (!reader([&withBody](const char* data, size_t length) {
+                withBody.body.append(data, length);
+                return true;
+            }))
+            return;
         handler(withBody, response);
     });
 }

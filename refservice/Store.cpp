@@ -141,3 +141,11 @@ int Store::changes() const
 {
     return sqlite3_changes(m_db);
 }
+
+QList<QVariantMap> Store::page(const QString& columns, const QString& fromWhere, const QString& orderBy,
+                               const QVariantList& binds, int number, int size, qint64* total)
+{
+    *total = queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM ") + fromWhere, binds).value("n").toLongLong();
+    return query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT ? OFFSET ?").arg(columns, fromWhere, orderBy),
+                 binds + QVariantList{size, qint64(number) * size});
+}

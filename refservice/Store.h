@@ -24,6 +24,11 @@ public:
     QList<QVariantMap> query(const QString& sql, const QVariantList& binds = {});
     QVariantMap queryOne(const QString& sql, const QVariantList& binds = {});
     bool exec(const QString& sql, const QVariantList& binds = {});
+    // Page `number` (of `size` rows) of "SELECT <columns> FROM <fromWhere> ORDER BY
+    // <orderBy>", and in `total` the count of all its rows. The clauses are ours; only
+    // the binds come from outside.
+    QList<QVariantMap> page(const QString& columns, const QString& fromWhere, const QString& orderBy,
+                            const QVariantList& binds, int number, int size, qint64* total);
     // Runs several statements with no parameters (schema set-up).
     bool execScript(const QString& sql);
     qint64 lastInsertId() const;

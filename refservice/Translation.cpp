@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QUuid>
 
 namespace {
@@ -23,19 +22,12 @@ QJsonObject answer(const QString& retCode, const QString& message, const QJsonOb
     return object;
 }
 
-// The client looks history languages up by their lower-cased English names.
-QString languageName(const QString& code)
-{
-    const Languages::Language* language = Languages::find(code);
-    return language ? language->engName.toLower() : code;
-}
-
 QJsonObject historyEntry(const QVariantMap& row)
 {
     return QJsonObject{{"id", row.value("id").toString()},
                        {"user_id", row.value("user_id").toString()},
-                       {"src_lang", languageName(row.value("src_lang").toString())},
-                       {"tgt_lang", languageName(row.value("tgt_lang").toString())},
+                       {"src_lang", Languages::lowerEnglishName(row.value("src_lang").toString())},
+                       {"tgt_lang", Languages::lowerEnglishName(row.value("tgt_lang").toString())},
                        {"type", row.value("type").toString()},
                        {"human_modified", row.value("human_modified").toInt() != 0},
                        {"src_text", row.value("src_text").toString()},
@@ -45,13 +37,6 @@ QJsonObject historyEntry(const QVariantMap& row)
 
 const QString HistoryColumns = QStringLiteral(
     "id, user_id, src_lang, tgt_lang, type, human_modified, src_text, tgt_text, created");
-
-QString newId()
-{
-    QByteArray data(12, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(data.data()), 3);
-    return QString::fromLatin1(data.toHex());
-}
 
 } // namespace
 
@@ -154,7 +139,7 @@ EnvelopeReply Translation::addTransHistory(Call& call)
     auto listText = [&v](const char* key) {
         return QString::fromUtf8(QJsonDocument(v.value(QLatin1String(key)).toArray()).toJson(QJsonDocument::Compact));
     };
-    const QString id = newId();
+    const QString id = randomHex(12);
     const qint64 created = QDateTime::currentMSecsSinceEpoch();
     m_store.exec(QStringLiteral("INSERT INTO trans_history (id, user_id, src_lang, tgt_lang, type, human_modified, "
                                 "src_text, src_segment_list, tgt_text, tgt_segment_list, created) "
@@ -185,27 +170,15 @@ EnvelopeReply Translation::findTransHistoryByPage(Call& call)
     if (number < 0 || size <= 0 || size > 1000)
         return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), QStringLiteral("Invalid page"));
     // Only the session's own entries, whatever "value" names.
-    const QString userId = user.value("id").toString();
-    const qint64 total =
-        m_store.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM trans_history WHERE user_id = ?"), {userId})
-            .value("n")
-            .toLongLong();
-    QJsonArray content;
+    qint64 total = 0;
     // Newest first; the rowid breaks ties between entries of the same millisecond.
-    const auto rows = m_store.query(QStringLiteral("SELECT %1 FROM trans_history WHERE user_id = ? "
-                                                   "ORDER BY created DESC, rowid DESC LIMIT ? OFFSET ?")
-                                        .arg(HistoryColumns),
-                                    {userId, size, qint64(number) * size});
+    const auto rows = m_store.page(HistoryColumns, QStringLiteral("trans_history WHERE user_id = ?"),
+                                   QStringLiteral("created DESC, rowid DESC"), {user.value("id")}, number, size,
+                                   &total);
+    QJsonArray content;
     for (const QVariantMap& row : rows)
         content.append(historyEntry(row));
-    const qint64 totalPages = (total + size - 1) / size;
-    return EnvelopeReply::ok(QJsonObject{{"content", content},
-                                         {"number", number},
-                                         {"size", size},
-                                         {"totalElements", total},
-                                         {"totalPages", totalPages},
-                                         {"first", number == 0},
-                                         {"last", qint64(number) + 1 >= totalPages}});
+    return EnvelopeReply::ok(pageObject(content, number, size, total, true));
 }
 
 EnvelopeReply Translation::fetchTransHistory(Call& call)

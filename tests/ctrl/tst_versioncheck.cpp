@@ -93,6 +93,7 @@ void VersionCheckTest::serviceAnswers_data()
     QTest::newRow("newer version, code in lower case") << "9.9.9" << false << true << false;
     QTest::newRow("newer version, code over other fields") << "9.9.9" << true << false << false;
     QTest::newRow("nothing newer") << "" << false << true << true;
+    QTest::newRow("only an older version") << "0.0.1" << false << true << true;
 }
 
 void VersionCheckTest::serviceAnswers()

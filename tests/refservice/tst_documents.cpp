@@ -128,6 +128,8 @@ void DocumentsTest::textFormats_data()
     QTest::newRow("xml text with entities")
         << "xml" << "<?xml version=\"1.0\"?><a x=\"cat\"><b>cat &amp; dog</b><!-- dog --></a>"
         << "<?xml version=\"1.0\"?><a x=\"cat\"><b>猫&amp;狗</b><!-- dog --></a>" << 2 << 7;
+    // An escaped ampersand before a name is the text "&lt;", not a "<".
+    QTest::newRow("xml escaped ampersand") << "xml" << "<a>cat &#38;lt; dog</a>" << "<a>猫&amp;lt； 狗</a>" << 3 << 10;
 }
 
 void DocumentsTest::textFormats()
