@@ -318,10 +318,12 @@ QJsonObject Suggestions::dynamicSuggestion(Call& call) const
     checkPair(source, target);
 
     const QString typing = targetSide.value("text_typing").toString();
-    const int caret = qBound(0, targetSide.value("caret_pos").toInt(typing.size()), typing.size());
-    const int editing = qBound(0, targetSide.value("editing_segment_pos").toInt(caret), caret);
-    if (targetSide.value("caret_pos").toInt() < targetSide.value("editing_segment_pos").toInt())
+    const int caretAsSent = targetSide.value("caret_pos").toInt(typing.size());
+    const int editingAsSent = targetSide.value("editing_segment_pos").toInt(caretAsSent);
+    if (caretAsSent < editingAsSent)
         throw Translation::Failure{QStringLiteral("InvalidParam"), QStringLiteral("The caret lies before the segment")};
+    const int caret = qBound(0, caretAsSent, typing.size());
+    const int editing = qBound(0, editingAsSent, caret);
     QString translation = targetSide.value("text").toString();
     if (translation.trimmed().isEmpty())
         translation = TextEngine::translate(sourceText, source, target);
