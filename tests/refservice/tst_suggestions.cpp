@@ -28,6 +28,7 @@ private slots:
     void capitalisedFragment();
     void refusals_data();
     void refusals();
+    void missingCaretIsTheTextEnd();
 
 private:
     QJsonObject imt(const QString& fn, QJsonObject body, bool withSession = true)
@@ -333,4 +334,14 @@ void SuggestionsTest::refusals()
 }
 
 QTEST_MAIN(SuggestionsTest)
+// Without "caret_pos" the caret stands at the end of the typed text, after any segment.
+void SuggestionsTest::missingCaretIsTheTextEnd()
+{
+    const QJsonObject reply =
+        imt("dynamic_suggestion",
+            {{"source", QJsonObject{{"lang", "zh"}, {"text", "x"}}},
+             {"target", QJsonObject{{"lang", "en"}, {"text_typing", "abc"}, {"editing_segment_pos", 3}, {"text", "abc"}}}});
+    QCOMPARE(ServiceSession::retCode(reply), QString("succ"));
+}
+
 #include "tst_suggestions.moc"
