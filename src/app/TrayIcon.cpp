@@ -36,8 +36,3 @@ void TrayIcon::createAfterFirstFrame(QWindow* window, QObject* parent)
             new TrayIcon(owner);
     }, Qt::QueuedConnection);
 }
-
-bool TrayIcon::isVisible() const
-{
-    return m_icon->isVisible();
-}

@@ -18,8 +18,6 @@ public:
     // need not wait for: made once a Qt Quick window has drawn it (at once otherwise).
     static void createAfterFirstFrame(QWindow* window, QObject* parent);
 
-    bool isVisible() const;
-
 private:
     QSystemTrayIcon* m_icon;
 };

@@ -1,5 +1,7 @@
 #include "CrashHandler.h"
 
+#include "crash/CrashIo.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -100,17 +102,8 @@ public:
     }
     void flush()
     {
-        size_t done = 0;
-        while (done < m_used) {
-            const ssize_t n = ::write(m_fd, m_buffer + done, m_used - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                m_ok = false;
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
+        if (!CrashIo::writeAll(m_fd, m_buffer, m_used))
+            m_ok = false;
         m_used = 0;
     }
 
@@ -404,9 +397,7 @@ CrashHandler::CrashHandler(const QString& dumpPath, Callback callback, void* con
     : m_dumpPath(dumpPath)
 {
     const QByteArray path = QFile::encodeName(dumpPath);
-    const size_t length = std::min(static_cast<size_t>(path.size()), sizeof(g_dumpPath) - 1);
-    memcpy(g_dumpPath, path.constData(), length);
-    g_dumpPath[length] = '\0';
+    CrashIo::copyPath(g_dumpPath, sizeof(g_dumpPath), path.constData(), static_cast<size_t>(path.size()));
     g_callback = callback;
     g_context = context;
 }

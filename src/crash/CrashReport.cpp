@@ -1,6 +1,7 @@
 #include "CrashReport.h"
 
 #include "crash/CrashHandler.h"
+#include "crash/CrashIo.h"
 #include "platform/OSXUtil.h"
 #include "storage/QuickStorage.h"
 #include "util/JsonUtil.h"
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -36,28 +36,6 @@ HistoryBuffer g_history[2] = {{"[]", 2}, {"[]", 2}};
 std::atomic<int> g_historyIndex{0};
 char g_recordPath[PATH_MAX];
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void copyPath(char* target, size_t capacity, const QString& path)
-{
-    const QByteArray bytes = QFile::encodeName(path);
-    const size_t length = std::min(static_cast<size_t>(bytes.size()), capacity - 1);
-    memcpy(target, bytes.constData(), length);
-    target[length] = '\0';
-}
-
 } // namespace
 
 QString CrashReport::crashFolder()
@@ -77,7 +55,8 @@ void CrashReport::installBreakpad()
         QDir().mkpath(path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    copyPath(g_recordPath, sizeof(g_recordPath), recordPath());
+    const QByteArray record = QFile::encodeName(recordPath());
+    CrashIo::copyPath(g_recordPath, sizeof(g_recordPath), record.constData(), static_cast<size_t>(record.size()));
     LogUtil::log("installBreakpad-path: %1", path);
     CrashHandler::install(path, &CrashReport::crashCallback, nullptr);
 }
@@ -103,8 +82,8 @@ bool CrashReport::crashCallback(const char* dumpPath, void*)
     if (fd < 0)
         return false;
     const HistoryBuffer& history = g_history[g_historyIndex.load()];
-    const bool ok = writeAll(fd, dumpPath, strlen(dumpPath)) && writeAll(fd, "\n", 1)
-        && writeAll(fd, history.text, history.length) && writeAll(fd, "\n", 1);
+    const bool ok = CrashIo::writeAll(fd, dumpPath, strlen(dumpPath)) && CrashIo::writeAll(fd, "\n", 1)
+        && CrashIo::writeAll(fd, history.text, history.length) && CrashIo::writeAll(fd, "\n", 1);
     ::close(fd);
     return ok;
 }

@@ -380,7 +380,7 @@ void CopyTransCtrl::makePanelWindow(bool isTrigger)
                                                                     : WindowState::CopyTransDetail);
     if (!window)
         return;
-    auto* panel = new OSXCopyTransWindow(window->winId(), isTrigger);
+    auto* panel = new OSXCopyTransWindow(window, isTrigger);
     if (isTrigger)
         m_triggerPanel = panel;
     else

@@ -16,25 +16,12 @@ const QColor TriggerHoverColor(98, 141, 230);
 // The detail window's drag strip: its top 32 units, less the close button's 32.
 constexpr int StripHeight = 32;
 constexpr int StripSkip = 32;
-
-QWindow* windowOf(WId view)
-{
-    const QWindowList windows = QGuiApplication::allWindows();
-    for (QWindow* window : windows) {
-        // Only windows that already have a native window can carry this id; asking
-        // the others would create one.
-        if (window->handle() && window->winId() == view)
-            return window;
-    }
-    return nullptr;
-}
 }
 
-OSXCopyTransWindow::OSXCopyTransWindow(WId view, bool isTrigger)
+OSXCopyTransWindow::OSXCopyTransWindow(QWindow* window, bool isTrigger)
     : QObject(nullptr)
     , m_isTrigger(isTrigger)
 {
-    QWindow* window = windowOf(view);
     const QVariantMap data = State::instance()->copyTransData();
     const int x = data.value("x").toInt();
     const int y = data.value("y").toInt();
@@ -43,17 +30,17 @@ OSXCopyTransWindow::OSXCopyTransWindow(WId view, bool isTrigger)
     const int posiXoff = CopyTransRules::triggerOffset(data.value("posiXoff"));
     const int posiYoff = CopyTransRules::triggerOffset(data.value("posiYoff"));
 
-    m_xOff = posiXoff;
-    m_yOff = posiYoff;
+    int xOff = posiXoff;
+    int yOff = posiYoff;
     if (posi == QLatin1String("rightbottom")) {
-        m_yOff = -posiYoff - m_height;
+        yOff = -posiYoff - m_height;
     } else if (posi == QLatin1String("leftop")) {
-        m_xOff = -posiXoff - m_width;
+        xOff = -posiXoff - m_width;
     } else if (posi == QLatin1String("lefbottom")) {
-        m_xOff = -posiXoff - m_width;
-        m_yOff = -posiYoff - m_height;
+        xOff = -posiXoff - m_width;
+        yOff = -posiYoff - m_height;
     }
-    const QPoint p(x + m_xOff, y - m_yOff);
+    const QPoint p(x + xOff, y - yOff);
 
     if (m_isTrigger)
         placeTrigger(window, p);
@@ -96,7 +83,7 @@ void OSXCopyTransWindow::placeDetail(QWindow* window, const QPoint& p)
         return;
     Platform::instance()->makeFloatingPanel(window);
     // Its top-left corner is where the trigger's is (or would be).
-    window->setPosition(p.x(), p.y() - TriggerSize);
+    window->setPosition(p.x(), p.y() - CopyTransRules::TriggerSize);
     m_qtWindow = window;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ctrl/CopyTransRules.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -16,12 +18,11 @@ class OSXCopyTransWindow : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int TriggerSize = 32;
     static constexpr int HoverTickMs = 100;
     static constexpr int HoverOpenMs = 200;
 
-    // view: the QML window's winId().
-    OSXCopyTransWindow(WId view, bool isTrigger);
+    // window: the QML window, or null.
+    OSXCopyTransWindow(QWindow* window, bool isTrigger);
     ~OSXCopyTransWindow() override;
 
     // Trigger: whether the cursor rests on it; repaints it in the matching colour.
@@ -52,10 +53,8 @@ private:
     // Trigger: the panel of our own.
     TriggerPanel* m_panel = nullptr;
     int m_hoverMs = 0;
-    int m_width = TriggerSize;
-    int m_height = TriggerSize;
-    int m_xOff = 8;
-    int m_yOff = 8;
+    int m_width = CopyTransRules::TriggerSize;
+    int m_height = CopyTransRules::TriggerSize;
     // Detail drag by the top strip: the press point relative to the window, or none.
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -11,12 +11,10 @@ constexpr double IconSize = 18.0;
 
 void drawGlass(QPainter& painter, const QSizeF& size)
 {
-    const double scale = IconSize / 18.0;
     const QPointF origin((size.width() - IconSize) / 2.0, (size.height() - IconSize) / 2.0);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(origin);
-    painter.scale(scale, scale);
     QPen pen(Qt::white, 2.2);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
@@ -56,11 +54,6 @@ void TriggerPanel::setBackground(const QColor& color)
         return;
     m_background = color;
     update();
-}
-
-QColor TriggerPanel::background() const
-{
-    return m_background;
 }
 
 QImage TriggerPanel::render() const

@@ -17,7 +17,6 @@ public:
     // Takes what lies below this rectangle, for blending, and moves there.
     void placeAt(const QRect& frame);
     void setBackground(const QColor& color);
-    QColor background() const;
     // The panel's picture at its current size.
     QImage render() const;
 

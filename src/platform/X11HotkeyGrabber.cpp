@@ -63,6 +63,11 @@ quint32 X11HotkeyGrabber::keysymForKeyCode(int keyCode)
     return 0;
 }
 
+std::array<quint16, 4> X11HotkeyGrabber::Grab::lockVariants() const
+{
+    return { 0, numLock, XCB_MOD_MASK_LOCK, static_cast<quint16>(numLock | XCB_MOD_MASK_LOCK) };
+}
+
 quint16 X11HotkeyGrabber::numLockMask() const
 {
     xcb_connection_t* connection = QX11Info::connection();
@@ -121,13 +126,11 @@ int X11HotkeyGrabber::grab(int id, int keyCode, int modifiers)
         return StatusNoKey;
     }
 
-    const quint16 numLock = numLockMask();
-    const quint16 variants[] = { 0, numLock, XCB_MOD_MASK_LOCK,
-                                 static_cast<quint16>(numLock | XCB_MOD_MASK_LOCK) };
+    grab.numLock = numLockMask();
     const xcb_window_t root = QX11Info::appRootWindow();
     QVector<xcb_void_cookie_t> cookies;
     for (quint8 keycode : qAsConst(grab.keycodes)) {
-        for (quint16 variant : variants) {
+        for (quint16 variant : grab.lockVariants()) {
             cookies << xcb_grab_key_checked(connection, 1, root, grab.modifiers | variant, keycode,
                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         }
@@ -161,12 +164,9 @@ void X11HotkeyGrabber::ungrabAll(const Grab& grab)
     if (!QX11Info::isPlatformX11())
         return;
     xcb_connection_t* connection = QX11Info::connection();
-    const quint16 numLock = numLockMask();
-    const quint16 variants[] = { 0, numLock, XCB_MOD_MASK_LOCK,
-                                 static_cast<quint16>(numLock | XCB_MOD_MASK_LOCK) };
     const xcb_window_t root = QX11Info::appRootWindow();
     for (quint8 keycode : grab.keycodes) {
-        for (quint16 variant : variants)
+        for (quint16 variant : grab.lockVariants())
             xcb_ungrab_key(connection, keycode, root, grab.modifiers | variant);
     }
     xcb_flush(connection);

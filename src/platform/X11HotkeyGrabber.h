@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <array>
+
 // Hot keys on X11: passive key grabs on the root window, one per lock-key variant
 // (none, NumLock, CapsLock, both), delivered through a native event filter.
 class X11HotkeyGrabber : public HotkeyGrabber, public QAbstractNativeEventFilter
@@ -29,6 +31,10 @@ private:
     {
         QVector<quint8> keycodes;
         quint16 modifiers = 0;
+        // NumLock's modifier when grabbed: a later change of the modifier map must
+        // not leave variants behind on release.
+        quint16 numLock = 0;
+        std::array<quint16, 4> lockVariants() const;
     };
     quint16 numLockMask() const;
     void ungrabAll(const Grab& grab);

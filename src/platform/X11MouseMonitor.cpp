@@ -20,10 +20,9 @@
 #include <xcb/xcb.h>
 
 namespace {
-// Recorded events reach us in batches unless some client gets a reply: a round
-// trip on the control connection every few ms keeps the latency low. Faster while
-// the left button is held, when the release matters most.
-constexpr int FlushIdleMs = 16;
+// Recorded events reach us in batches unless some client gets a reply: while the left
+// button is held, a round trip on the control connection every few ms keeps the
+// release's latency low.
 constexpr int FlushHeldMs = 3;
 
 void recordCallback(XPointer closure, XRecordInterceptData* data)
@@ -86,7 +85,7 @@ X11MouseMonitor::X11MouseMonitor(QObject* parent)
     m_flushTimer = new QTimer(this);
     m_flushTimer->setTimerType(Qt::PreciseTimer);
     connect(m_flushTimer, &QTimer::timeout, this, &X11MouseMonitor::flush);
-    m_flushTimer->start(FlushIdleMs);
+    m_flushTimer->setInterval(FlushHeldMs);
     onReadable();
 }
 
@@ -155,14 +154,11 @@ bool X11MouseMonitor::process(const Recorded& recorded)
             return true;
         const QPoint delta = pos - m_lastDragPos;
         m_lastDragPos = pos;
-        if (delta.isNull())
-            return true;
-        const quint32 window = topLevelAt(pos);
-        if (ownTopLevels().contains(window))
+        if (delta.isNull() || m_heldOverOwn)
             return true;
         GlobalMouseEvent event;
         event.type = GlobalMouseEvent::LeftDragged;
-        event.windowNumber = window;
+        event.windowNumber = m_heldWindow;
         event.deltaX = delta.x();
         event.deltaY = delta.y();
         event.pos = pos;
@@ -187,18 +183,24 @@ bool X11MouseMonitor::process(const Recorded& recorded)
         m_hasLastPress = true;
         m_leftHeld = true;
         m_lastDragPos = pos;
+        // The pointer stays grabbed by the pressed window until the release: asked
+        // once here, not at every motion.
+        m_heldWindow = topLevelAt(pos);
+        m_heldOverOwn = ownTopLevels().contains(m_heldWindow);
         if (m_flushTimer)
-            m_flushTimer->setInterval(FlushHeldMs);
+            m_flushTimer->start();
         event.type = GlobalMouseEvent::LeftDown;
     } else {
+        if (!m_leftHeld)
+            return true;
         m_leftHeld = false;
         if (m_flushTimer)
-            m_flushTimer->setInterval(FlushIdleMs);
+            m_flushTimer->stop();
         event.type = GlobalMouseEvent::LeftUp;
     }
     event.clickCount = m_clickCount;
-    event.windowNumber = topLevelAt(pos);
-    if (ownTopLevels().contains(event.windowNumber))
+    event.windowNumber = m_heldWindow;
+    if (m_heldOverOwn)
         return true;
     emit mouseEvent(event);
     return !alive.isNull();

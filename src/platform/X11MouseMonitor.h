@@ -55,4 +55,7 @@ private:
     bool m_hasLastPress = false;
     bool m_leftHeld = false;
     QPoint m_lastDragPos;
+    // The top-level window under the press and whether it is ours, for the gesture.
+    quint32 m_heldWindow = 0;
+    bool m_heldOverOwn = false;
 };

@@ -82,14 +82,17 @@ bool X11Platform::readClipboard(ClipboardFormats* formats)
     if (clipboard->ownsClipboard())
         return Platform::readClipboard(formats);
     xcb_connection_t* connection = QX11Info::connection();
-    static const char kClipboard[] = "CLIPBOARD";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof(kClipboard) - 1, kClipboard), nullptr);
-    if (!atom)
-        return false;
+    if (!m_clipboardAtom) {
+        static const char kClipboard[] = "CLIPBOARD";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof(kClipboard) - 1, kClipboard), nullptr);
+        if (!atom)
+            return false;
+        m_clipboardAtom = atom->atom;
+        std::free(atom);
+    }
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    std::free(atom);
+        connection, xcb_get_selection_owner(connection, m_clipboardAtom), nullptr);
     if (!owner)
         return false;
     const bool owned = owner->owner != XCB_WINDOW_NONE;

@@ -44,4 +44,6 @@ public:
 private:
     int m_recordAvailable = -1; // -1 not yet asked
     X11SelectionReader* m_selectionReader = nullptr;
+    // Interned on first use; Qt keeps one connection for the whole run.
+    quint32 m_clipboardAtom = 0;
 };

@@ -35,14 +35,20 @@ X11SelectionReader::~X11SelectionReader()
         xcb_destroy_window(QX11Info::connection(), m_window);
 }
 
-quint32 X11SelectionReader::atom(const char* name) const
+void X11SelectionReader::internAtoms()
 {
+    // All asked for at once: one round trip, and none afterwards.
     xcb_connection_t* connection = QX11Info::connection();
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const quint32 value = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return value;
+    const char* const names[] = { "GLOSSAMER_SELECTION", "UTF8_STRING", "INCR" };
+    quint32* const atoms[] = { &m_property, &m_utf8String, &m_incr };
+    xcb_intern_atom_cookie_t cookies[3];
+    for (int i = 0; i < 3; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < 3; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        *atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+    }
 }
 
 void X11SelectionReader::read(std::function<void(const QString&)> done)
@@ -60,10 +66,10 @@ void X11SelectionReader::read(std::function<void(const QString&)> done)
         m_window = xcb_generate_id(connection);
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, QX11Info::appRootWindow(), -10,
                           -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        m_property = atom("GLOSSAMER_SELECTION");
+        internAtoms();
     }
     m_timeout->start(TimeoutMs);
-    request(atom("UTF8_STRING"));
+    request(m_utf8String);
 }
 
 void X11SelectionReader::request(quint32 target)
@@ -127,7 +133,7 @@ bool X11SelectionReader::nativeEventFilter(const QByteArray& eventType, void* me
     }
     const QByteArray bytes(static_cast<const char*>(xcb_get_property_value(reply)),
                            xcb_get_property_value_length(reply));
-    const bool incremental = reply->type == atom("INCR");
+    const bool incremental = reply->type == m_incr;
     std::free(reply);
     if (incremental) {
         // Very large selections come in pieces; Qt's own reader assembles them.

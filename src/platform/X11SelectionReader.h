@@ -32,11 +32,14 @@ public:
 private:
     void request(quint32 target);
     void finish(const QString& text);
-    quint32 atom(const char* name) const;
+    void internAtoms();
 
     quint32 m_window = 0;
     quint32 m_target = 0;
+    // Interned with the window, for the one connection Qt has.
     quint32 m_property = 0;
+    quint32 m_utf8String = 0;
+    quint32 m_incr = 0;
     std::function<void(const QString&)> m_done;
     QTimer* m_timeout = nullptr;
 };

@@ -2,12 +2,10 @@
 
 #include "service/QSharedReply.h"
 #include "service/RequestService.h"
-#include "state/User.h"
-#include "util/TransUtil.h"
+#include "service/TransRequest.h"
 
 namespace {
 
-const QString TransPath = QStringLiteral("/api/imt");
 const QString MainWindow = QStringLiteral("main");
 const QString FileFunction = QStringLiteral("auto_translation_file");
 constexpr int Attempts = 3;
@@ -39,11 +37,7 @@ QString FileTransService::targetType(const QString& sourceType)
 
 QJsonObject FileTransService::header(const QString& fn, const QString& action)
 {
-    const User* user = User::instance();
-    QJsonObject h{{QStringLiteral("fn"), fn},
-                  {QStringLiteral("session"), user->session},
-                  {QStringLiteral("client_key"), user->clientKey},
-                  {QStringLiteral("user"), user->userName}};
+    QJsonObject h = TransRequest::header(fn);
     if (!action.isEmpty())
         h.insert(QStringLiteral("action"), action);
     return h;
@@ -52,42 +46,16 @@ QJsonObject FileTransService::header(const QString& fn, const QString& action)
 void FileTransService::post(const QJsonObject& body, const RequestCallback& callback)
 {
     // Forwarded as the request layer reports it, also after the service is gone.
-    RequestService::instance()->postJsonForTrans(TransPath, body, callback, MainWindow, Attempts);
+    RequestService::instance()->postJsonForTrans(TransRequest::Path, body, callback, MainWindow, Attempts);
 }
 
 void FileTransService::supportLang(const RequestCallback& callback, bool force)
 {
-    m_langReply->clear(true);
-    QVariantMap cached;
-    if (!force && TransUtil::cachedLangMap(CacheKey, &cached)) {
-        callback(true, cached);
-        return;
-    }
     const QJsonObject body{{QStringLiteral("header"), header(QStringLiteral("support_lang"))},
                            {QStringLiteral("type"), FileFunction},
                            {QStringLiteral("sort_by"), QStringLiteral("pinyin")}};
-    // A retry answers through the same callback with another reply; the holder keeps the
-    // first one, so the callback compares against that handle.
-    auto ticket = QSharedPointer<QSharedPointer<QNetworkReply>>::create();
-    QWeakPointer<FileTransService> weak = sharedFromThis();
-    auto onReply = [weak, ticket, callback](bool ok, const QVariantMap& reply) {
-        const QSharedPointer<FileTransService> self = weak.toStrongRef();
-        if (!self) {
-            callback(false, QVariantMap());
-            return;
-        }
-        if (!self->m_langReply->holds(*ticket))
-            return;
-        self->m_langReply->clear(false);
-        ticket->reset();
-        if (!ok) {
-            callback(false, reply);
-            return;
-        }
-        callback(true, TransUtil::storeLangMap(CacheKey, reply));
-    };
-    *ticket = RequestService::instance()->postJsonForTrans(TransPath, body, onReply, MainWindow, Attempts);
-    m_langReply->setPoint(*ticket);
+    TransRequest::supportLang(this, &FileTransService::m_langReply, CacheKey, body, MainWindow, Attempts, callback,
+                              force);
 }
 
 void FileTransService::translate(const QString& contentBase64, const QString& name, const QString& type,

@@ -1,18 +1,13 @@
 #include "service/RepoService.h"
 
 #include "service/RequestService.h"
+#include "service/TransRequest.h"
 #include "state/User.h"
 #include "util/JsonUtil.h"
 
 namespace {
 
 constexpr int Attempts = 3;
-
-QVariantList headerPairs()
-{
-    const User* user = User::instance();
-    return {"session", user->session, "client_key", user->clientKey, "user_name", user->userName};
-}
 
 } // namespace
 
@@ -27,7 +22,8 @@ RepoService::~RepoService() = default;
 
 QJsonObject RepoService::pagedQuery(const QString& id, int page, int size) const
 {
-    return QJsonObject{{QStringLiteral("header"), QJsonObject::fromVariantMap(JsonUtil::mapFromPairs(headerPairs()))},
+    const QVariantMap header = JsonUtil::mapFromPairs(TransRequest::historyHeader());
+    return QJsonObject{{QStringLiteral("header"), QJsonObject::fromVariantMap(header)},
                        {QStringLiteral("value"), id},
                        {QStringLiteral("page"), QJsonObject{{QStringLiteral("page"), page}, {QStringLiteral("size"), size}}}};
 }
@@ -54,7 +50,7 @@ void RepoService::addRepo(const QString& name, const QString& sourceLang, const 
     post(m_paths.addRepo,
          *RequestService::buildJson({"name", name, "user_id", User::instance()->userId, "src_lang", sourceLang,
                                      "tgt_lang", targetLang, "reversible", reversible},
-                                    headerPairs()),
+                                    TransRequest::historyHeader()),
          callback);
 }
 
@@ -62,7 +58,9 @@ void RepoService::addRepoSent(const QString& repoId, const QString& source, cons
                               const RequestCallback& callback)
 {
     post(m_paths.addRepoSent,
-         *RequestService::buildJson({"repo_id", repoId, "source", source, "target", target}, headerPairs()), callback);
+         *RequestService::buildJson({"repo_id", repoId, "source", source, "target", target},
+                                    TransRequest::historyHeader()),
+         callback);
 }
 
 void RepoService::deleteRepo(const QString& id, const QString& name, const QString& sourceLang,
@@ -71,7 +69,7 @@ void RepoService::deleteRepo(const QString& id, const QString& name, const QStri
     post(m_paths.deleteRepo,
          *RequestService::buildJson({"id", id, "name", name, "src_lang", sourceLang, "tgt_lang", targetLang,
                                      "reversible", reversible, "user_id", User::instance()->userId},
-                                    headerPairs()),
+                                    TransRequest::historyHeader()),
          callback);
 }
 
@@ -79,7 +77,8 @@ void RepoService::deleteRepoSent(const QString& id, const QString& repoId, const
                                  const QString& target, const RequestCallback& callback)
 {
     post(m_paths.deleteRepoSent,
-         *RequestService::buildJson({"id", id, "repo_id", repoId, "source", source, "target", target}, headerPairs()),
+         *RequestService::buildJson({"id", id, "repo_id", repoId, "source", source, "target", target},
+                                    TransRequest::historyHeader()),
          callback);
 }
 
@@ -87,6 +86,7 @@ void RepoService::updateRepoSent(const QString& id, const QString& repoId, const
                                  const QString& target, const RequestCallback& callback)
 {
     post(m_paths.updateRepoSent,
-         *RequestService::buildJson({"id", id, "repo_id", repoId, "source", source, "target", target}, headerPairs()),
+         *RequestService::buildJson({"id", id, "repo_id", repoId, "source", source, "target", target},
+                                    TransRequest::historyHeader()),
          callback);
 }

@@ -40,7 +40,6 @@ public:
                         const RequestCallback& callback);
 
     const Paths& paths() const { return m_paths; }
-    QString tipWindow() const { return m_tipWindow; }
 
 protected:
     RepoService(Paths paths, QString tipWindow, QObject* parent);

@@ -2,11 +2,9 @@
 
 #include "service/RepoService.h"
 
-#include <QEnableSharedFromThis>
-
 // Sentence bases (translation memories) and their sentence pairs on the service;
 // failures show in the "termSent" window.
-class TermSentService : public RepoService, public QEnableSharedFromThis<TermSentService>
+class TermSentService : public RepoService
 {
     Q_OBJECT
 public:

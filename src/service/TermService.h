@@ -2,10 +2,8 @@
 
 #include "service/RepoService.h"
 
-#include <QEnableSharedFromThis>
-
 // Term bases and their term pairs on the service; failures show in the "term" window.
-class TermService : public RepoService, public QEnableSharedFromThis<TermService>
+class TermService : public RepoService
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "service/QSharedReply.h"
 #include "service/RequestService.h"
+#include "service/TransRequest.h"
 #include "state/State.h"
 #include "state/User.h"
 #include "util/JsonUtil.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString TransPath = QStringLiteral("/api/imt");
 const QString MainWindow = QStringLiteral("main");
 
 QString str(const QVariantMap& map, const char* key)
@@ -56,85 +56,28 @@ TextTransService::~TextTransService()
     delete m_langReply;
 }
 
-QJsonObject TextTransService::transHeader(const QString& fn)
-{
-    const User* user = User::instance();
-    return QJsonObject{{QStringLiteral("fn"), fn},
-                       {QStringLiteral("session"), user->session},
-                       {QStringLiteral("client_key"), user->clientKey},
-                       {QStringLiteral("user"), user->userName}};
-}
-
-QVariantList TextTransService::historyHeader()
-{
-    const User* user = User::instance();
-    return {QStringLiteral("session"), user->session, QStringLiteral("client_key"), user->clientKey,
-            QStringLiteral("user_name"), user->userName};
-}
-
 QJsonObject TextTransService::reference()
 {
     // The wire key is spelt this way by the service.
     return QJsonObject{{QStringLiteral("sentence_lib"), QJsonArray()}, {QStringLiteral("term_lib"), QJsonArray()}};
 }
 
-void TextTransService::postHeld(Holder holder, const QJsonObject& body, const QString& tipWindow, int attempts,
-                                HeldHandler handler)
-{
-    (this->*holder)->clear(true);
-    // The held handle is that of the first attempt; a retry answers through the same
-    // callback, so the callback compares against this handle, not its own reply.
-    auto ticket = QSharedPointer<QSharedPointer<QNetworkReply>>::create();
-    QWeakPointer<TextTransService> weak = sharedFromThis();
-    auto onReply = [weak, holder, ticket, handler](bool ok, const QVariantMap& reply) {
-        const QSharedPointer<TextTransService> self = weak.toStrongRef();
-        if (self) {
-            QSharedReply* held = self.data()->*holder;
-            // Superseded or cancelled while a retry was under way: as silent as a cancel.
-            if (!held->holds(*ticket))
-                return;
-            held->clear(false);
-        }
-        ticket->reset();
-        handler(self.data(), ok, reply);
-    };
-    *ticket = RequestService::instance()->postJsonForTrans(TransPath, body, onReply, tipWindow, attempts);
-    (this->*holder)->setPoint(*ticket);
-}
-
 void TextTransService::supportLang(const RequestCallback& callback, bool force)
 {
-    m_langReply->clear(true);
-    QVariantMap cached;
-    if (!force && TransUtil::cachedLangMap(CacheKey, &cached)) {
-        callback(true, cached);
-        return;
-    }
     QJsonObject body{{QStringLiteral("header"), QJsonObject{{QStringLiteral("fn"), QStringLiteral("support_lang")}}},
                      {QStringLiteral("type"), QStringLiteral("auto_translation")},
                      {QStringLiteral("sort_by"), QStringLiteral("pinyin")}};
-    postHeld(&TextTransService::m_langReply, body, MainWindow, 3,
-             [callback](TextTransService* self, bool ok, const QVariantMap& reply) {
-                 if (!self) {
-                     callback(false, QVariantMap());
-                     return;
-                 }
-                 if (!ok) {
-                     callback(false, reply);
-                     return;
-                 }
-                 callback(true, TransUtil::storeLangMap(CacheKey, reply));
-             });
+    TransRequest::supportLang(this, &TextTransService::m_langReply, CacheKey, body, MainWindow, 3, callback, force);
 }
 
 void TextTransService::suggestSurpportLang(const RequestCallback& callback)
 {
-    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("support_lang"))},
+    QJsonObject body{{QStringLiteral("header"), TransRequest::header(QStringLiteral("support_lang"))},
                      {QStringLiteral("type"), QStringLiteral("dynamic_suggestion")},
                      {QStringLiteral("sort_by"), QStringLiteral("pinyin")}};
     // No holder and no look at the service: the answer arrives even after a release.
     RequestService::instance()->postJsonForTrans(
-        TransPath, body,
+        TransRequest::Path, body,
         [callback](bool ok, const QVariantMap& reply) {
             if (!ok) {
                 callback(false, reply);
@@ -151,13 +94,13 @@ void TextTransService::translate(const QString& text, const QString& source, con
                                  const RequestCallback& callback, bool mergeBrokenLine, bool isMain, int attempts)
 {
     const QString tipWindow = isMain ? MainWindow : QString();
-    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("text_analysis"))},
+    QJsonObject body{{QStringLiteral("header"), TransRequest::header(QStringLiteral("text_analysis"))},
                      {QStringLiteral("normalize"), QJsonObject{{QStringLiteral("merge_broken_line"), mergeBrokenLine}}},
                      {QStringLiteral("text"), text},
                      {QStringLiteral("type"), QStringLiteral("plain")}};
     LogUtil::log("TextTransService::translate %1 -> %2", source, target);
 
-    postHeld(&TextTransService::m_transReply, body, tipWindow, attempts,
+    TransRequest::postHeld(this, &TextTransService::m_transReply, body, tipWindow, attempts,
              [callback, source, target, tipWindow, attempts](TextTransService* self, bool ok, const QVariantMap& reply) {
                  if (!self || !ok) {
                      callback(false, QVariantMap());
@@ -234,7 +177,7 @@ void TextTransService::translate(const QString& text, const QString& source, con
 void TextTransService::translateSentences(const QVariantList& textList, const QString& source, const QString& target,
                                           const QString& tipWindow, int attempts, HeldHandler handler)
 {
-    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("auto_translation"))},
+    QJsonObject body{{QStringLiteral("header"), TransRequest::header(QStringLiteral("auto_translation"))},
                      {QStringLiteral("model_category"), QStringLiteral("normal")},
                      {QStringLiteral("type"), QStringLiteral("plain")},
                      {QStringLiteral("refernece"), reference()},
@@ -242,7 +185,7 @@ void TextTransService::translateSentences(const QVariantList& textList, const QS
                                                             {QStringLiteral("text_list"),
                                                              QJsonArray::fromVariantList(textList)}}},
                      {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target}}}};
-    postHeld(&TextTransService::m_transReply, body, tipWindow, attempts, std::move(handler));
+    TransRequest::postHeld(this, &TextTransService::m_transReply, body, tipWindow, attempts, std::move(handler));
 }
 
 namespace {
@@ -258,14 +201,14 @@ auto forward(const RequestCallback& callback)
 void TextTransService::suggest(const QString& text, const QString& source, const QString& target,
                                const RequestCallback& callback)
 {
-    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("static_suggestion"))},
+    QJsonObject body{{QStringLiteral("header"), TransRequest::header(QStringLiteral("static_suggestion"))},
                      {QStringLiteral("model_category"), QStringLiteral("normal")},
                      {QStringLiteral("type"), QStringLiteral("plain")},
                      {QStringLiteral("refernece"), reference()},
                      {QStringLiteral("source"), QJsonObject{{QStringLiteral("lang"), source}, {QStringLiteral("text"), text}}},
                      {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target}}},
                      {QStringLiteral("limit"), QJsonObject{{QStringLiteral("phrase"), 3}, {QStringLiteral("sentence"), 3}}}};
-    postHeld(&TextTransService::m_suggestReply, body, MainWindow, 3, forward(callback));
+    TransRequest::postHeld(this, &TextTransService::m_suggestReply, body, MainWindow, 3, forward(callback));
 }
 
 void TextTransService::selectSuggest(const QString& text, const QString& targetText, int start, int end,
@@ -279,14 +222,14 @@ void TextTransService::selectSuggest(const QString& text, const QString& targetT
     const QJsonArray segments{segment(QString(), text.left(start)),
                               segment(QStringLiteral("selection"), text.mid(start, end - start)),
                               segment(QString(), text.mid(end))};
-    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("selection_suggestion"))},
+    QJsonObject body{{QStringLiteral("header"), TransRequest::header(QStringLiteral("selection_suggestion"))},
                      {QStringLiteral("refernece"), reference()},
                      {QStringLiteral("source"), QJsonObject{{QStringLiteral("lang"), source},
                                                             {QStringLiteral("text"), text},
                                                             {QStringLiteral("segment_list"), segments}}},
                      {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target}, {QStringLiteral("text"), targetText}}},
                      {QStringLiteral("limit"), QJsonObject{{QStringLiteral("select"), 2}}}};
-    postHeld(&TextTransService::m_selectReply, body, QString(), 3, forward(callback));
+    TransRequest::postHeld(this, &TextTransService::m_selectReply, body, QString(), 3, forward(callback));
 }
 
 void TextTransService::dynamicTransSuggest(const QString& sourceText, const QString& source, const QString& targetText,
@@ -295,7 +238,7 @@ void TextTransService::dynamicTransSuggest(const QString& sourceText, const QStr
 {
     if (caretPos < editingSegmentPos)
         return;
-    QJsonObject body{{QStringLiteral("header"), transHeader(QStringLiteral("dynamic_suggestion"))},
+    QJsonObject body{{QStringLiteral("header"), TransRequest::header(QStringLiteral("dynamic_suggestion"))},
                      {QStringLiteral("refernece"), reference()},
                      {QStringLiteral("source"), QJsonObject{{QStringLiteral("lang"), source}, {QStringLiteral("text"), sourceText}}},
                      {QStringLiteral("target"), QJsonObject{{QStringLiteral("lang"), target},
@@ -304,7 +247,7 @@ void TextTransService::dynamicTransSuggest(const QString& sourceText, const QStr
                                                             {QStringLiteral("caret_pos"), caretPos},
                                                             {QStringLiteral("text"), targetText}}},
                      {QStringLiteral("limit"), QJsonObject{{QStringLiteral("ime"), imePage * 9}, {QStringLiteral("segment"), 1}}}};
-    postHeld(&TextTransService::m_dynamicReply, body, QString(), 3, forward(callback));
+    TransRequest::postHeld(this, &TextTransService::m_dynamicReply, body, QString(), 3, forward(callback));
 }
 
 void TextTransService::cancelDynamicSuggest()
@@ -331,14 +274,15 @@ void TextTransService::addTransHistory(const QString& sourceText, const QString&
          QStringLiteral("human_modified"), humanModified, QStringLiteral("src_text"), sourceText,
          QStringLiteral("src_segment_list"), sourceSegments, QStringLiteral("tgt_text"), targetText,
          QStringLiteral("tgt_segment_list"), targetSegments},
-        historyHeader());
+        TransRequest::historyHeader());
     RequestService::instance()->postJson(QStringLiteral("/api/transtask/addTransHistory"), *body, callback, QString(),
                                          true, 3);
 }
 
 void TextTransService::getTransHistory(int page, int size, const RequestCallback& callback)
 {
-    QJsonObject body{{QStringLiteral("header"), QJsonObject::fromVariantMap(JsonUtil::mapFromPairs(historyHeader()))},
+    const QVariantMap header = JsonUtil::mapFromPairs(TransRequest::historyHeader());
+    QJsonObject body{{QStringLiteral("header"), QJsonObject::fromVariantMap(header)},
                      {QStringLiteral("page"), QJsonObject{{QStringLiteral("page"), page}, {QStringLiteral("size"), size}}},
                      {QStringLiteral("value"), User::instance()->userId}};
     RequestService::instance()->postJson(QStringLiteral("/api/transtask/findTransHistoryByUserIdByPage"), body,
@@ -347,7 +291,8 @@ void TextTransService::getTransHistory(int page, int size, const RequestCallback
 
 void TextTransService::getTransHistoryDetail(const QString& id, const RequestCallback& callback)
 {
-    QJsonObject body{{QStringLiteral("header"), QJsonObject::fromVariantMap(JsonUtil::mapFromPairs(historyHeader()))},
+    const QVariantMap header = JsonUtil::mapFromPairs(TransRequest::historyHeader());
+    QJsonObject body{{QStringLiteral("header"), QJsonObject::fromVariantMap(header)},
                      {QStringLiteral("value"), id}};
     RequestService::instance()->postJson(QStringLiteral("/api/transtask/fetchTransHistory"), body, callback,
                                          QString(), true, 3);
@@ -359,7 +304,7 @@ void TextTransService::removeTransHistory(const QString& id, const RequestCallba
         return;
     const auto body = RequestService::buildJson({QStringLiteral("user_id"), User::instance()->userId,
                                                  QStringLiteral("id"), id},
-                                                historyHeader());
+                                                TransRequest::historyHeader());
     RequestService::instance()->postJson(QStringLiteral("/api/transtask/deleteTransHistory"), *body, callback,
                                          MainWindow, true, 3);
 }

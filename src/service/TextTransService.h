@@ -54,16 +54,11 @@ public:
     static const QString CacheKey;
 
 private:
-    using Holder = QSharedReply* TextTransService::*;
     // Runs with the service (null once it is gone), the outcome and the reply.
     using HeldHandler = std::function<void(TextTransService* self, bool ok, const QVariantMap& reply)>;
 
-    void postHeld(Holder holder, const QJsonObject& body, const QString& tipWindow, int attempts,
-                  HeldHandler handler);
     void translateSentences(const QVariantList& textList, const QString& source, const QString& target,
                             const QString& tipWindow, int attempts, HeldHandler handler);
-    static QJsonObject transHeader(const QString& fn);
-    static QVariantList historyHeader();
     static QJsonObject reference();
 
     QSharedReply* m_transReply;

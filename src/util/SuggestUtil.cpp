@@ -1,6 +1,5 @@
 #include "util/SuggestUtil.h"
 
-#include <QtMath>
 #include <cmath>
 
 namespace {

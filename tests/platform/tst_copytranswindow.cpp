@@ -35,7 +35,7 @@ private:
         state->m_copyTransData["y"] = y;
     }
 
-    // The QML window stand-in, with a native window and so a winId.
+    // The QML window stand-in, with a native window.
     static std::unique_ptr<QRasterWindow> qtWindow(const QSize& size)
     {
         auto window = std::make_unique<QRasterWindow>();
@@ -107,7 +107,7 @@ private slots:
         setData(posi, offset, offset, 500, 300);
         {
             auto window = qtWindow(QSize(32, 32));
-            OSXCopyTransWindow panel(window->winId(), true);
+            OSXCopyTransWindow panel(window.get(), true);
             QCOMPARE(panel.frame(), trigger);
             QVERIFY(triggerPanel());
             QCOMPARE(triggerPanel()->geometry(), trigger);
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(!triggerPanel());
         // The detail window's top-left corner is where the trigger's is.
         auto detail = qtWindow(QSize(300, 200));
-        OSXCopyTransWindow panel(detail->winId(), false);
+        OSXCopyTransWindow panel(detail.get(), false);
         QCOMPARE(detail->geometry(), QRect(trigger.topLeft(), QSize(300, 200)));
         const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint
             | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
@@ -146,7 +146,7 @@ private slots:
         setData("righttop", 8, 8, 500, 300);
         State::instance()->m_copyTransTriggerAlpha = 102;
         auto window = qtWindow(QSize(32, 32));
-        OSXCopyTransWindow panel(window->winId(), true);
+        OSXCopyTransWindow panel(window.get(), true);
         QCOMPARE(cornerColour(), QColor(0, 82, 217));
 
         m_platform->setCursorPos(cursor);
@@ -165,7 +165,7 @@ private slots:
         useFake();
         setData("righttop", 8, 8, 500, 300);
         auto window = qtWindow(QSize(32, 32));
-        auto panel = std::make_unique<OSXCopyTransWindow>(window->winId(), true);
+        auto panel = std::make_unique<OSXCopyTransWindow>(window.get(), true);
         State* state = State::instance();
 
         // A press elsewhere in the program does nothing.
@@ -200,7 +200,7 @@ private slots:
         State* state = State::instance();
         state->m_copyTransAutoDetail = autoDetail;
         auto window = qtWindow(QSize(32, 32));
-        OSXCopyTransWindow panel(window->winId(), true);
+        OSXCopyTransWindow panel(window.get(), true);
         for (bool on : onTrigger) {
             m_platform->setCursorPos(on ? QPoint(520, 270) : QPoint(700, 700));
             panel.hoverTick();
@@ -217,7 +217,7 @@ private slots:
         useFake();
         setData("righttop", 8, 8, 500, 300);
         auto detail = qtWindow(QSize(300, 200));
-        OSXCopyTransWindow panel(detail->winId(), false);
+        OSXCopyTransWindow panel(detail.get(), false);
         detail->show();
         const QPoint start = detail->position();
 
@@ -268,7 +268,7 @@ private slots:
         setData("righttop", 8, 8, 800, 400);
         State* state = State::instance();
         auto trigger = qtWindow(QSize(32, 32));
-        auto triggerPanelOwner = std::make_unique<OSXCopyTransWindow>(trigger->winId(), true);
+        auto triggerPanelOwner = std::make_unique<OSXCopyTransWindow>(trigger.get(), true);
         trigger->show();
         QVERIFY(QTest::qWaitForWindowExposed(triggerPanel()));
         QTest::qWait(100);
@@ -291,7 +291,7 @@ private slots:
         triggerPanelOwner.reset();
 
         auto detail = qtWindow(QSize(300, 200));
-        OSXCopyTransWindow detailPanel(detail->winId(), false);
+        OSXCopyTransWindow detailPanel(detail.get(), false);
         detail->show();
         QVERIFY(QTest::qWaitForWindowExposed(detail.get()));
         detail->raise();

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
 
 #include <X11/keysym.h>
@@ -27,7 +28,6 @@ public:
         m_connection = xcb_connect(nullptr, nullptr);
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
-    ~OtherClient() { xcb_disconnect(m_connection); }
 
     xcb_keycode_t keycode(xcb_keysym_t keysym)
     {
@@ -62,9 +62,55 @@ public:
         return error == nullptr;
     }
 
+    // Makes Mod3 NumLock's modifier until the object goes; false when the server refuses.
+    bool moveNumLockToMod3()
+    {
+        xcb_get_modifier_mapping_reply_t* mapping = xcb_get_modifier_mapping_reply(
+            m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
+        const xcb_keycode_t numLock = keycode(XK_Num_Lock);
+        if (!mapping || !numLock) {
+            std::free(mapping);
+            return false;
+        }
+        const int per = mapping->keycodes_per_modifier;
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping);
+        m_savedPer = per;
+        m_savedMap = QVector<xcb_keycode_t>(codes, codes + 8 * per);
+        std::free(mapping);
+        // Out of its modifier (a key may have only one), into a free slot of Mod3.
+        QVector<xcb_keycode_t> changed = m_savedMap;
+        std::replace(changed.begin(), changed.end(), numLock, xcb_keycode_t(0));
+        for (int i = 0; i < per; ++i) {
+            if (changed.at(5 * per + i) == 0) {
+                changed[5 * per + i] = numLock;
+                return setModifierMapping(per, changed);
+            }
+        }
+        m_savedPer = 0;
+        return false;
+    }
+    ~OtherClient()
+    {
+        if (m_savedPer)
+            setModifierMapping(m_savedPer, m_savedMap);
+        xcb_disconnect(m_connection);
+    }
+
 private:
+    bool setModifierMapping(int per, const QVector<xcb_keycode_t>& map)
+    {
+        xcb_set_modifier_mapping_reply_t* reply = xcb_set_modifier_mapping_reply(
+            m_connection, xcb_set_modifier_mapping(m_connection, static_cast<uint8_t>(per), map.constData()),
+            nullptr);
+        const bool done = reply && reply->status == XCB_MAPPING_STATUS_SUCCESS;
+        std::free(reply);
+        return done;
+    }
+
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
+    int m_savedPer = 0;
+    QVector<xcb_keycode_t> m_savedMap;
 };
 }
 
@@ -286,6 +332,23 @@ private slots:
         }
         QGuiApplication::sync();
         QCOMPARE(other.grabAllVariants(XK_o, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4, false), 4);
+    }
+
+    void x11ReleaseAfterModifierMapChange()
+    {
+        if (!x11())
+            QSKIP("needs an X display");
+        OtherClient other;
+        OtherClient mapper;
+        {
+            OSXHotkey hotkey;
+            QVERIFY(hotkey.registerHotkey(0, "j", true, false, false));
+            // NumLock changes its modifier while the grabs stand.
+            QVERIFY(mapper.moveNumLockToMod3());
+        }
+        QGuiApplication::sync();
+        // All four variants taken at grab time are released, NumLock's among them.
+        QCOMPARE(other.grabAllVariants(XK_j, XCB_MOD_MASK_CONTROL, false), 4);
     }
 };
 
