@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -73,7 +72,6 @@ private:
 
     QSharedPointer<FileTransService> m_service;
     QTimer* m_checkTimer = nullptr;
-    QMutex m_watchLock;
     QMap<QString, int> m_watch;
     QMap<QString, int> m_checkFailures;
     // The tick at which each id was last checked, for a fair pick.
