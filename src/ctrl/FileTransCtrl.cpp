@@ -138,32 +138,21 @@ void FileTransCtrl::checkTransProcess()
         stopCheckRuntime();
         return;
     }
-    const QMap<QString, int> watch = m_watch;
-    // Overdue ids first, then due ones; within each, the one checked longest ago first,
-    // so that with many documents none waits for ever behind ids that sort earlier.
-    QStringList overdue;
+    // The one checked longest ago first, so that with many documents none waits for
+    // ever behind ids that sort earlier.
     QStringList due;
-    for (auto it = watch.cbegin(); it != watch.cend(); ++it) {
-        if (it.value() == 1)
-            continue;
-        (it.value() == 2 ? overdue : due).append(it.key());
+    for (auto it = m_watch.cbegin(); it != m_watch.cend(); ++it) {
+        if (it.value() == 0)
+            due.append(it.key());
     }
-    auto longestWaiting = [this](const QString& a, const QString& b) {
+    std::stable_sort(due.begin(), due.end(), [this](const QString& a, const QString& b) {
         return m_lastCheckTick.value(a, -1) < m_lastCheckTick.value(b, -1);
-    };
-    std::stable_sort(overdue.begin(), overdue.end(), longestWaiting);
-    std::stable_sort(due.begin(), due.end(), longestWaiting);
+    });
     ++m_tick;
-    int started = 0;
-    for (const QString& id : overdue + due) {
-        if (started < ChecksPerTick) {
-            m_watch.insert(id, 1);
-            m_lastCheckTick.insert(id, m_tick);
-            ++started;
-            transProcess(id);
-        } else if (m_watch.contains(id)) {
-            m_watch.insert(id, 2);
-        }
+    for (const QString& id : due.mid(0, ChecksPerTick)) {
+        m_watch.insert(id, 1);
+        m_lastCheckTick.insert(id, m_tick);
+        transProcess(id);
     }
 }
 
@@ -338,6 +327,8 @@ void FileTransCtrl::updateTransList()
 {
     State::instance()->setFileTransStatus(1);
     m_watch.clear();
+    m_checkFailures.clear();
+    m_lastCheckTick.clear();
     QWeakPointer<FileTransCtrl> weak = sharedFromThis();
     m_service->getList([weak](bool ok, const QVariantMap& reply) {
         State* state = State::instance();

@@ -72,6 +72,7 @@ private:
 
     QSharedPointer<FileTransService> m_service;
     QTimer* m_checkTimer = nullptr;
+    // The documents followed: 1 while a check is in flight, else 0.
     QMap<QString, int> m_watch;
     QMap<QString, int> m_checkFailures;
     // The tick at which each id was last checked, for a fair pick.
