@@ -459,13 +459,17 @@ void FileTransCtrl::supportLang(bool force)
     // Holds nothing of the controller: a map that arrives is always kept.
     m_service->supportLang(
         [](bool ok, const QVariantMap& langs) {
-            if (!ok)
-                return;
-            State* state = State::instance();
-            state->setFileTransLangData(langs);
-            emit state->fileTransHistoryChange(0);
-            state->setFileTransSourceLang(QString());
-            state->setFileTransTargetLang(QString());
+            if (ok)
+                applyLangList(langs);
         },
         false);
+}
+
+void FileTransCtrl::applyLangList(const QVariantMap& langs)
+{
+    State* state = State::instance();
+    state->setFileTransLangData(langs);
+    emit state->fileTransHistoryChange(0);
+    state->setFileTransSourceLang(QString());
+    state->setFileTransTargetLang(QString());
 }

@@ -35,6 +35,8 @@ public:
     void downloadTransHistory(const QString& fileId);
     void updateTransList();
     void supportLang(bool force);
+    // Puts a document language list in State, and resets the chosen pair.
+    static void applyLangList(const QVariantMap& langs);
 
     // The name the save dialog proposes, without folder: the server's name reduced to a
     // bare file name, "." + type cut off its end, then "_trans." + type. Empty when the

@@ -20,6 +20,7 @@
 #include "ctrl/TextTransCtrl.h"
 #include "platform/OSXHotkey.h"
 #include "platform/OSXUtil.h"
+#include "service/FileTransService.h"
 #include "service/GlobalService.h"
 #include "service/UserService.h"
 #include "state/Hud.h"
@@ -32,6 +33,7 @@
 #include "util/AppConfig.h"
 #include "util/OrbekService.h"
 #include "util/TimeUtil.h"
+#include "util/TransUtil.h"
 
 namespace {
 
@@ -81,9 +83,11 @@ void GlobalCtrl::supportTextLang(bool force)
 
 void GlobalCtrl::supportFileLang(bool force)
 {
-    QSharedPointer<FileTransCtrl> ctrl(new FileTransCtrl(nullptr));
-    ctrl->supportLang(force);
-    // Released here on purpose, as the text list above.
+    if (!force && State::instance()->fileTransLangData().size() > 3)
+        return;
+    QVariantMap langs;
+    if (TransUtil::cachedLangMap(FileTransService::CacheKey, &langs))
+        FileTransCtrl::applyLangList(langs);
 }
 
 void GlobalCtrl::checkTheme()
