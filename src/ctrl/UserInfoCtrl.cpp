@@ -12,6 +12,8 @@ namespace {
 
 const QString Null = QStringLiteral("null");
 const QString Main = QStringLiteral("main");
+// The type of the own account's entry among the workgroups.
+const QString MyselfType = QStringLiteral("$myself");
 
 } // namespace
 
@@ -75,7 +77,7 @@ void UserInfoCtrl::fetchBillInfo()
                 user->chargeType = entity.value("charge_type").toString();
                 emit state->userBalanceChange();
                 emit state->userChargeTypeChange();
-                info.insert(id, QVariantMap{{"name", tr("我自己")}, {"type", "$myself"}, {"id", id}});
+                info.insert(id, QVariantMap{{"name", tr("我自己")}, {"type", MyselfType}, {"id", id}});
             } else if (type == QLatin1String("workgroup")) {
                 const QString groupId = entity.value("workgroup_id").toString();
                 // Details from an earlier visit (administrator) stay until reloaded.
@@ -352,6 +354,15 @@ void UserInfoCtrl::rmWorkgroup(const QString& id, const QString& name)
             QVariantMap info = state->workgroupInfo();
             info.remove(id);
             state->setWorkgroupInfo(info);
+            if (state->workgroupCurId() != id)
+                return;
+            QString next;
+            for (auto it = info.cbegin(); it != info.cend() && next.isEmpty(); ++it) {
+                if (it.value().toMap().value("type").toString() != MyselfType)
+                    next = it.key();
+            }
+            state->m_workgroupCurId = next;
+            emit state->workgroupCurIdChange();
         });
     });
 }
