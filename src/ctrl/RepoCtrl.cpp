@@ -86,20 +86,25 @@ void RepoCtrl::updateRepoList(const bool& reset)
         if (m_listState == 2)
             return;
         m_listState = 2;
+        ++m_listGeneration;
     } else {
         if (m_listState == -1 || m_listState == 1)
             return;
         m_listState = 1;
     }
     const int page = reset ? 0 : m_pagesLoaded;
+    const int generation = m_listGeneration;
     const Kind& kind = m_kind;
     State::instance()->setRetcode(kind.listRequested);
     QWeakPointer<RepoCtrl> weak = sharedFromThis();
     m_service->findRepo(User::instance()->userId, page, RepoPageSize,
-                        [weak, &kind, reset, page](bool ok, const QVariantMap& data) {
+                        [weak, &kind, reset, page, generation](bool ok, const QVariantMap& data) {
+                            QSharedPointer<RepoCtrl> self = weak.toStrongRef();
+                            // A page asked for before the latest refresh belongs to a list that is gone.
+                            if (self && self->m_listGeneration != generation)
+                                return;
                             State* state = State::instance();
                             state->setRetcode(kind.listArrived);
-                            QSharedPointer<RepoCtrl> self = weak.toStrongRef();
                             if (!self)
                                 return;
                             if (!ok) {

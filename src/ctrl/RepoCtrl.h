@@ -79,4 +79,6 @@ private:
     // Pages of bases the service has given since the last refresh: the next page to ask
     // for. Counted apart from the bases held, which include those created here.
     int m_pagesLoaded = 0;
+    // Counts refreshes; a list reply from an earlier one is dropped.
+    int m_listGeneration = 0;
 };
