@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString EndKey = QStringLiteral("$end");
-
 // The code and the display name of a language as the service names it: the name
 // index resolves it, else the code stays empty and the text is shown as received.
 void resolveLanguage(const QString& given, QString* code, QString* shown)
@@ -29,6 +27,8 @@ void resolveLanguage(const QString& given, QString* code, QString* shown)
 }
 
 } // namespace
+
+const QString RepoCtrl::EndKey = QStringLiteral("$end");
 
 RepoCtrl::RepoCtrl(const Kind& kind, QSharedPointer<RepoService> service, QObject* parent)
     : QObject(parent)

@@ -47,6 +47,8 @@ public:
     static constexpr int SentPageSize = 50;
     // The value of "createTime" when "create_time" is missing or unreadable.
     static constexpr uint NoTime = 4294967295u;
+    // The key of the marker that closes the list of bases once every page is loaded.
+    static const QString EndKey;
 
     ~RepoCtrl() override;
 
