@@ -66,7 +66,7 @@ CopyTransCtrl::~CopyTransCtrl()
     stopClipboardPoll();
     // The service drops the answer in flight with it: the window must not keep
     // showing that it translates.
-    if (m_translating > 0)
+    if (m_translating)
         State::instance()->setCopyTransDataState(0);
     m_service.reset();
     stopFade();
@@ -284,7 +284,7 @@ void CopyTransCtrl::requestTrans()
                                                                                 : dataString("sourceLang");
     QWeakPointer<CopyTransCtrl> weak = sharedFromThis();
     // A newer request silences the older one: at most one is in flight.
-    m_translating = 1;
+    m_translating = true;
     m_service->translate(
         source, sourceLang, dataString("targetLang"),
         [weak, source, mergeBreak](bool ok, const QVariantMap& reply) {
@@ -294,7 +294,7 @@ void CopyTransCtrl::requestTrans()
                 state->setCopyTransDataState(0);
                 return;
             }
-            self->m_translating = 0;
+            self->m_translating = false;
             if (!ok) {
                 state->setCopyTransDataState(-1);
                 return;

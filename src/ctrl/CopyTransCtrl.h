@@ -75,8 +75,8 @@ private:
     QTimer* m_fadeTimer = nullptr;
     Debounce* m_sourceDebounce = nullptr;
     Debounce* m_targetDebounce = nullptr;
-    // 1 while a translation has not answered.
-    int m_translating = 0;
+    // While a translation has not answered.
+    bool m_translating = false;
     int m_pollElapsed = 0;
     int m_fadeElapsed = 0;
     bool m_selectTransOn = false;

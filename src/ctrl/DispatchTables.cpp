@@ -14,6 +14,15 @@ namespace {
 
 using Args = DispatchArgs;
 
+// A page's controller, mounted as the page opens.
+template <typename T>
+QSharedPointer<QObject> makeCtrl()
+{
+    QSharedPointer<T> ctrl(new T(nullptr));
+    ctrl->mounted();
+    return ctrl;
+}
+
 Dispatch::ActionTable globalTable()
 {
     auto ctrl = [] { return GlobalCtrl::instance(); };
@@ -66,13 +75,6 @@ Dispatch::ActionTable globalTable()
     };
 }
 
-QSharedPointer<QObject> makeCopyTransCtrl()
-{
-    QSharedPointer<CopyTransCtrl> ctrl(new CopyTransCtrl(nullptr));
-    ctrl->mounted();
-    return ctrl;
-}
-
 Dispatch::ActionTable copyTransTable()
 {
     auto c = [](QObject* o) { return static_cast<CopyTransCtrl*>(o); };
@@ -91,13 +93,6 @@ Dispatch::ActionTable copyTransTable()
              c(o)->fixDetailWindowPosi(a.integer(0), a.integer(1), a.integer(2), a.integer(3));
          }},
     };
-}
-
-QSharedPointer<QObject> makeUserLoginCtrl()
-{
-    QSharedPointer<UserLoginCtrl> ctrl(new UserLoginCtrl(nullptr));
-    ctrl->mounted();
-    return ctrl;
 }
 
 Dispatch::ActionTable userLoginTable()
@@ -123,13 +118,6 @@ Dispatch::ActionTable userLoginTable()
     };
 }
 
-QSharedPointer<QObject> makeUserInfoCtrl()
-{
-    QSharedPointer<UserInfoCtrl> ctrl(new UserInfoCtrl(nullptr));
-    ctrl->mounted();
-    return ctrl;
-}
-
 Dispatch::ActionTable userInfoTable()
 {
     auto c = [](QObject* o) { return static_cast<UserInfoCtrl*>(o); };
@@ -151,13 +139,6 @@ Dispatch::ActionTable userInfoTable()
              c(o)->updateWorkgroupAdmin(a.str(0), a.str(1), a.str(2));
          }},
     };
-}
-
-QSharedPointer<QObject> makeTextTransCtrl()
-{
-    QSharedPointer<TextTransCtrl> ctrl(new TextTransCtrl(nullptr));
-    ctrl->mounted();
-    return ctrl;
 }
 
 Dispatch::ActionTable textTransTable()
@@ -197,13 +178,6 @@ Dispatch::ActionTable textTransTable()
     };
 }
 
-QSharedPointer<QObject> makeFileTransCtrl()
-{
-    QSharedPointer<FileTransCtrl> ctrl(new FileTransCtrl(nullptr));
-    ctrl->mounted();
-    return ctrl;
-}
-
 Dispatch::ActionTable fileTransTable()
 {
     auto ctrl = [](QObject* c) { return static_cast<FileTransCtrl*>(c); };
@@ -213,14 +187,6 @@ Dispatch::ActionTable fileTransTable()
         {"removeTransHistory", [ctrl](QObject* c, const Args& a) { ctrl(c)->removeTransHistory(a.map(0)); }},
         {"downloadTransHistory", [ctrl](QObject* c, const Args& a) { ctrl(c)->downloadTransHistory(a.str(0)); }},
     };
-}
-
-template <typename Ctrl>
-QSharedPointer<QObject> makeRepoCtrl()
-{
-    QSharedPointer<Ctrl> ctrl(new Ctrl(nullptr));
-    ctrl->mounted();
-    return ctrl;
 }
 
 // Term bases and sentence bases share their actions.
@@ -253,11 +219,11 @@ Dispatch::ActionTable repoTable()
 void DispatchTables::install(Dispatch* dispatch)
 {
     dispatch->registerGlobalActions(globalTable());
-    dispatch->registerController(Dispatch::Ctrl_TextTrans, makeTextTransCtrl, textTransTable());
-    dispatch->registerController(Dispatch::Ctrl_FileTrans, makeFileTransCtrl, fileTransTable());
-    dispatch->registerController(Dispatch::Ctrl_UserLogin, makeUserLoginCtrl, userLoginTable());
-    dispatch->registerController(Dispatch::Ctrl_UserInfo, makeUserInfoCtrl, userInfoTable());
-    dispatch->registerController(Dispatch::Ctrl_Term, makeRepoCtrl<TermCtrl>, repoTable());
-    dispatch->registerController(Dispatch::Ctrl_TermSent, makeRepoCtrl<TermSentCtrl>, repoTable());
-    dispatch->registerController(Dispatch::Ctrl_CopyTrans, makeCopyTransCtrl, copyTransTable());
+    dispatch->registerController(Dispatch::Ctrl_TextTrans, makeCtrl<TextTransCtrl>, textTransTable());
+    dispatch->registerController(Dispatch::Ctrl_FileTrans, makeCtrl<FileTransCtrl>, fileTransTable());
+    dispatch->registerController(Dispatch::Ctrl_UserLogin, makeCtrl<UserLoginCtrl>, userLoginTable());
+    dispatch->registerController(Dispatch::Ctrl_UserInfo, makeCtrl<UserInfoCtrl>, userInfoTable());
+    dispatch->registerController(Dispatch::Ctrl_Term, makeCtrl<TermCtrl>, repoTable());
+    dispatch->registerController(Dispatch::Ctrl_TermSent, makeCtrl<TermSentCtrl>, repoTable());
+    dispatch->registerController(Dispatch::Ctrl_CopyTrans, makeCtrl<CopyTransCtrl>, copyTransTable());
 }

@@ -23,29 +23,6 @@ constexpr int QuickPollMs = 1000;
 constexpr int SlowPollMs = 10000;
 constexpr int ChecksPerTick = 3;
 
-// Every user of the watch list runs on the user-interface thread, so the lock is only
-// tried, never waited for, and always let go when the guard ends.
-class WatchGuard
-{
-public:
-    explicit WatchGuard(QMutex& mutex)
-        : m_mutex(mutex)
-        , m_held(mutex.tryLock())
-    {
-    }
-    ~WatchGuard()
-    {
-        if (m_held)
-            m_mutex.unlock();
-    }
-    WatchGuard(const WatchGuard&) = delete;
-    WatchGuard& operator=(const WatchGuard&) = delete;
-
-private:
-    QMutex& m_mutex;
-    bool m_held;
-};
-
 FileTransCtrl::OpenDialog& openDialogHook()
 {
     static FileTransCtrl::OpenDialog hook;
@@ -131,7 +108,6 @@ int FileTransCtrl::pollInterval() const
 
 void FileTransCtrl::onWindowActiveChange()
 {
-    WatchGuard guard(m_watchLock);
     startCheckRuntime(State::instance()->windowActive());
 }
 
@@ -158,40 +134,25 @@ void FileTransCtrl::stopCheckRuntime()
 
 void FileTransCtrl::checkTransProcess()
 {
-    QMap<QString, int> watch;
-    {
-        WatchGuard guard(m_watchLock);
-        if (m_watch.isEmpty()) {
-            stopCheckRuntime();
-            return;
-        }
-        watch = m_watch;
+    if (m_watch.isEmpty()) {
+        stopCheckRuntime();
+        return;
     }
-    // Overdue ids first, then due ones; within each, the one checked longest ago first,
-    // so that with many documents none waits for ever behind ids that sort earlier.
-    QStringList overdue;
+    // The one checked longest ago first, so that with many documents none waits for
+    // ever behind ids that sort earlier.
     QStringList due;
-    for (auto it = watch.cbegin(); it != watch.cend(); ++it) {
-        if (it.value() == 1)
-            continue;
-        (it.value() == 2 ? overdue : due).append(it.key());
+    for (auto it = m_watch.cbegin(); it != m_watch.cend(); ++it) {
+        if (it.value() == 0)
+            due.append(it.key());
     }
-    auto longestWaiting = [this](const QString& a, const QString& b) {
+    std::stable_sort(due.begin(), due.end(), [this](const QString& a, const QString& b) {
         return m_lastCheckTick.value(a, -1) < m_lastCheckTick.value(b, -1);
-    };
-    std::stable_sort(overdue.begin(), overdue.end(), longestWaiting);
-    std::stable_sort(due.begin(), due.end(), longestWaiting);
+    });
     ++m_tick;
-    int started = 0;
-    for (const QString& id : overdue + due) {
-        if (started < ChecksPerTick) {
-            m_watch.insert(id, 1);
-            m_lastCheckTick.insert(id, m_tick);
-            ++started;
-            transProcess(id);
-        } else if (m_watch.contains(id)) {
-            m_watch.insert(id, 2);
-        }
+    for (const QString& id : due.mid(0, ChecksPerTick)) {
+        m_watch.insert(id, 1);
+        m_lastCheckTick.insert(id, m_tick);
+        transProcess(id);
     }
 }
 
@@ -219,7 +180,6 @@ int FileTransCtrl::rowOf(const QString& fileId)
 void FileTransCtrl::handleCheck(const QString& fileId, bool ok, const QVariantMap& reply)
 {
     State* state = State::instance();
-    WatchGuard guard(m_watchLock);
     // Removed or cancelled meanwhile, or the list no longer holds it: nothing to follow.
     const int row = rowOf(fileId);
     if (!m_watch.contains(fileId) || row < 0) {
@@ -329,12 +289,9 @@ void FileTransCtrl::handleSubmit(const QString& name, const QString& sourceLang,
         return;
     }
     const QString id = reply.value(QStringLiteral("file_id")).toString();
-    {
-        WatchGuard guard(m_watchLock);
-        m_watch.insert(id, 0);
-        if (!m_checkTimer)
-            startCheckRuntime(true);
-    }
+    m_watch.insert(id, 0);
+    if (!m_checkTimer)
+        startCheckRuntime(true);
     FileTransHisData record(reply);
     record.sourceLang = sourceLang;
     record.targetLang = targetLang;
@@ -369,10 +326,9 @@ void FileTransCtrl::transNextInQueue()
 void FileTransCtrl::updateTransList()
 {
     State::instance()->setFileTransStatus(1);
-    {
-        WatchGuard guard(m_watchLock);
-        m_watch.clear();
-    }
+    m_watch.clear();
+    m_checkFailures.clear();
+    m_lastCheckTick.clear();
     QWeakPointer<FileTransCtrl> weak = sharedFromThis();
     m_service->getList([weak](bool ok, const QVariantMap& reply) {
         State* state = State::instance();
@@ -382,14 +338,11 @@ void FileTransCtrl::updateTransList()
             return;
         }
         QList<FileTransHisData> rows;
-        {
-            WatchGuard guard(self->m_watchLock);
-            for (const QVariant& item : reply.value(QStringLiteral("file_list")).toList()) {
-                FileTransHisData record(item.toMap());
-                if (record.isInProgress() && !self->m_watch.contains(record.fileId))
-                    self->m_watch.insert(record.fileId, 0);
-                rows.append(record);
-            }
+        for (const QVariant& item : reply.value(QStringLiteral("file_list")).toList()) {
+            FileTransHisData record(item.toMap());
+            if (record.isInProgress() && !self->m_watch.contains(record.fileId))
+                self->m_watch.insert(record.fileId, 0);
+            rows.append(record);
         }
         state->m_fileTransHistory = rows;
         emit state->fileTransHistoryChange(0);
@@ -405,10 +358,7 @@ void FileTransCtrl::removeTransHistory(const QVariantMap& item)
     const QString name = item.value(QStringLiteral("name")).toString();
     QWeakPointer<FileTransCtrl> weak = sharedFromThis();
     if (item.value(QStringLiteral("cancel")).toBool()) {
-        {
-            WatchGuard guard(m_watchLock);
-            m_watch.remove(id);
-        }
+        m_watch.remove(id);
         m_submittedNames.removeOne(name);
         removeStep(weak, id);
         return;
@@ -509,13 +459,17 @@ void FileTransCtrl::supportLang(bool force)
     // Holds nothing of the controller: a map that arrives is always kept.
     m_service->supportLang(
         [](bool ok, const QVariantMap& langs) {
-            if (!ok)
-                return;
-            State* state = State::instance();
-            state->setFileTransLangData(langs);
-            emit state->fileTransHistoryChange(0);
-            state->setFileTransSourceLang(QString());
-            state->setFileTransTargetLang(QString());
+            if (ok)
+                applyLangList(langs);
         },
         false);
+}
+
+void FileTransCtrl::applyLangList(const QVariantMap& langs)
+{
+    State* state = State::instance();
+    state->setFileTransLangData(langs);
+    emit state->fileTransHistoryChange(0);
+    state->setFileTransSourceLang(QString());
+    state->setFileTransTargetLang(QString());
 }

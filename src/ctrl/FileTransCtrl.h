@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -36,6 +35,8 @@ public:
     void downloadTransHistory(const QString& fileId);
     void updateTransList();
     void supportLang(bool force);
+    // Puts a document language list in State, and resets the chosen pair.
+    static void applyLangList(const QVariantMap& langs);
 
     // The name the save dialog proposes, without folder: the server's name reduced to a
     // bare file name, "." + type cut off its end, then "_trans." + type. Empty when the
@@ -73,7 +74,7 @@ private:
 
     QSharedPointer<FileTransService> m_service;
     QTimer* m_checkTimer = nullptr;
-    QMutex m_watchLock;
+    // The documents followed: 1 while a check is in flight, else 0.
     QMap<QString, int> m_watch;
     QMap<QString, int> m_checkFailures;
     // The tick at which each id was last checked, for a fair pick.

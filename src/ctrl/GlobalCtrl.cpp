@@ -15,11 +15,13 @@
 
 #include "app/StartupSizing.h"
 #include "crash/CrashReport.h"
+#include "ctrl/CopyTransRules.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/TextTransCtrl.h"
 #include "platform/OSXHotkey.h"
 #include "platform/OSXUtil.h"
+#include "service/FileTransService.h"
 #include "service/GlobalService.h"
 #include "service/UserService.h"
 #include "state/Hud.h"
@@ -32,6 +34,7 @@
 #include "util/AppConfig.h"
 #include "util/OrbekService.h"
 #include "util/TimeUtil.h"
+#include "util/TransUtil.h"
 
 namespace {
 
@@ -39,11 +42,20 @@ constexpr int kRestartCode = -10086;
 constexpr quint32 kRefreshAfterSecs = 86400;
 constexpr quint32 kQuitStyleLifeSecs = 604800;
 constexpr int kSessionRefreshMs = 7200000;
-constexpr int kDefaultTriggerOffset = 8;
 constexpr quint32 kHotkeyQuietSecs = 259200;
 
 const char kCopyTransOpen[] = "copyTransOpen";
 const char kCopyTransQuick[] = "copyTransQuick";
+
+// Stored as "0" when off, empty when on (the default).
+void switchCopyTransFlag(const QString& key, bool State::*flag, void (State::*changed)())
+{
+    State* state = State::instance();
+    const bool current = state->*flag;
+    QuickStorage::instance()->setValue(key, current ? QStringLiteral("0") : QString());
+    state->*flag = !current;
+    emit(state->*changed)();
+}
 
 QScreen* screenUnderCursor()
 {
@@ -81,9 +93,11 @@ void GlobalCtrl::supportTextLang(bool force)
 
 void GlobalCtrl::supportFileLang(bool force)
 {
-    QSharedPointer<FileTransCtrl> ctrl(new FileTransCtrl(nullptr));
-    ctrl->supportLang(force);
-    // Released here on purpose, as the text list above.
+    if (!force && State::instance()->fileTransLangData().size() > 3)
+        return;
+    QVariantMap langs;
+    if (TransUtil::cachedLangMap(FileTransService::CacheKey, &langs))
+        FileTransCtrl::applyLangList(langs);
 }
 
 void GlobalCtrl::checkTheme()
@@ -365,8 +379,8 @@ void GlobalCtrl::initAfterLogin()
     QuickStorage* settings = QuickStorage::instance();
     const QString posi = settings->value(QStringLiteral("copyTransPosi"));
     state->m_copyTransData.insert(QStringLiteral("posi"), posi.isEmpty() ? QStringLiteral("righttop") : posi);
-    int x = kDefaultTriggerOffset;
-    int y = kDefaultTriggerOffset;
+    int x = CopyTransRules::DefaultOffset;
+    int y = CopyTransRules::DefaultOffset;
     const QStringList parts = settings->value(QStringLiteral("copyTransPosiOff")).split('_');
     if (parts.size() == 2) {
         bool okX = false;
@@ -494,22 +508,14 @@ void GlobalCtrl::switchCopyTransBySelect()
 
 void GlobalCtrl::switchCopyTransAutoDetail()
 {
-    State* state = State::instance();
-    const bool current = state->copyTransAutoDetail();
-    QuickStorage::instance()->setValue(QStringLiteral("copy_trans_auto_detail"),
-                                       current ? QStringLiteral("0") : QString());
-    state->m_copyTransAutoDetail = !current;
-    emit state->copyTransAutoDetailChange();
+    switchCopyTransFlag(QStringLiteral("copy_trans_auto_detail"), &State::m_copyTransAutoDetail,
+                        &State::copyTransAutoDetailChange);
 }
 
 void GlobalCtrl::switchCopyTransAutoMergeBreak()
 {
-    State* state = State::instance();
-    const bool current = state->copyTransAutoMergeBreak();
-    QuickStorage::instance()->setValue(QStringLiteral("copy_trans_auto_merge_break"),
-                                       current ? QStringLiteral("0") : QString());
-    state->m_copyTransAutoMergeBreak = !current;
-    emit state->copyTransAutoMergeBreakChange();
+    switchCopyTransFlag(QStringLiteral("copy_trans_auto_merge_break"), &State::m_copyTransAutoMergeBreak,
+                        &State::copyTransAutoMergeBreakChange);
 }
 
 void GlobalCtrl::setCopyTransTriggerPosi(const QString& posi)

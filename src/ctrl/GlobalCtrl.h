@@ -26,6 +26,8 @@ public:
     // Warms the text language lists on a throw-away controller; its release cancels the
     // translation-map request, so only a fresh cache or the suggestion list arrives.
     void supportTextLang(bool force);
+    // Puts the cached document language list in State (unless one is held and not
+    // force); sends nothing, the document page asks when it opens.
     void supportFileLang(bool force);
 
     void raiseWindow(const QString& name);

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString EndKey = QStringLiteral("$end");
-
 // The code and the display name of a language as the service names it: the name
 // index resolves it, else the code stays empty and the text is shown as received.
 void resolveLanguage(const QString& given, QString* code, QString* shown)
@@ -29,6 +27,8 @@ void resolveLanguage(const QString& given, QString* code, QString* shown)
 }
 
 } // namespace
+
+const QString RepoCtrl::EndKey = QStringLiteral("$end");
 
 RepoCtrl::RepoCtrl(const Kind& kind, QSharedPointer<RepoService> service, QObject* parent)
     : QObject(parent)
@@ -86,20 +86,25 @@ void RepoCtrl::updateRepoList(const bool& reset)
         if (m_listState == 2)
             return;
         m_listState = 2;
+        ++m_listGeneration;
     } else {
         if (m_listState == -1 || m_listState == 1)
             return;
         m_listState = 1;
     }
     const int page = reset ? 0 : m_pagesLoaded;
+    const int generation = m_listGeneration;
     const Kind& kind = m_kind;
     State::instance()->setRetcode(kind.listRequested);
     QWeakPointer<RepoCtrl> weak = sharedFromThis();
     m_service->findRepo(User::instance()->userId, page, RepoPageSize,
-                        [weak, &kind, reset, page](bool ok, const QVariantMap& data) {
+                        [weak, &kind, reset, page, generation](bool ok, const QVariantMap& data) {
+                            QSharedPointer<RepoCtrl> self = weak.toStrongRef();
+                            // A page asked for before the latest refresh belongs to a list that is gone.
+                            if (self && self->m_listGeneration != generation)
+                                return;
                             State* state = State::instance();
                             state->setRetcode(kind.listArrived);
-                            QSharedPointer<RepoCtrl> self = weak.toStrongRef();
                             if (!self)
                                 return;
                             if (!ok) {

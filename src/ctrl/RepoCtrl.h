@@ -47,6 +47,8 @@ public:
     static constexpr int SentPageSize = 50;
     // The value of "createTime" when "create_time" is missing or unreadable.
     static constexpr uint NoTime = 4294967295u;
+    // The key of the marker that closes the list of bases once every page is loaded.
+    static const QString EndKey;
 
     ~RepoCtrl() override;
 
@@ -79,4 +81,6 @@ private:
     // Pages of bases the service has given since the last refresh: the next page to ask
     // for. Counted apart from the bases held, which include those created here.
     int m_pagesLoaded = 0;
+    // Counts refreshes; a list reply from an earlier one is dropped.
+    int m_listGeneration = 0;
 };

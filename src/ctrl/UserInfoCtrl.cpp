@@ -12,6 +12,8 @@ namespace {
 
 const QString Null = QStringLiteral("null");
 const QString Main = QStringLiteral("main");
+// The type of the own account's entry among the workgroups.
+const QString MyselfType = QStringLiteral("$myself");
 
 } // namespace
 
@@ -75,7 +77,7 @@ void UserInfoCtrl::fetchBillInfo()
                 user->chargeType = entity.value("charge_type").toString();
                 emit state->userBalanceChange();
                 emit state->userChargeTypeChange();
-                info.insert(id, QVariantMap{{"name", tr("我自己")}, {"type", "$myself"}, {"id", id}});
+                info.insert(id, QVariantMap{{"name", tr("我自己")}, {"type", MyselfType}, {"id", id}});
             } else if (type == QLatin1String("workgroup")) {
                 const QString groupId = entity.value("workgroup_id").toString();
                 // Details from an earlier visit (administrator) stay until reloaded.
@@ -251,31 +253,40 @@ QVariantList UserInfoCtrl::memberRecords(const QVariantList& wireMembers, const 
     return members;
 }
 
+QString UserInfoCtrl::storeWorkgroup(const QVariantMap& data, QVariantMap fields)
+{
+    const QString name = data.value("name").toString();
+    if (name.isEmpty())
+        return QString();
+    const QString adminId = data.value("admin_user_id").toString();
+    fields.insert("members", memberRecords(data.value("member_list").toList(), adminId));
+    fields.insert("adminId", adminId);
+    fields.insert("selfAdmin", User::instance()->userId == adminId);
+    State* state = State::instance();
+    QVariantMap info = state->workgroupInfo();
+    const QString key = data.value("id").toString();
+    QVariantMap record = info.value(key).toMap();
+    if (!info.contains(key))
+        record.insert("name", name);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        record.insert(it.key(), it.value());
+    info.insert(key, record);
+    state->setWorkgroupInfo(info);
+    return key;
+}
+
 void UserInfoCtrl::fetchWorkgroup(const QString& id)
 {
     if (id.isEmpty())
         return;
     const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
     m_service->fetchWorkgroupInfo(id, [weak](bool ok, const QVariantMap& data) {
-        if (!weak.toStrongRef() || !ok || data.value("name").toString().isEmpty())
+        if (!weak.toStrongRef() || !ok)
             return;
-        const QString adminId = data.value("admin_user_id").toString();
         QVariantList ips;
         for (const QVariant& ip : data.value("ip_list").toList())
             ips.append(ip.toString());
-        State* state = State::instance();
-        QVariantMap info = state->workgroupInfo();
-        const QString key = data.value("id").toString();
-        QVariantMap record = info.value(key).toMap();
-        if (!info.contains(key))
-            record.insert("name", data.value("name").toString());
-        record.insert("members", memberRecords(data.value("member_list").toList(), adminId));
-        record.insert("ips", ips);
-        record.insert("adminName", data.value("admin_user_name").toString());
-        record.insert("adminId", adminId);
-        record.insert("selfAdmin", User::instance()->userId == adminId);
-        info.insert(key, record);
-        state->setWorkgroupInfo(info);
+        storeWorkgroup(data, {{"ips", ips}, {"adminName", data.value("admin_user_name").toString()}});
     });
 }
 
@@ -310,33 +321,21 @@ void UserInfoCtrl::addWorkgroup(const QString& name)
     m_service->addWorkgroup(name, user->userName, user->userId, [weak](bool ok, const QVariantMap& data) {
         if (!weak.toStrongRef() || !ok)
             return;
-        const QString ownId = User::instance()->userId;
+        // The reply names its administrator only by id.
         const QString adminId = data.value("admin_user_id").toString();
-        const QVariantList members = memberRecords(data.value("member_list").toList(), adminId);
         QString adminName;
-        for (const QVariant& member : members) {
-            if (member.toMap().value("admin").toBool())
-                adminName = member.toMap().value("name").toString();
+        for (const QVariant& member : data.value("member_list").toList()) {
+            if (member.toMap().value("user_id").toString() == adminId)
+                adminName = member.toMap().value("user_name").toString();
         }
-        const QString name = data.value("name").toString();
-        if (name.isEmpty())
+        const QString key = storeWorkgroup(data, {{"ips", QVariantList()},
+                                                  {"adminName", adminName},
+                                                  {"balance", 0.0},
+                                                  {"type", QStringLiteral("pre")}});
+        if (key.isNull())
             return;
         State* state = State::instance();
-        QVariantMap info = state->workgroupInfo();
-        const QString key = data.value("id").toString();
-        QVariantMap record = info.value(key).toMap();
-        if (!info.contains(key))
-            record.insert("name", name);
-        record.insert("members", members);
-        record.insert("ips", QVariantList());
-        record.insert("adminName", adminName);
-        record.insert("adminId", adminId);
-        record.insert("balance", 0.0);
-        record.insert("type", QStringLiteral("pre"));
-        record.insert("selfAdmin", ownId == adminId);
-        info.insert(key, record);
-        state->setWorkgroupInfo(info);
-        if (state->workgroupCurId().isEmpty() || !info.contains(state->workgroupCurId())) {
+        if (state->workgroupCurId().isEmpty() || !state->workgroupInfo().contains(state->workgroupCurId())) {
             state->m_workgroupCurId = key;
             emit state->workgroupCurIdChange();
         }
@@ -355,6 +354,15 @@ void UserInfoCtrl::rmWorkgroup(const QString& id, const QString& name)
             QVariantMap info = state->workgroupInfo();
             info.remove(id);
             state->setWorkgroupInfo(info);
+            if (state->workgroupCurId() != id)
+                return;
+            QString next;
+            for (auto it = info.cbegin(); it != info.cend() && next.isEmpty(); ++it) {
+                if (it.value().toMap().value("type").toString() != MyselfType)
+                    next = it.key();
+            }
+            state->m_workgroupCurId = next;
+            emit state->workgroupCurIdChange();
         });
     });
 }
@@ -403,21 +411,21 @@ void UserInfoCtrl::addWorkgroupIP(const QString& id, const QString& ip)
 
 void UserInfoCtrl::rmWorkgroupMem(const QString& id, const QString& userName)
 {
-    askThen(tr("确定移除用户「%1」吗？").arg(userName.toHtmlEscaped()), [id, userName](UserInfoCtrl* self) {
-        const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
-        self->m_service->rmWorkgroupMem(id, userName, [weak, id](bool ok, const QVariantMap&) {
-            const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
-            if (self && ok)
-                self->fetchWorkgroup(id);
-        });
-    });
+    rmFromWorkgroup(tr("确定移除用户「%1」吗？").arg(userName.toHtmlEscaped()), id, userName,
+                    &UserService::rmWorkgroupMem);
 }
 
 void UserInfoCtrl::rmWorkgroupIP(const QString& id, const QString& ip)
 {
-    askThen(tr("确定移除IP「%1」吗？").arg(ip.toHtmlEscaped()), [id, ip](UserInfoCtrl* self) {
+    rmFromWorkgroup(tr("确定移除IP「%1」吗？").arg(ip.toHtmlEscaped()), id, ip, &UserService::rmWorkgroupIP);
+}
+
+void UserInfoCtrl::rmFromWorkgroup(const QString& question, const QString& id, const QString& value,
+                                   RemoveCall remove)
+{
+    askThen(question, [id, value, remove](UserInfoCtrl* self) {
         const QWeakPointer<UserInfoCtrl> weak = self->sharedFromThis().toWeakRef();
-        self->m_service->rmWorkgroupIP(id, ip, [weak, id](bool ok, const QVariantMap&) {
+        (self->m_service.data()->*remove)(id, value, [weak, id](bool ok, const QVariantMap&) {
             const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
             if (self && ok)
                 self->fetchWorkgroup(id);

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "service/RequestCallback.h"
+
 class UserService;
 
 // Behind the user page: profile, bill entities, API token, default bill entity,
@@ -57,6 +59,11 @@ public:
 private:
     static void storeApiToken(const QVariantMap& data);
     static QVariantList memberRecords(const QVariantList& wireMembers, const QString& adminId);
+    // Merges a workgroup reply and fields into State's record of the group (one already
+    // held keeps its name); the group's key, null for a reply without a name.
+    static QString storeWorkgroup(const QVariantMap& data, QVariantMap fields);
+    using RemoveCall = void (UserService::*)(const QString&, const QString&, RequestCallback);
+    void rmFromWorkgroup(const QString& question, const QString& id, const QString& value, RemoveCall remove);
     // Runs only while the controller lives; the dialog may outlast the page.
     void askThen(const QString& question, std::function<void(UserInfoCtrl*)> sure);
 

@@ -1,5 +1,6 @@
 #include "model/RepoDetailTableModel.h"
 
+#include "ctrl/RepoCtrl.h"
 #include "state/State.h"
 
 RepoDetailTableModel::RepoDetailTableModel(const Kind& kind, QObject* parent)
@@ -53,7 +54,7 @@ QVariant RepoDetailTableModel::data(const QModelIndex& index, int role) const
     case SentIdRole:
         return entry.value("id").toString();
     case SentIndexRole:
-        return State::instance()->*m_kind.sentPage * PageSize + index.row();
+        return State::instance()->*m_kind.sentPage * RepoCtrl::SentPageSize + index.row();
     default:
         return QVariant();
     }

@@ -26,8 +26,6 @@ public:
         void (State::*curIdChange)();
     };
 
-    static constexpr int PageSize = 50;
-
     ~RepoDetailTableModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

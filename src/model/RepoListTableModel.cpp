@@ -1,6 +1,7 @@
 #include "model/RepoListTableModel.h"
 
 #include "ctrl/Dispatch.h"
+#include "ctrl/RepoCtrl.h"
 #include "state/State.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void RepoListTableModel::updateModel(int start)
     const QVariantMap& bases = state->*m_kind.map;
     QList<Row> rows;
     for (auto it = bases.constBegin(); it != bases.constEnd(); ++it) {
-        if (it.key() == QLatin1String("$end"))
+        if (it.key() == RepoCtrl::EndKey)
             continue;
         const QVariantMap entry = it.value().toMap();
         rows.append(Row{it.key(), entry.value("name").toString(), entry.value("createTime").toLongLong()});

@@ -579,14 +579,15 @@ void FileTransCtrlTest::downloadRefusesWhatItCannotSave()
 
 void FileTransCtrlTest::startUpLanguagePreload()
 {
-    // Without a cache the preload's request dies with its throw-away controller.
+    // Without a cache the preload leaves the list to the page and asks nothing.
     SimpleStorage::instance()->remove(FileTransService::CacheKey);
     state()->setFileTransLangData(QVariantMap{{"zh", QVariantMap()}});
     GlobalCtrl::instance()->supportFileLang(true);
     QTest::qWait(300);
     QCOMPARE(state()->fileTransLangData().size(), 1);
+    QVERIFY(m_control->received("/api/imt").isEmpty());
 
-    // A fresh cache answers before the controller goes.
+    // A fresh cache is put in State at once.
     QVariantMap cache;
     for (const char* code : {"zh", "en", "fr", "de"})
         cache.insert(code, QVariantMap{{"name", code}, {"enName", code}});

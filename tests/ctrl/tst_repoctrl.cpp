@@ -30,6 +30,8 @@ private slots:
     void basesCreatedHereDoNotSkipAPage();
     void refreshIsNotRepeatedWhilePending_data() { addKinds(); }
     void refreshIsNotRepeatedWhilePending();
+    void staleNextPageAfterRefresh_data() { addKinds(); }
+    void staleNextPageAfterRefresh();
     void failedRefreshKeepsTheList_data() { addKinds(); }
     void failedRefreshKeepsTheList();
     void pagesThroughEntries_data() { addKinds(); }
@@ -239,6 +241,27 @@ void RepoCtrlTest::refreshIsNotRepeatedWhilePending()
     QTest::qWait(600);
     QCOMPARE(requests(findPath), 2);
     QTRY_COMPARE(bases().size(), 20);
+}
+
+void RepoCtrlTest::staleNextPageAfterRefresh()
+{
+    for (int i = 0; i < 25; ++i)
+        seedBase(QString("b%1").arg(i));
+    const QString findPath = service()->paths().findRepo;
+    QVERIFY(Dispatch::instance()->initController(kind().ctrl));
+    QTRY_COMPARE(bases().size(), 20);
+    // The next page answers late; a refresh overtakes it.
+    m_control->delay(findPath, 500, 1);
+    run("updateRepoList", {false});
+    QTRY_COMPARE(requests(findPath), 2);
+    run("updateRepoList", {true});
+    QTRY_COMPARE(requests(findPath), 3);
+    QTest::qWait(800);
+    QCOMPARE(bases().size(), 20);
+    // The late page left the paging alone: the next load asks for page 1.
+    run("updateRepoList", {false});
+    QTRY_COMPARE(bases().size(), 26);
+    QCOMPARE(requests(findPath), 4);
 }
 
 void RepoCtrlTest::failedRefreshKeepsTheList()

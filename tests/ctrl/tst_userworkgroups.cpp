@@ -156,7 +156,8 @@ void UserWorkgroupsTest::createAndDelete()
     state->setWindowHud({});
 
     // Deleting the current one asks in Chinese, whatever the language, with the name as
-    // text (the dialog shows markup), and keeps the key.
+    // text (the dialog shows markup), and makes the other workgroup current.
+    QSignalSpy curIdChanges(state, &State::workgroupCurIdChange);
     QVERIFY(run("rmWorkgroup", {first, "first <b>crew</b>"}));
     QCOMPARE(lastHud().value("type").toString(), QString("ask"));
     QCOMPARE(lastHud().value("title").toString(), QString("确认删除工作组「first &lt;b&gt;crew&lt;/b&gt;」吗？"));
@@ -164,13 +165,21 @@ void UserWorkgroupsTest::createAndDelete()
     answer(true);
     QTRY_COMPARE(state->workgroupInfo().size(), 2);
     QVERIFY(!state->workgroupInfo().contains(first));
-    QCOMPARE(state->workgroupCurId(), first);
+    const QString second = state->workgroupCurId();
+    QCOMPARE(group(second).value("name").toString(), QString("second crew"));
+    QCOMPARE(curIdChanges.size(), 1);
     const QVariantMap entities = ServiceTestEnv::awaitUser([](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
     QCOMPARE(entities.value("value").toList().size(), 2);
 
-    // With the key gone, the next one created becomes current.
+    // The last one gone, none is current (the own account is no workgroup).
+    QVERIFY(run("rmWorkgroup", {second, "second crew"}));
+    answer(true);
+    QTRY_COMPARE(state->workgroupInfo().size(), 1);
+    QVERIFY(state->workgroupCurId().isEmpty());
+
+    // With none current, the next one created becomes current.
     QVERIFY(run("addWorkgroup", {"third crew"}));
-    QTRY_COMPARE(state->workgroupInfo().size(), 3);
+    QTRY_COMPARE(state->workgroupInfo().size(), 2);
     QCOMPARE(group(state->workgroupCurId()).value("name").toString(), QString("third crew"));
 }
 
