@@ -239,7 +239,7 @@ void VersionCheckTest::configuration()
 
     GlobalCtrl::instance()->checkConfig();
     // The configuration GET follows the envelope; give both time to land.
-    QTest::qWaitFor([]() { return State::instance()->appThemeStyle() == "blackwhite"; }, 1500);
+    (void)QTest::qWaitFor([]() { return State::instance()->appThemeStyle() == "blackwhite"; }, 1500);
     QCOMPARE(State::instance()->appThemeStyle(), theme);
 }
 
