@@ -1384,6 +1384,10 @@
         <source>请输入用户名</source>
         <translation>Please input Username</translation>
     </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP address:</translation>
+    </message>
 </context>
 <context>
     <name>UserBill</name>

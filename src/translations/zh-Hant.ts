@@ -1384,6 +1384,10 @@
         <source>请输入用户名</source>
         <translation>請輸入使用者名稱</translation>
     </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP地址：</translation>
+    </message>
 </context>
 <context>
     <name>UserBill</name>
