@@ -1208,10 +1208,6 @@
         <translation>Clear</translation>
     </message>
     <message>
-        <source>记住译文</source>
-        <translation>Save modifications</translation>
-    </message>
-    <message>
         <source>确认修改</source>
         <translation>Confirm modifications</translation>
     </message>

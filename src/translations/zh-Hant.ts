@@ -1208,10 +1208,6 @@
         <translation>清空譯文</translation>
     </message>
     <message>
-        <source>记住译文</source>
-        <translation>記住譯文</translation>
-    </message>
-    <message>
         <source>确认修改</source>
         <translation>確認修改</translation>
     </message>
