@@ -1208,10 +1208,6 @@
         <translation>Clear</translation>
     </message>
     <message>
-        <source>记住译文</source>
-        <translation>Save modifications</translation>
-    </message>
-    <message>
         <source>确认修改</source>
         <translation>Confirm modifications</translation>
     </message>
@@ -1383,6 +1379,10 @@
     <message>
         <source>请输入用户名</source>
         <translation>Please input Username</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP address:</translation>
     </message>
 </context>
 <context>
@@ -1621,18 +1621,6 @@
 <context>
     <name>UserInfo</name>
     <message>
-        <source>预付费</source>
-        <translation>Prepaid</translation>
-    </message>
-    <message>
-        <source>后付费</source>
-        <translation>Postpaid</translation>
-    </message>
-    <message>
-        <source>包月</source>
-        <translation>Monthly package</translation>
-    </message>
-    <message>
         <source>账号信息</source>
         <translation>Account Information</translation>
     </message>
@@ -1718,6 +1706,21 @@
     <message>
         <source>确定转移管理员权限给用户「%1」吗？</source>
         <translation>Confirm transfer administrator privileges to 「%1」?</translation>
+    </message>
+</context>
+<context>
+    <name>UserLogic</name>
+    <message>
+        <source>预付费</source>
+        <translation>Prepaid</translation>
+    </message>
+    <message>
+        <source>后付费</source>
+        <translation>Postpaid</translation>
+    </message>
+    <message>
+        <source>包月</source>
+        <translation>Monthly package</translation>
     </message>
 </context>
 <context>
@@ -1830,18 +1833,6 @@
 </context>
 <context>
     <name>UserWorkgroup</name>
-    <message>
-        <source>预付费</source>
-        <translation>Prepaid</translation>
-    </message>
-    <message>
-        <source>后付费</source>
-        <translation>Postpaid</translation>
-    </message>
-    <message>
-        <source>包月</source>
-        <translation>Monthly package</translation>
-    </message>
     <message>
         <source>工作组</source>
         <translation>Work Group</translation>

@@ -1208,10 +1208,6 @@
         <translation>清空譯文</translation>
     </message>
     <message>
-        <source>记住译文</source>
-        <translation>記住譯文</translation>
-    </message>
-    <message>
         <source>确认修改</source>
         <translation>確認修改</translation>
     </message>
@@ -1383,6 +1379,10 @@
     <message>
         <source>请输入用户名</source>
         <translation>請輸入使用者名稱</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP地址：</translation>
     </message>
 </context>
 <context>
@@ -1621,18 +1621,6 @@
 <context>
     <name>UserInfo</name>
     <message>
-        <source>预付费</source>
-        <translation>預付費</translation>
-    </message>
-    <message>
-        <source>后付费</source>
-        <translation>後付費</translation>
-    </message>
-    <message>
-        <source>包月</source>
-        <translation>包月</translation>
-    </message>
-    <message>
         <source>账号信息</source>
         <translation>帳號資訊</translation>
     </message>
@@ -1718,6 +1706,21 @@
     <message>
         <source>确定转移管理员权限给用户「%1」吗？</source>
         <translation>確定轉移管理員權限給使用者「%1」嗎？</translation>
+    </message>
+</context>
+<context>
+    <name>UserLogic</name>
+    <message>
+        <source>预付费</source>
+        <translation>預付費</translation>
+    </message>
+    <message>
+        <source>后付费</source>
+        <translation>後付費</translation>
+    </message>
+    <message>
+        <source>包月</source>
+        <translation>包月</translation>
     </message>
 </context>
 <context>
@@ -1830,18 +1833,6 @@
 </context>
 <context>
     <name>UserWorkgroup</name>
-    <message>
-        <source>预付费</source>
-        <translation>預付費</translation>
-    </message>
-    <message>
-        <source>后付费</source>
-        <translation>後付費</translation>
-    </message>
-    <message>
-        <source>包月</source>
-        <translation>包月</translation>
-    </message>
     <message>
         <source>工作组</source>
         <translation>工作組</translation>

@@ -37,13 +37,20 @@ Window {
         report("hideWindowTitleBar", [windowName])
         report("windowCenterInScreen", [windowName])
     }
-    Component.onDestruction: {
-        report("windowStateChange", [windowName, false])
+    // A refused close already said the window goes; its destruction then says nothing more.
+    property bool goneReported: false
+
+    function reportGone() {
         $state[showFlag] = false
+        if (goneReported)
+            return
+        goneReported = true
+        report("windowStateChange", [windowName, false])
     }
+
+    Component.onDestruction: reportGone()
     onClosing: function(close) {
-        report("windowStateChange", [windowName, false])
-        $state[showFlag] = false
+        reportGone()
         close.accepted = false
     }
     onActiveChanged: report("windowActiveChange", [windowName, active])

@@ -8,9 +8,6 @@ Window {
     id: window
     objectName: "copyTransTriggerWindow"
 
-    readonly property bool isWin: $state.platform === "win"
-    property bool hovered: false
-
     title: "Glossamer_CopyTransTrigger"
     flags: Qt.Tool | Qt.FramelessWindowHint
     color: "#00000000"
@@ -24,7 +21,6 @@ Window {
         y = p.y
         $state.showCopyTransDetail = false
         $dispatch.run($dispatch.Ctrl_CopyTrans, "makePanelWindow", [true])
-        hovered = false
     }
 
     Component.onDestruction: {

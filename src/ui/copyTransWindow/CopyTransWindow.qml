@@ -9,7 +9,6 @@ Window {
     id: window
     objectName: "copyTransWindow"
 
-    readonly property bool isWin: $state.platform === "win"
     readonly property bool isEnglish: $state.language === "en"
     property var sourceModel: []
     property var targetModel: []
@@ -80,13 +79,10 @@ Window {
     Component.onCompleted: {
         $dispatch.run($dispatch.Ctrl_Global, "windowStateChange", ["copyTransDetail", true])
         place()
-        $dispatch.run($dispatch.Ctrl_CopyTrans, "fixDetailWindowPosi", [x, y, width, height])
+        // The controller keeps the window on screen once its panel exists.
         $dispatch.run($dispatch.Ctrl_CopyTrans, "makePanelWindow", [false])
         $dispatch.run($dispatch.Ctrl_CopyTrans, "requestTrans", [])
-        sourceModel = makeTransModel(false, true, sourceLang)
-        selectIn(sourceSelect, sourceModel, sourceLang)
-        targetModel = makeTransModel(true, false, sourceLang)
-        selectIn(targetSelect, targetModel, targetLang)
+        rebuildLists()
         showSource()
     }
 

@@ -41,12 +41,9 @@ Item {
                 height: 28
                 textRole: "text"
                 valueRole: "value"
-                model: [
-                    { text: qsTr("右上角"), value: "righttop" },
-                    { text: qsTr("右下角"), value: "rightbottom" },
-                    { text: qsTr("左上角"), value: "leftop" },
-                    { text: qsTr("左下角"), value: "lefbottom" }
-                ]
+                // Names in the order of SettingLogic.corners.
+                model: SettingLogic.choices(SettingLogic.corners,
+                                            [qsTr("右上角"), qsTr("右下角"), qsTr("左上角"), qsTr("左下角")])
                 Component.onCompleted: currentIndex = SettingLogic.cornerIndex($state.copyTransData["posi"])
                 onActivated: panel.run("setCopyTransTriggerPosi", [SettingLogic.corners[index]])
             }
@@ -59,11 +56,8 @@ Item {
                 height: 28
                 textRole: "text"
                 valueRole: "value"
-                model: [
-                    { text: qsTr("近"), value: "near" },
-                    { text: qsTr("远"), value: "far" },
-                    { text: qsTr("超远"), value: "far2" }
-                ]
+                // Names in the order of SettingLogic.distances.
+                model: SettingLogic.choices(SettingLogic.distances, [qsTr("近"), qsTr("远"), qsTr("超远")])
                 Component.onCompleted: currentIndex = SettingLogic.distanceIndex($state.copyTransData["posiXoff"])
                 onActivated: {
                     var offset = SettingLogic.distances[index].offset

@@ -34,6 +34,13 @@ var distances = [
 
 var corners = ["righttop", "rightbottom", "leftop", "lefbottom"]
 
+// Drop-down entries {text, value} of a value list and its names, index for index.
+function choices(list, names) {
+    return list.map(function(entry, i) {
+        return { text: names[i], value: entry.value !== undefined ? entry.value : entry }
+    })
+}
+
 function indexOfValue(list, value) {
     for (var i = 0; i < list.length; ++i) {
         if ((list[i].value !== undefined ? list[i].value : list[i]) === value)

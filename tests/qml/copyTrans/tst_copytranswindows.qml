@@ -101,7 +101,7 @@ Item {
             // Where the trigger was: righttop, 8 and 8 from (500, 300).
             compare(Qt.point(detail.x, detail.y), Qt.point(508, 260))
             var actions = $dispatch.calls.map(function(c) { return c.action })
-            compare(actions.slice(0, 4), ["windowStateChange", "fixDetailWindowPosi", "makePanelWindow", "requestTrans"])
+            compare(actions.slice(0, 3), ["windowStateChange", "makePanelWindow", "requestTrans"])
             compare($dispatch.runsOf("makePanelWindow"), [[false]])
             var sourceSelect = findChild(detail, "sourceSelect")
             var targetSelect = findChild(detail, "targetSelect")
@@ -180,6 +180,8 @@ Item {
             var detail = createTemporaryObject(detailComponent, top)
             var scroll = findChild(detail, "sourceScroll")
             var shortHeight = detail.height
+            wait(50)
+            $dispatch.clear()
             var text = ""
             for (var i = 0; i < 80; ++i)
                 text += "good morning today is good. "
@@ -190,7 +192,8 @@ Item {
             $state.copyTransData = top.record({ "source": text + text, "state": 0, "target": "好" })
             wait(50)
             compare(detail.height, tall)
-            verify($dispatch.runsOf("fixDetailWindowPosi").length >= 2)
+            // The grown window asked to be kept on screen.
+            verify($dispatch.runsOf("fixDetailWindowPosi").length >= 1)
         }
     }
 }

@@ -53,6 +53,9 @@ TestCase {
         compare(SettingLogic.distanceIndex(5), 1)
         compare(SettingLogic.cornerIndex("lefbottom"), 3)
         compare(SettingLogic.cornerIndex("nowhere"), 0)
+        compare(SettingLogic.choices(SettingLogic.distances, ["n", "f", "ff"]),
+                [{ text: "n", value: "near" }, { text: "f", value: "far" }, { text: "ff", value: "far2" }])
+        compare(SettingLogic.choices(SettingLogic.corners, ["a", "b", "c", "d"])[3], { text: "d", value: "lefbottom" })
         compare(SettingLogic.fontLevel({ level: 2 }), 2)
         compare(SettingLogic.fontLevel({ level: "x" }), 0)
         compare(SettingLogic.fontLevel(undefined), 0)

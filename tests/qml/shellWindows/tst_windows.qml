@@ -66,6 +66,10 @@ Item {
             compare($state[data.flag], false)
             var states = runs("windowStateChange")
             compare(states[states.length - 1], [data.name, false])
+            // The loader's destruction that follows reports nothing again.
+            window.destroy()
+            wait(0)
+            compare(runs("windowStateChange").filter(function(s) { return !s[1] }).length, 1)
         }
 
         function test_settingSize() {

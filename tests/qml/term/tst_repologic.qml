@@ -47,6 +47,10 @@ TestCase {
         // The source itself ranks 1: behind Chinese (3), ahead of French (0).
         compare(RepoLogic.targetList(langs, "en", true).map(function(i) { return i.value }), ["zh", "en", "fr"])
         compare(RepoLogic.targetList(langs, "auto", true).length, 3)
+        // Without an English name the Chinese one stands in, without either the code.
+        var bare = { "de": { name: "德语", target: ["xx"] }, "xx": { target: [] } }
+        compare(RepoLogic.sourceList(bare, true).map(function(i) { return i.text }), ["德语", "xx"])
+        compare(RepoLogic.targetList(bare, "de", true).map(function(i) { return i.text }), ["德语", "xx"])
     }
 
     function test_whiteSpace() {

@@ -257,7 +257,7 @@ Item {
             compare(args(confirmSpy, 0), ["Guten Tag", 1, 2])
             mouseClick(findChild(editor, "previousButton"))
             mouseClick(findChild(editor, "nextButton"))
-            compare([args(nextSpy, 0), args(nextSpy, 1)], [[true, 0], [false, 2]])
+            compare([args(nextSpy, 0), args(nextSpy, 1)], [[0], [2]])
             editor.sentenceIndex = 2
             mouseClick(findChild(editor, "nextButton"))
             compare(nextSpy.count, 2, "no next sentence after the last")

@@ -260,6 +260,33 @@ Item {
             tryCompare(pop, "visible", false)
         }
 
+        // A value the hint calls wrong is not sent: the pop-up stays with the hint shown.
+        function test_okRefusesWhatTheHintFlags_data() {
+            return [
+                { tag: "short group name", pop: "addGroupPop", opener: "newGroupButton", input: "groupNameInput",
+                  hint: "groupNameHint", value: "abc", action: "addWorkgroup" },
+                { tag: "long group name", pop: "addGroupPop", opener: "newGroupButton", input: "groupNameInput",
+                  hint: "groupNameHint", value: "x".repeat(51), action: "addWorkgroup" },
+                { tag: "bad address", pop: "bindEmailPop", opener: "bindEmailButton", input: "emailInput",
+                  hint: "emailHint", value: "alice@", action: "updateEmail" },
+            ]
+        }
+
+        function test_okRefusesWhatTheHintFlags(data) {
+            $testAccount.set({ "email": "" })
+            var info = make({}, "")
+            var pop = openAndWait(info[data.pop], findChild(info, data.opener))
+            var input = findChild(pop.contentItem, data.input)
+            input.setValue(data.value)
+            verify(findChild(pop.contentItem, data.hint).visible)
+            click(findChild(pop.contentItem, "sureButton"))
+            compare($dispatch.runsOf(data.action), [])
+            verify(pop.opened)
+            verify(input.inputFocused)
+            pop.close()
+            tryCompare(pop, "visible", false)
+        }
+
         function test_addMemberPop_data() {
             return [
                 { tag: "user", kind: 0, input: "memberNameInput", value: "dave", action: "addWorkgroupMem" },

@@ -131,6 +131,13 @@ TestCase {
         compare(Logic.recordName(info, "unknown"), "-")
     }
 
+    function test_chargeTypes() {
+        compare(["pre", "post", "month", "other"].map(Logic.chargeTypeText), ["预付费", "后付费", "包月", ""])
+        verify($testTranslator.use("en"))
+        compare(Logic.chargeTypeText("month"), "Monthly package")
+        $testTranslator.use("zh")
+    }
+
     function test_dates() {
         compare(Logic.dateNum(new Date(2023, 0, 5)), 20230105)
         compare(Logic.dateText(20230105), "2023-1-5")

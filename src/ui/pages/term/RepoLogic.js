@@ -1,4 +1,5 @@
 .pragma library
+.import "../textTrans/LanguageList.js" as LanguageList
 
 // The current base as the window shows it: the base entry plus its source and target
 // names, the entries of the page shown and its page count; an empty record when the
@@ -44,7 +45,7 @@ function ordered(items) {
 
 function item(langs, code, english, prio) {
     var record = langs[code]
-    return { text: String(english ? record.enName : record.name), value: code,
+    return { text: LanguageList.entryName(record, code, english), value: code,
              prio: prio === undefined ? Number(record.prio || 0) : prio }
 }
 

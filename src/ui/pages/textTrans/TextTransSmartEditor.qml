@@ -36,7 +36,7 @@ Rectangle {
     signal inputChange(string input, int imeStart, int imeEnd)
     signal imeLoad(string input, int imeStart, int imeEnd, int imePage)
     signal confirmBtnPress(string text, int index, int nextIndex)
-    signal nextBtnPress(bool next, int index)
+    signal nextBtnPress(int index)
 
     function getFocus() {
         var e = input.getEditor()
@@ -380,15 +380,6 @@ Rectangle {
         width: root.width - 20
         height: 26
 
-        TitleButton {
-            objectName: "saveButton"
-            visible: false
-            height: parent.height
-            autoWidth: true
-            title: qsTr("记住译文")
-            fontSize: $state.windowFontSize["small"]
-        }
-
         Row {
             id: pager
             objectName: "pager"
@@ -407,9 +398,7 @@ Rectangle {
                 hoverColor: "#880052d9"
                 disableColor: "#d7d7d7"
                 onClicked: {
-                    if (!enable)
-                        return
-                    root.nextBtnPress(true, Math.max(root.sentenceIndex - 1, 0))
+                    root.nextBtnPress(Math.max(root.sentenceIndex - 1, 0))
                     root.getFocus()
                 }
             }
@@ -425,9 +414,7 @@ Rectangle {
                 hoverColor: "#880052d9"
                 disableColor: "#d7d7d7"
                 onClicked: {
-                    if (!enable)
-                        return
-                    root.nextBtnPress(false, Math.min(root.sentenceIndex + 1, root.sentenceCount - 1))
+                    root.nextBtnPress(Math.min(root.sentenceIndex + 1, root.sentenceCount - 1))
                     root.getFocus()
                 }
             }

@@ -22,6 +22,11 @@ UserActionPop {
     onSure: {
         if (nameInput.value === "")
             return
+        // The hint under the input already says why.
+        if (nameError) {
+            nameInput.setFocus(true)
+            return
+        }
         $dispatch.run($dispatch.Ctrl_UserInfo, "addWorkgroup", [nameInput.value])
         close()
     }

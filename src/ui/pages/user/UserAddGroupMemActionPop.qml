@@ -69,7 +69,7 @@ UserActionPop {
         UserPopRow {
             visible: pop.memberType === "ip"
             labelWidth: pop.labelWidth
-            label: qsTr("成员类型：")
+            label: qsTr("IP地址：")
             Column {
                 spacing: 2
                 PasswdInput {

@@ -28,6 +28,11 @@ UserActionPop {
         var email = emailInput.value
         if (email === "")
             return
+        // The hint under the input already says why.
+        if (emailError) {
+            emailInput.setFocus(true)
+            return
+        }
         if (email !== $state.userEmail)
             $dispatch.run($dispatch.Ctrl_UserInfo, "updateEmail", [email, codeInput.value])
         close()

@@ -24,11 +24,6 @@ Item {
     readonly property alias addGroupPop: addGroupPop
     readonly property alias addMemPop: addMemPop
 
-    function chargeTypeText(type) {
-        return type === "pre" ? qsTr("预付费") : type === "post" ? qsTr("后付费")
-                                : type === "month" ? qsTr("包月") : ""
-    }
-
     function openPop(pop) {
         $state.retcode = 0
         pop.open()
@@ -109,7 +104,7 @@ Item {
                 UserInfoLabel { width: info.labelWidth; text: qsTr("付费类型") }
                 UserInfoValue {
                     objectName: "chargeTypeValue"
-                    text: info.chargeTypeText($state.userChargeType) || "-"
+                    text: Logic.chargeTypeText($state.userChargeType) || "-"
                 }
             }
         }

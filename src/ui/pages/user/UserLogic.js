@@ -1,4 +1,5 @@
 .pragma library
+.import "../../components/CalendarLogic.js" as CalendarLogic
 
 // Logic of the user page that needs no QML: amounts, addresses, the token mask, dates
 // and the workgroup lists read from the state's workgroup map.
@@ -99,6 +100,12 @@ function entityChoices(info, defaultKey) {
     return { "choices": choices, "index": index }
 }
 
+// The name of a charge type, empty for an unknown one.
+function chargeTypeText(type) {
+    return type === "pre" ? qsTr("预付费") : type === "post" ? qsTr("后付费")
+                            : type === "month" ? qsTr("包月") : ""
+}
+
 function recordName(info, key) {
     var record = key && info ? info[key] : undefined
     return record && record.name ? String(record.name) : "-"
@@ -106,9 +113,10 @@ function recordName(info, key) {
 
 // A date as yyyymmdd, and such a number written year-month-day without leading zeros.
 function dateNum(date) {
-    return date.getFullYear() * 10000 + (date.getMonth() + 1) * 100 + date.getDate()
+    return CalendarLogic.dateNum(date.getFullYear(), date.getMonth() + 1, date.getDate())
 }
 
 function dateText(num) {
-    return Math.floor(num / 10000) + "-" + Math.floor(num % 10000 / 100) + "-" + num % 100
+    var d = CalendarLogic.split(num)
+    return d.year + "-" + d.month + "-" + d.day
 }

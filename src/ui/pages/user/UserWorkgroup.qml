@@ -19,11 +19,6 @@ Item {
     signal addGroup()
     signal addGroupMem()
 
-    function chargeTypeText(type) {
-        return type === "pre" ? qsTr("预付费") : type === "post" ? qsTr("后付费")
-                                : type === "month" ? qsTr("包月") : ""
-    }
-
     Column {
         id: header
         width: panel.width
@@ -184,7 +179,7 @@ Item {
                 Row {
                     spacing: 10
                     UserInfoLabel { width: panel.labelWidth; text: qsTr("付费类型") }
-                    UserInfoValue { objectName: "groupTypeValue"; text: panel.chargeTypeText(panel.curGroupInfo.type) }
+                    UserInfoValue { objectName: "groupTypeValue"; text: Logic.chargeTypeText(panel.curGroupInfo.type) }
                 }
 
                 Item {
