@@ -9,6 +9,7 @@
 #include "util/TimeUtil.h"
 
 #include <QJsonDocument>
+#include <QThread>
 #include <QtTest>
 
 // The document requests: their bodies on the translation path, the target-type rule,
@@ -73,6 +74,10 @@ void FileTransServiceTest::storeCache(int languages, quint32 ageSecs)
     QVariantMap cache;
     for (int i = 0; i < languages; ++i)
         cache.insert(QStringLiteral("l%1").arg(i), QVariantMap{{"name", "x"}, {"enName", "X"}});
+    // The age is read in whole seconds a few milliseconds later: start early in a second,
+    // so that the read falls in the same one and the one-day boundary holds exactly.
+    while (TimeUtil::currentMSecs() % 1000 > 500)
+        QThread::msleep(5);
     cache.insert("$time", TimeUtil::currentSecs() - ageSecs);
     QVERIFY(SimpleStorage::instance()->setValue(FileTransService::CacheKey, QVariant(JsonUtil::mapToStr(cache))));
 }
