@@ -79,7 +79,7 @@ public:
 
     // Record: service names in call order ("styleWindow", "captureSelection",
     // "isAccessibilityTrusted", "openAccessibilitySettings", "readClipboard",
-    // "writeClipboard", "cancelPendingCopy", "makeFloatingPanel").
+    // "writeClipboard", "makeFloatingPanel").
     QStringList calls() const;
     int callCount(const QString& name) const;
     void clearCalls();

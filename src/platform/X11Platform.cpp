@@ -82,6 +82,9 @@ bool X11Platform::isCapturePending() const
 
 std::unique_ptr<GlobalMouseMonitor> X11Platform::createGlobalMouseMonitor()
 {
+    // Owner reports start with the watching: the press of the first gesture may reach
+    // us a few ms after the application under it has taken PRIMARY.
+    selectionReader()->watchesOwner();
     return std::make_unique<X11MouseMonitor>();
 }
 
