@@ -1898,4 +1898,35 @@
         <translation>No Data</translation>
     </message>
 </context>
+<context>
+    <name>WindowQuitPop</name>
+    <message>
+        <source>退出方式</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>最小化到托盘，不退出程序</source>
+        <translation>Minimize to tray without exiting program</translation>
+    </message>
+    <message>
+        <source>最小化，不退出程序</source>
+        <translation>Minimize without exiting program</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Exit the program</translation>
+    </message>
+    <message>
+        <source>记住当前选择，近期不提示</source>
+        <translation>Remember current selection</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

@@ -1898,4 +1898,35 @@
         <translation>暫無資料</translation>
     </message>
 </context>
+<context>
+    <name>WindowQuitPop</name>
+    <message>
+        <source>退出方式</source>
+        <translation>退出方式</translation>
+    </message>
+    <message>
+        <source>最小化到托盘，不退出程序</source>
+        <translation>最小化到托盤，不退出程式</translation>
+    </message>
+    <message>
+        <source>最小化，不退出程序</source>
+        <translation>最小化，不退出程式</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>退出程式</translation>
+    </message>
+    <message>
+        <source>记住当前选择，近期不提示</source>
+        <translation>記住當前選擇，近期不提示</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

@@ -15,6 +15,8 @@ Rectangle {
     property color inhighlightColor: "#e5e5e5"
     property color selectionColor: "#b8cff5"
     property color errorColor: "#ff4d4f"
+    // Said under the field while `error` is set, so that a refused entry says why.
+    property string errorText: ""
     readonly property string value: input.text
     readonly property bool plainShown: d.plainShown
     readonly property bool inputFocused: input.activeFocus
@@ -72,6 +74,7 @@ Rectangle {
         selectByMouse: true
         selectionColor: root.selectionColor
         clip: true
+        activeFocusOnTab: true
         onTextChanged: root.textChange(text)
         Keys.onReturnPressed: root.enterPress()
         Keys.onEnterPressed: root.enterPress()
@@ -88,6 +91,19 @@ Rectangle {
         font.pixelSize: root.fontSize
         color: "#b0b3b8"
         elide: Text.ElideRight
+    }
+
+    Text {
+        objectName: "errorHint"
+        anchors.top: parent.bottom
+        anchors.topMargin: 2
+        anchors.left: parent.left
+        visible: root.error && root.errorText !== ""
+        text: root.errorText
+        textFormat: Text.PlainText
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["small"]
+        color: root.errorColor
     }
 
     IconButton {
