@@ -47,7 +47,14 @@ void UserLoginCtrl::mounted()
 void UserLoginCtrl::showLoginFailure(const QVariantMap& data)
 {
     State::instance()->setUserLoginStatus(0);
-    Hud::warn(tr("登录失败"), data.value("message").toString(), Main);
+    // The request layer already showed the server's message (status 500 with a
+    // message) or the network failure (no reply data): a second dialog saying the
+    // same would only stack on the first.
+    const QString message = data.value(QStringLiteral("message")).toString();
+    const bool alreadyShown =
+        data.isEmpty() || (data.value(QStringLiteral("status")).toInt() == 500 && !message.isEmpty());
+    if (!alreadyShown)
+        Hud::warn(tr("登录失败"), message, Main);
 }
 
 void UserLoginCtrl::enterAfterLogin()

@@ -683,6 +683,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
 </context>
 <context>
     <name>RepoAddPairPop</name>
@@ -1512,6 +1516,14 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The passwords do not match</translation>
+    </message>
 </context>
 <context>
     <name>UserDefaultGroupActionPop</name>
@@ -1578,6 +1590,14 @@
         <source>意见反馈</source>
         <translation>Send feedback</translation>
     </message>
+    <message>
+        <source>请输入用户名或邮箱</source>
+        <translation>Enter your username or email</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter your password</translation>
+    </message>
 </context>
 <context>
     <name>UserForgetPanel</name>
@@ -1616,6 +1636,10 @@
     <message>
         <source>确定</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
     </message>
 </context>
 <context>
@@ -1829,6 +1853,10 @@
     <message>
         <source>确定</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
     </message>
 </context>
 <context>

@@ -683,6 +683,10 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
 </context>
 <context>
     <name>RepoAddPairPop</name>
@@ -1512,6 +1516,14 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>兩次輸入的密碼不一致</translation>
+    </message>
 </context>
 <context>
     <name>UserDefaultGroupActionPop</name>
@@ -1578,6 +1590,14 @@
         <source>意见反馈</source>
         <translation>意見反饋</translation>
     </message>
+    <message>
+        <source>请输入用户名或邮箱</source>
+        <translation>請輸入使用者名稱或郵箱</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>請輸入密碼</translation>
+    </message>
 </context>
 <context>
     <name>UserForgetPanel</name>
@@ -1616,6 +1636,10 @@
     <message>
         <source>确定</source>
         <translation>確定</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
     </message>
 </context>
 <context>
@@ -1829,6 +1853,10 @@
     <message>
         <source>确定</source>
         <translation>確定</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
     </message>
 </context>
 <context>
