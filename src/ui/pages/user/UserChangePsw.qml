@@ -36,9 +36,10 @@ Item {
         $dispatch.run($dispatch.Ctrl_UserLogin, "updatePasswd", [oldInput.value, newInput.value])
     }
 
-    function checkRepeat() {
-        if (repeatInput.value !== "")
-            repeatInput.error = newInput.value !== "" && repeatInput.value !== newInput.value
+    // Takes the texts from the change signals: `value` may not have followed yet.
+    function checkRepeat(repeat, fresh) {
+        if (repeat !== "")
+            repeatInput.error = fresh !== "" && repeat !== fresh
     }
 
     Keys.onEscapePressed: if ($state.retcode !== 201 && !root.hasSuccss) root.naviPop()
@@ -74,7 +75,7 @@ Item {
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
                 errorText: qsTr("请填写此项")
-                onTextChange: { if (text !== "") error = false; root.checkRepeat() }
+                onTextChange: if (text !== "") error = false
                 onEnterPress: root.submit()
             }
         }
@@ -89,7 +90,7 @@ Item {
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
                 errorText: qsTr("请填写此项")
-                onTextChange: { if (text !== "") error = false; root.checkRepeat() }
+                onTextChange: { if (text !== "") error = false; root.checkRepeat(repeatInput.value, text) }
                 onEnterPress: root.submit()
             }
         }
@@ -104,7 +105,7 @@ Item {
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
                 // Said as soon as the repeat differs, not only on submitting.
-                onTextChange: root.checkRepeat()
+                onTextChange: root.checkRepeat(text, newInput.value)
                 errorText: value === "" ? qsTr("请填写此项") : qsTr("两次输入的密码不一致")
                 onEnterPress: root.submit()
             }
