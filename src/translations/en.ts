@@ -1785,6 +1785,10 @@
         <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
         <translation>Automatic sign-in is unavailable on this desktop: no secret store is available</translation>
     </message>
+    <message>
+        <source>本次登录不会被记住，下次启动时需要重新登录。</source>
+        <translation>This sign-in will not be remembered: you will need to sign in again next time.</translation>
+    </message>
 </context>
 <context>
     <name>UserLoginPanel</name>

@@ -1785,6 +1785,10 @@
         <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
         <translation>當前桌面無法使用自動登入：沒有可用的金鑰儲存</translation>
     </message>
+    <message>
+        <source>本次登录不会被记住，下次启动时需要重新登录。</source>
+        <translation>本次登入不會被記住，下次啟動時需要重新登入。</translation>
+    </message>
 </context>
 <context>
     <name>UserLoginPanel</name>

@@ -278,6 +278,13 @@ void UserLoginCtrlTest::rememberMeWithoutSecretStore()
     m_secrets->available = false;
     signInWithPassword("alice", "pa55 word", true);
     QVERIFY(hasTip(unavailable));
+    // A question box that stays until the user answers it, not a tip that fades.
+    for (const QVariant& record : State::instance()->windowHud()) {
+        if (record.toMap().value("title").toString() == unavailable) {
+            QCOMPARE(record.toMap().value("lite").toBool(), false);
+            QVERIFY(!record.toMap().value("message").toString().isEmpty());
+        }
+    }
     QVERIFY(QuickStorage::instance()->value("loginTemp").isEmpty());
 
     UserLoginCtrl::signOutLocally();
