@@ -15,6 +15,8 @@ Item {
     Component { id: registerComponent; UserRegisterPanel { width: 461; height: 460 } }
     Component { id: forgetComponent; UserForgetPanel { width: 461; height: 460 } }
     Component { id: changePswComponent; UserChangePsw { width: 600; height: 460 } }
+    Component { id: addGroupComponent; UserAddGroupActionPop {} }
+    Component { id: addMemberComponent; UserAddGroupMemActionPop {} }
 
     SignalSpy { id: naviSpy; signalName: "naviPop" }
 
@@ -190,6 +192,38 @@ Item {
             compare(hint(form, "newPswInput"), "请填写此项")
             compare(hint(form, "repeatPswInput"), "请填写此项")
             verify(focusedInput(form, "oldPswInput"))
+        }
+
+        // The account pop-ups: typing starts in the field, Return answers the blue
+        // button, an empty field is named, Escape closes.
+        function test_accountPopups_data() {
+            return [
+                { tag: "new workgroup", component: addGroupComponent, input: "groupNameInput",
+                  hint: "groupNameHint", text: "Team1", action: "addWorkgroup" },
+                { tag: "new member", component: addMemberComponent, input: "memberNameInput",
+                  hint: "", text: "bob", action: "addWorkgroupMem" },
+            ]
+        }
+        function test_accountPopups(data) {
+            var pop = createTemporaryObject(data.component, top)
+            verify(pop)
+            pop.open()
+            tryCompare(pop, "opened", true)
+            var input = findChild(pop.contentItem, data.input)
+            verify(input.inputFocused)
+            keyClick(Qt.Key_Return)
+            compare($dispatch.runsOf(data.action).length, 0)
+            verify(pop.opened)
+            var hint = data.hint !== "" ? findChild(pop.contentItem, data.hint) : findChild(input, "errorHint")
+            verify(hint.visible, "the empty field is named")
+            verify(input.inputFocused)
+            typeText(data.text)
+            keyClick(Qt.Key_Return)
+            compare($dispatch.runsOf(data.action).length, 1)
+            if (pop.opened) {
+                keyClick(Qt.Key_Escape)
+                tryCompare(pop, "opened", false)
+            }
         }
     }
 }
