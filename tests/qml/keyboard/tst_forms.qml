@@ -49,9 +49,15 @@ Item {
                 keyClick(text.charAt(i))
         }
 
-        function hint(form, name) {
-            var h = findChild(findChild(form, name), "errorHint")
-            return h.visible ? h.text : ""
+        function hint(form, name) { return shownHint(findChild(form, name)) }
+
+        // The hint a field shows: in its empty box, else under it.
+        function shownHint(field) {
+            var below = findChild(field, "errorHint")
+            if (below.visible)
+                return below.text
+            var inside = findChild(field, "placeholder")
+            return inside.visible && field.hintInside ? inside.text : ""
         }
 
         // From the focused first field, Tab must visit exactly these items in order.
@@ -214,8 +220,10 @@ Item {
             keyClick(Qt.Key_Return)
             compare($dispatch.runsOf(data.action).length, 0)
             verify(pop.opened)
-            var hint = data.hint !== "" ? findChild(pop.contentItem, data.hint) : findChild(input, "errorHint")
-            verify(hint.visible, "the empty field is named")
+            if (data.hint !== "")
+                verify(findChild(pop.contentItem, data.hint).visible, "the empty field is named")
+            else
+                compare(shownHint(input), "请填写此项")
             verify(input.inputFocused)
             typeText(data.text)
             keyClick(Qt.Key_Return)

@@ -61,6 +61,15 @@ Item {
             return win
         }
 
+        // The hint a field shows: in its empty box, else under it.
+        function shownHint(field) {
+            var below = findChild(field, "errorHint")
+            if (below.visible)
+                return below.text
+            var inside = findChild(field, "placeholder")
+            return inside.visible && field.hintInside ? inside.text : ""
+        }
+
         function test_escapeCloses_data() {
             return [
                 { tag: "settings", component: settingComponent, flag: "showSettingWindow" },
@@ -118,9 +127,7 @@ Item {
             keyClick(Qt.Key_Return)
             verify(pop.opened)
             compare($dispatch.runsOf("addRepo").length, 0)
-            var hint = findChild(name, "errorHint")
-            verify(hint.visible)
-            compare(hint.text, "请填写此项")
+            compare(shownHint(name), "请填写此项")
 
             keyClick("B")
             keyClick(Qt.Key_Return)

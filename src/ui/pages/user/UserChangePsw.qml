@@ -53,7 +53,8 @@ Item {
     Column {
         objectName: "changePswForm"
         visible: !root.hasSuccss
-        spacing: 20
+        // Wider while the repeat's hint shows under it.
+        spacing: Math.max(20, repeatInput.hintSpace + 6)
 
         Text {
             text: qsTr("修改密码")
