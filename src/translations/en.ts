@@ -1388,6 +1388,10 @@
         <source>IP地址：</source>
         <translation>IP address:</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
 </context>
 <context>
     <name>UserBill</name>

@@ -1388,6 +1388,10 @@
         <source>IP地址：</source>
         <translation>IP地址：</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
 </context>
 <context>
     <name>UserBill</name>
