@@ -101,6 +101,32 @@ Item {
             compare($state.showSettingWindow, false)
         }
 
+        // The language question of the settings: Escape answers it as Cancel (the
+        // choice goes back) and leaves the window; Return answers the default button.
+        function test_questionInTheSettings_data() {
+            return [
+                { tag: "Escape cancels", key: Qt.Key_Escape, restart: false },
+                { tag: "Return restarts", key: Qt.Key_Return, restart: true },
+            ]
+        }
+        function test_questionInTheSettings(data) {
+            $state.showSettingWindow = true
+            open(settingComponent)
+            var select = findChild(win.contentItem, "languageSelect")
+            select.currentIndex = 1
+            select.activated(1)
+            var question = findChild(win.contentItem, "generalPanel").question
+            verify(question)
+            tryCompare(question, "opened", true)
+            keyClick(data.key)
+            if (data.restart)
+                tryVerify(function() { return $dispatch.runsOf("changeLanguage").length === 1 })
+            else
+                tryCompare(select, "currentIndex", 0)
+            compare($dispatch.runsOf("changeLanguage").length, data.restart ? 1 : 0)
+            compare($state.showSettingWindow, true)
+        }
+
         function test_newBaseByKeyboard_data() {
             return [
                 { tag: "term, from the text page's pair", component: termComponent, flag: "showTermWindow",
