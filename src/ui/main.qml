@@ -13,6 +13,8 @@ Item {
     // Set once the main window has shown its first frame.
     property bool firstFrameShown: false
     readonly property alias shellWindow: mainWindow
+    // The quit prompt, once asked for.
+    property var quitPop: null
 
     function visibilityText(visibility) {
         switch (visibility) {
@@ -65,8 +67,10 @@ Item {
         } else {
             if (mainWindow.visibility === Window.Minimized || !mainWindow.visible)
                 mainWindow.showNormal()
-            quitPop.trayAvailable = root.trayAvailable()
-            quitPop.open()
+            if (!root.quitPop)
+                root.quitPop = quitPopComponent.createObject(mainWindow.contentItem)
+            root.quitPop.trayAvailable = root.trayAvailable()
+            root.quitPop.open()
         }
     }
 
@@ -118,18 +122,21 @@ Item {
             windowName: "main"
         }
 
-        WindowQuitPop {
-            id: quitPop
-            objectName: "quitPop"
-            onHideWindow: function(remember) {
-                if (remember)
-                    $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["hide"])
-                root.keepRunning()
-            }
-            onCloseWindow: function(remember) {
-                if (remember)
-                    $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["close"])
-                root.quitApp()
+        // Made the first time it is needed: nothing of it on the start-up path.
+        Component {
+            id: quitPopComponent
+            WindowQuitPop {
+                objectName: "quitPop"
+                onHideWindow: function(remember) {
+                    if (remember)
+                        $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["hide"])
+                    root.keepRunning()
+                }
+                onCloseWindow: function(remember) {
+                    if (remember)
+                        $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["close"])
+                    root.quitApp()
+                }
             }
         }
 

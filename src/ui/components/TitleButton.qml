@@ -21,7 +21,7 @@ Rectangle {
     signal clicked()
 
     // Reached with Tab like any desktop button; Space or Return presses it.
-    activeFocusOnTab: visible && !disable
+    activeFocusOnTab: visible && !disable && !disableMouseArea
     Keys.onSpacePressed: if (!disable) clicked()
     Keys.onReturnPressed: if (!disable) clicked()
     Keys.onEnterPressed: if (!disable) clicked()
