@@ -82,10 +82,21 @@ Item {
             checkTabOrder(form, ["loginButton", "autoLoginCheck"])
             keyClick(Qt.Key_Space)
             verify(findChild(form, "autoLoginCheck").checked)
-            keyClick(Qt.Key_Backtab)
+            checkTabOrder(form, ["forgetLink", "registerLink", "feedbackLink"])
+            for (var i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Backtab)
             verify(findChild(form, "loginButton").activeFocus)
             keyClick(Qt.Key_Return)
             compare($dispatch.runsOf("login"), [["alice", "pw1", true]])
+        }
+
+        // The links are reached and followed by keyboard too.
+        function test_signInLinksByKeyboard() {
+            var form = make(signInComponent)
+            findChild(form, "registerLink").forceActiveFocus(Qt.TabFocusReason)
+            verify(findChild(form, "registerLink").font.underline, "a focused link shows it")
+            keyClick(Qt.Key_Return)
+            compare($state.loginCurPage, "register")
         }
 
         function test_signInStartsAtThePasswordWhenTheNameIsKnown() {
