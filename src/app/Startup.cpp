@@ -16,6 +16,7 @@
 
 #include <new>
 
+#include "app/AfterFirstFrame.h"
 #include "app/FontSubstitution.h"
 #include "app/OSXEventFilter.h"
 #include "app/RenderBackend.h"
@@ -269,12 +270,15 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     if (!link.isEmpty())
         QCoreApplication::postEvent(&app, new QFileOpenEvent(QUrl(link)));
 
-    // Local copies of long history entries never outlive a run.
-    TextTransStorage::clear();
+    // Local copies of long history entries never outlive a run: emptied off the
+    // user-interface thread once the window is up (with many rows it takes a while).
+    AfterFirstFrame::run(findMainWindow(), &app, []() { TextTransStorage::clearInBackground(); });
 
     TestItemMap::installIfRequested(&app);
 
     StartupTrace::mark("event loop");
     LogUtil::log("main finish");
-    return app.exec();
+    const int code = app.exec();
+    TextTransStorage::waitForClear();
+    return code;
 }
