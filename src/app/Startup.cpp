@@ -36,7 +36,6 @@
 #include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
-#include "service/RequestService.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
 #include "storage/TextTransStorage.h"
@@ -255,13 +254,16 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
-        global->checkVersion(false);
-        global->checkConfig();
-        global->supportTextLang(true);
-        global->supportFileLang(true);
+        // The version, the configuration and the language lists come from the network
+        // and the database, which the sign-in page need not wait for.
+        AfterFirstFrame::run(findMainWindow(), &app, [global]() {
+            global->checkVersion(false);
+            global->checkConfig();
+            global->supportTextLang(true);
+            global->supportFileLang(true);
+        });
     }
     StartupTrace::mark("hand-over to the global controller");
-    RequestService::instance();
 
     CrashReport::reportLastCrash();
     CrashReport::installBreakpad();
