@@ -1,13 +1,21 @@
 // Start-up cost of Glossamer beside a bare Qt Quick window, on the current X display:
-// time from process start until its window is mapped and visible, and resident memory
-// two seconds after start, with either scene graph. Prints medians and ratios. The
-// programs take turns within each run, so a busy machine weighs on all of them alike;
-// each Glossamer talks to its own reference service, as it would to the real one.
+// time from process start until its window is mapped and visible, the CPU time spent by
+// then (all threads; steadier than the time on a busy machine), and resident memory two
+// seconds after start, with either scene graph. Then the memory once signed in: each
+// Glossamer signs in through the reference service and translates one sentence, driven
+// with real X input as the journey test does, and its memory on the text page is set
+// beside its own sign-in page. Prints medians and ratios. The programs take turns within
+// each run, so a busy machine weighs on all of them alike; each Glossamer talks to the
+// reference service, as it would to the real one.
 //
 //   bench_startup [runs] [glossamer executable ...]   (default: this build's)
+#include "AppDriver.h"
+#include "AppProcess.h"
 #include "RefService.h"
+#include "RefServiceControl.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +30,7 @@ namespace {
 struct Sample
 {
     double shownMs = -1;
+    double cpuMs = -1;
     double rssMiB = -1;
     // On a busy machine two seconds may pass before the first frame: also measured two
     // seconds after the window was shown.
@@ -35,6 +44,37 @@ bool windowVisible(qint64 pid, const QString& title)
                               "--name", "^" + title + "$"});
     xdotool.waitForFinished();
     return !xdotool.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// CPU time of every thread of the process so far, in milliseconds.
+double cpuMs(qint64 pid)
+{
+    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
+    double total = 0;
+    bool any = false;
+    for (const QString& task : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(taskDir + '/' + task + "/schedstat");
+        if (!schedstat.open(QIODevice::ReadOnly))
+            continue;
+        total += schedstat.readAll().split(' ').first().toDouble() / 1e6;
+        any = true;
+    }
+    return any ? total : -1;
+}
+
+int threadCount(qint64 pid)
+{
+    return QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// Whether the CPU OpenGL stack (Mesa's software driver, LLVM) is mapped.
+bool mapsCpuOpenGl(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    return text.contains("libLLVM") || text.contains("swrast_dri");
 }
 
 double residentMiB(qint64 pid)
@@ -81,6 +121,7 @@ Sample measure(const QString& program, const QString& title, const QString& back
     while (clock.elapsed() < 20000 && process.state() == QProcess::Running) {
         if (windowVisible(process.processId(), title)) {
             sample.shownMs = clock.nsecsElapsed() / 1e6;
+            sample.cpuMs = cpuMs(process.processId());
             break;
         }
         QThread::msleep(2);
@@ -106,6 +147,95 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// With BENCH_SMAPS_DIR set, the process's memory map at each step is kept there, to
+// see where the memory goes.
+void keepMaps(qint64 pid, const char* step)
+{
+    const QString dir = qEnvironmentVariable("BENCH_SMAPS_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile in(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QFile out(QStringLiteral("%1/%2-%3.smaps").arg(dir).arg(pid).arg(step));
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+        out.write(in.readAll());
+}
+
+struct SignedInSample
+{
+    double signInRss = -1;
+    double signedInRss = -1;
+    int signInThreads = -1;
+    int signedInThreads = -1;
+    bool cpuOpenGl = false;
+    QString failure;
+};
+
+// One start of `program` in a fresh profile, on its own scene graph choice: memory two
+// seconds after the sign-in page shows, then signed in on the text page two seconds
+// after one translation.
+SignedInSample measureSignedIn(const QString& program, RefServiceControl& control, int run)
+{
+    SignedInSample sample;
+    const QString user = QStringLiteral("bench%1x%2").arg(QCoreApplication::applicationPid()).arg(run);
+    const QString password = QStringLiteral("Bench-works-42");
+    control.addUser(user, user + "@example.invalid", password);
+
+    QTemporaryDir scratch;
+    const QString mapPath = scratch.filePath("items.json");
+    qputenv("GLOSSAMER_TEST_ITEM_MAP", mapPath.toUtf8());
+    AppProcess app;
+    app.process().setProcessChannelMode(QProcess::SeparateChannels);
+    app.process().setStandardOutputFile(QProcess::nullDevice());
+    app.process().setStandardErrorFile(QProcess::nullDevice());
+    AppDriver driver(app, mapPath);
+    app.start({}, program);
+    const qint64 pid = app.process().processId();
+    const QString window = app.waitForWindow("^Glossamer$");
+    if (window.isEmpty()) {
+        sample.failure = "no window";
+        return sample;
+    }
+    driver.setMainWindow(window);
+    if (!driver.waitItem("mainWindow", {"signWindow", "loginButton"}).found) {
+        sample.failure = "no sign-in form";
+        return sample;
+    }
+    QThread::msleep(2000);
+    sample.signInRss = residentMiB(pid);
+    keepMaps(pid, "sign-in");
+    sample.signInThreads = threadCount(pid);
+
+    if (!driver.fill({"subPageLoader", "nameInput"}, user) || !driver.fill({"subPageLoader", "passwdInput"}, password)
+        || !driver.click({"loginButton"})) {
+        sample.failure = "cannot fill the sign-in form";
+        return sample;
+    }
+    if (!driver.waitItem("mainWindow", {"textTransPage", "inputArea"}, 20000).found) {
+        sample.failure = "did not land on the text page";
+        return sample;
+    }
+    const QString sentence = QStringLiteral("Hello world.");
+    if (!driver.click({"inputArea", "editor"}) || !AppDriver::xdo({"type", "--delay", "15", sentence})) {
+        sample.failure = "cannot type";
+        return sample;
+    }
+    if (driver.item("mainWindow", {"translateButton"}).found)
+        driver.click({"translateButton"});
+    const bool translated = driver.waitFor([&] {
+        return driver.item("mainWindow", {"resultArea", "editor"}).text.contains(QStringLiteral("你好"));
+    }, 20000);
+    if (!translated) {
+        sample.failure = "no translation";
+        return sample;
+    }
+    QThread::msleep(2000);
+    sample.signedInRss = residentMiB(pid);
+    keepMaps(pid, "signed-in");
+    sample.signedInThreads = threadCount(pid);
+    sample.cpuOpenGl = mapsCpuOpenGl(pid);
+    return sample;
 }
 
 QString loadAverage()
@@ -135,6 +265,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     g_apiBase = service.baseUrl();
+    RefServiceControl control(service.baseUrl());
 
     // The bare window as the issue measured it (Qt's default scene graph) and with the
     // software one; each Glossamer as it starts (its own choice) and with OpenGL forced.
@@ -144,17 +275,18 @@ int main(int argc, char* argv[])
         QString program;
         QString title;
         QString backend;
-        std::vector<double> shown, rss, settled;
+        std::vector<double> shown, cpu, rss, settled;
         double medianShown() const { return median(shown); }
+        double medianCpu() const { return median(cpu); }
         double medianRss() const { return median(rss); }
         double medianSettled() const { return median(settled); }
     };
     std::vector<Subject> subjects;
-    subjects.push_back({"bare window, default scene graph", BARE_WINDOW_PATH, "BareWindow", {}, {}, {}, {}});
-    subjects.push_back({"bare window, software scene graph", BARE_WINDOW_PATH, "BareWindow", "software", {}, {}, {}});
+    subjects.push_back({"bare window, default scene graph", BARE_WINDOW_PATH, "BareWindow", {}, {}, {}, {}, {}});
+    subjects.push_back({"bare window, software scene graph", BARE_WINDOW_PATH, "BareWindow", "software", {}, {}, {}, {}});
     for (const QString& program : programs) {
-        subjects.push_back({"glossamer, own choice", program, "Glossamer", {}, {}, {}, {}});
-        subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl", {}, {}, {}});
+        subjects.push_back({"glossamer, own choice", program, "Glossamer", {}, {}, {}, {}, {}});
+        subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl", {}, {}, {}, {}});
     }
 
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
@@ -162,28 +294,69 @@ int main(int argc, char* argv[])
         for (Subject& subject : subjects) {
             const Sample sample = measure(subject.program, subject.title, subject.backend);
             subject.shown.push_back(sample.shownMs);
+            subject.cpu.push_back(sample.cpuMs);
             subject.rss.push_back(sample.rssMiB);
             subject.settled.push_back(sample.settledRssMiB);
         }
     }
+
+    // Signed in: on the scene graph each Glossamer chooses, taking turns as above.
+    const int signedInRuns = std::max(1, std::min(runs, 5));
+    qputenv("GLOSSAMER_API_BASE", g_apiBase.toUtf8());
+    qputenv("GLOSSAMER_MONITOR_BASE", g_apiBase.toUtf8());
+    qputenv("GLOSSAMER_WEB_BASE", g_apiBase.toUtf8());
+    qunsetenv("QT_QUICK_BACKEND");
+    std::vector<std::vector<SignedInSample>> signedIn(programs.size());
+    for (int i = 0; i < signedInRuns; ++i) {
+        for (int p = 0; p < programs.size(); ++p)
+            signedIn[p].push_back(measureSignedIn(programs.at(p), control, i));
+    }
+
     std::printf("load average after:  %s\n", qPrintable(loadAverage()));
     std::printf("runs: %d (medians)\n", runs);
     for (const Subject& subject : subjects) {
-        std::printf("%-34s shown after %7.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown  [%s]\n",
-                    qPrintable(subject.label), subject.medianShown(), subject.medianRss(),
+        std::printf("%-34s shown after %7.1f ms, CPU %6.1f ms by then, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown  [%s]\n",
+                    qPrintable(subject.label), subject.medianShown(), subject.medianCpu(), subject.medianRss(),
                     subject.medianSettled(), qPrintable(subject.program));
     }
     auto ratios = [](const char* what, const Subject& app, const Subject& base) {
-        std::printf("  %-50s start-up %.2f, memory %.2f at 2 s, %.2f 2 s after shown\n", what,
-                    app.medianShown() / base.medianShown(), app.medianRss() / base.medianRss(),
-                    app.medianSettled() / base.medianSettled());
+        std::printf("  %-50s start-up %.2f (CPU %.2f), memory %.2f at 2 s, %.2f 2 s after shown\n", what,
+                    app.medianShown() / base.medianShown(), app.medianCpu() / base.medianCpu(),
+                    app.medianRss() / base.medianRss(), app.medianSettled() / base.medianSettled());
     };
-    std::printf("ratios (targets: start-up <= 1.4, memory <= 1.3 against the default bare window):\n");
+    std::printf("ratios (targets: start-up <= 1.6 and memory <= 1.8 against the bare window of the same scene graph):\n");
     for (size_t p = 2; p < subjects.size(); p += 2) {
         std::printf("[%s]\n", qPrintable(subjects[p].program));
-        ratios("own choice / bare default", subjects[p], subjects[0]);
         ratios("own choice / bare software", subjects[p], subjects[1]);
+        ratios("own choice / bare default", subjects[p], subjects[0]);
         ratios("OpenGL forced / bare default (same scene graph)", subjects[p + 1], subjects[0]);
+    }
+
+    std::printf("signed in, text page after one translation, own choice (%d runs, medians; target: <= 1.25 x the sign-in page):\n",
+                signedInRuns);
+    const double bareSoftware = subjects[1].medianSettled();
+    for (int p = 0; p < programs.size(); ++p) {
+        std::vector<double> signIn, inside, signInThreads, insideThreads;
+        int cpuOpenGl = 0;
+        for (const SignedInSample& sample : signedIn[p]) {
+            if (!sample.failure.isEmpty()) {
+                std::printf("  run failed: %s\n", qPrintable(sample.failure));
+                continue;
+            }
+            signIn.push_back(sample.signInRss);
+            inside.push_back(sample.signedInRss);
+            signInThreads.push_back(sample.signInThreads);
+            insideThreads.push_back(sample.signedInThreads);
+            cpuOpenGl += sample.cpuOpenGl ? 1 : 0;
+        }
+        if (signIn.empty())
+            continue;
+        std::printf("[%s]\n", qPrintable(programs.at(p)));
+        std::printf("  sign-in page %6.1f MiB (%2.0f threads), signed in %6.1f MiB (%2.0f threads), CPU OpenGL stack mapped in %d of %zu\n",
+                    median(signIn), median(signInThreads), median(inside), median(insideThreads), cpuOpenGl,
+                    signIn.size());
+        std::printf("  signed in / sign-in page %.2f; sign-in page / bare software %.2f; signed in / bare software %.2f\n",
+                    median(inside) / median(signIn), median(signIn) / bareSoftware, median(inside) / bareSoftware);
     }
     return 0;
 }

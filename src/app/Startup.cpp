@@ -16,6 +16,7 @@
 
 #include <new>
 
+#include "app/AfterFirstFrame.h"
 #include "app/FontSubstitution.h"
 #include "app/OSXEventFilter.h"
 #include "app/RenderBackend.h"
@@ -36,7 +37,6 @@
 #include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
 #include "platform/OSXUtil.h"
-#include "service/RequestService.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
 #include "storage/TextTransStorage.h"
@@ -256,13 +256,16 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
-        global->checkVersion(false);
-        global->checkConfig();
-        global->supportTextLang(true);
-        global->supportFileLang(true);
+        // The version, the configuration and the language lists come from the network
+        // and the database, which the sign-in page need not wait for.
+        AfterFirstFrame::run(findMainWindow(), &app, [global]() {
+            global->checkVersion(false);
+            global->checkConfig();
+            global->supportTextLang(true);
+            global->supportFileLang(true);
+        });
     }
     StartupTrace::mark("hand-over to the global controller");
-    RequestService::instance();
 
     CrashReport::reportLastCrash();
     CrashReport::installBreakpad();
@@ -271,12 +274,15 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     if (!link.isEmpty())
         QCoreApplication::postEvent(&app, new QFileOpenEvent(QUrl(link)));
 
-    // Local copies of long history entries never outlive a run.
-    TextTransStorage::clear();
+    // Local copies of long history entries never outlive a run: emptied off the
+    // user-interface thread once the window is up (with many rows it takes a while).
+    AfterFirstFrame::run(findMainWindow(), &app, []() { TextTransStorage::clearInBackground(); });
 
     TestItemMap::installIfRequested(&app);
 
     StartupTrace::mark("event loop");
     LogUtil::log("main finish");
-    return app.exec();
+    const int code = app.exec();
+    TextTransStorage::waitForClear();
+    return code;
 }

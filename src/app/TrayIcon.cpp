@@ -1,13 +1,10 @@
 #include "app/TrayIcon.h"
 
+#include "app/AfterFirstFrame.h"
 #include "ctrl/GlobalCtrl.h"
 
 #include <QIcon>
-#include <QPointer>
-#include <QQuickWindow>
 #include <QSystemTrayIcon>
-
-#include <memory>
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
@@ -23,16 +20,5 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::createAfterFirstFrame(QWindow* window, QObject* parent)
 {
-    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
-    if (!quickWindow) {
-        new TrayIcon(parent);
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    QPointer<QObject> owner(parent);
-    *connection = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, parent, [connection, owner]() {
-        QObject::disconnect(*connection);
-        if (owner)
-            new TrayIcon(owner);
-    }, Qt::QueuedConnection);
+    AfterFirstFrame::run(window, parent, [parent]() { new TrayIcon(parent); });
 }

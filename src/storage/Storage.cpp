@@ -67,7 +67,7 @@ QString databaseFile()
 }
 }
 
-QString Storage::databasePath() const
+QString Storage::databasePath()
 {
     return databaseFile();
 }

@@ -31,7 +31,7 @@ public:
     QSharedPointer<QSqlQuery> execQueryForRows(const QString& statement,
                                                const QVariantList& values = QVariantList());
 
-    QString databasePath() const;
+    static QString databasePath();
     // Whether the database is there, in use in this run or as a file, found without
     // opening (and so creating) it.
     static bool exists();

@@ -15,5 +15,11 @@ public:
     // One map per row, keyed by column name: "id", "text", "result", "source",
     // "target", "time", "type".
     static QList<QVariantMap> query(const QString& id);
+    // Writes nothing when the table is already empty, and creates no database.
     static bool clear();
+    // The start-up emptying: on a thread and a connection of its own, since with many
+    // rows it takes a while. Every other call here waits for it to end first, so rows
+    // of this run are never emptied with those of the last.
+    static void clearInBackground();
+    static void waitForClear();
 };

@@ -16,7 +16,8 @@
 // to an edited sentence: the picked pair shows its examples and terms, typing in the
 // smart editor brings the suggested sentence and word candidates, a candidate is
 // taken with its number key, and confirming puts the sentence into the result with
-// the later positions moved.
+// the later positions moved. Under the software scene graph (as this test runs) none of
+// it makes a graphical effect, nor so the CPU OpenGL stack.
 class SmartEditorTest : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ private slots:
 
 private:
     QQuickItem* find(const char* name) const;
+    QStringList effectItems() const;
     void click(QQuickItem* item);
     void typeText(const QString& text);
 
@@ -52,6 +54,36 @@ QQuickItem* SmartEditorTest::find(const char* name) const
 {
     return m_window->findChild<QQuickItem*>(QLatin1String(name));
 }
+
+// Every graphical effect (shadow, glow, mask) is built from these two items.
+QStringList SmartEditorTest::effectItems() const
+{
+    QStringList found;
+    QList<QQuickItem*> pending{m_window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        if (item->inherits("QQuickShaderEffect") || item->inherits("QQuickShaderEffectSource"))
+            found << QString::fromLatin1(item->metaObject()->className());
+        pending << item->childItems();
+    }
+    return found;
+}
+
+namespace {
+// The CPU OpenGL stack: Mesa's software driver and the LLVM it compiles shaders with.
+QStringList cpuOpenGlMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("/proc/self/maps unreadable")};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if ((line.contains("libLLVM") || line.contains("swrast_dri")) && !found.contains(line.mid(line.indexOf('/'))))
+            found << QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+    }
+    return found;
+}
+} // namespace
 
 void SmartEditorTest::click(QQuickItem* item)
 {
@@ -122,6 +154,17 @@ void SmartEditorTest::translateSuggestEditConfirm()
     QQuickItem* candidates = panel->findChild<QQuickItem*>("candidateWindow");
     QTRY_VERIFY(candidates->isVisible());
     QCOMPARE(state->textTransDynamicSugIME().first().toMap().value("text").toString(), QString("weather"));
+
+    // The span tip too, as a reply would set it. Drawn by the software scene graph, the
+    // page, the candidate list and the tip have made no effect and no OpenGL context.
+    QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    state->setTextTransSelectPartSugStcs({QStringLiteral("weather")});
+    QTRY_VERIFY(find("tipPanel")->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->grabWindow();
+    QVERIFY2(effectItems().isEmpty(), qPrintable(effectItems().join(", ")));
+    QVERIFY2(cpuOpenGlMapped().isEmpty(), qPrintable(cpuOpenGlMapped().join(", ")));
+    state->setTextTransSelectPartSugStcs({});
 
     // Candidate 1 by its number: the digit does not stay.
     QTest::keyClick(m_window, '1');

@@ -185,6 +185,15 @@ void MainRoadTest::translatesASentence()
     }, 15000);
     QVERIFY2(shown, qPrintable("translate: the result box holds \"" + result + "\""));
     QVERIFY2(receivedCount("/api/imt") >= 1, "translate: the service was never asked");
+
+    // The smart editor below the result is drawn without shaders here: it must not have
+    // loaded the CPU OpenGL stack (Mesa's software driver and LLVM) for its shadow.
+    QVERIFY2(waitItem({"smartEditorPanel"}, 15000).found, "translate: the smart editor did not show");
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_app.process().processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("libLLVM") && !mapped.contains("swrast_dri"),
+             "translate: the CPU OpenGL stack was loaded");
     STEP_DONE();
 }
 

@@ -57,6 +57,8 @@ private slots:
         const QString file = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Glossamer.db";
         QVERIFY(!QFile::exists(file));
         QVERIFY(TextTransStorage::clear());
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
         QVERIFY(!QFile::exists(file));
         QVERIFY(TextTransStorage::insert("h1", "a", "A", "en", "zh", ""));
         QVERIFY(QFile::exists(file));
@@ -64,6 +66,50 @@ private slots:
         Storage::resetInstance();
         QVERIFY(TextTransStorage::clear());
         QVERIFY(TextTransStorage::query("h1").isEmpty());
+    }
+
+    // The start-up emptying runs on its own thread; a row stored meanwhile is this
+    // run's and must stay.
+    void backgroundEmptyingKeepsRowsOfThisRun()
+    {
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(TextTransStorage::insert(QString("old%1").arg(i), QString("t").repeated(3000), "r", "en", "zh", ""));
+        Storage::resetInstance();
+
+        TextTransStorage::clearInBackground();
+        QVERIFY(TextTransStorage::insert("new", "t", "r", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("new").size(), 1);
+        QVERIFY(TextTransStorage::query("old0").isEmpty());
+        QVERIFY(TextTransStorage::query("old199").isEmpty());
+
+        // Again, with the emptying left to finish on its own.
+        Storage::resetInstance();
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QVERIFY(TextTransStorage::query("new").isEmpty());
+    }
+
+    // Emptying an empty table commits nothing, so a start flushes nothing to disk.
+    void emptyTableIsNotWritten()
+    {
+        QVERIFY(TextTransStorage::insert("h1", "a", "A", "en", "zh", ""));
+        const QString file = Storage::databasePath();
+        // The file change counter in the database header grows with every write.
+        auto changeCounter = [&file]() {
+            QFile db(file);
+            return db.open(QIODevice::ReadOnly) && db.seek(24) ? db.read(4).toHex() : QByteArray();
+        };
+        const QByteArray filled = changeCounter();
+        QVERIFY(TextTransStorage::clear());
+        const QByteArray emptied = changeCounter();
+        QVERIFY(!filled.isEmpty());
+        QVERIFY(emptied != filled);
+
+        QVERIFY(TextTransStorage::clear());
+        Storage::resetInstance();
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QCOMPARE(changeCounter(), emptied);
     }
 
     void duplicateIdFailsAndKeepsOldRow()

@@ -37,10 +37,10 @@ QProcessEnvironment AppProcess::environment() const
     return env;
 }
 
-void AppProcess::start(const QStringList& arguments)
+void AppProcess::start(const QStringList& arguments, const QString& program)
 {
     m_process.setProcessEnvironment(environment());
-    m_process.start(QStringLiteral(GLOSSAMER_APP_PATH), arguments);
+    m_process.start(program.isEmpty() ? QStringLiteral(GLOSSAMER_APP_PATH) : program, arguments);
     m_process.waitForStarted();
 }
 

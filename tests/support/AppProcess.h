@@ -18,7 +18,8 @@ public:
     QString settingsPath() const;
     QProcessEnvironment environment() const;
 
-    void start(const QStringList& arguments = {});
+    // This build's executable unless another is named (a benchmark comparing builds).
+    void start(const QStringList& arguments = {}, const QString& program = QString());
     // Another process of the same profile, as the desktop would start for a link.
     int runSecond(const QStringList& arguments, int timeoutMs = 15000);
     void stop();

@@ -5,14 +5,16 @@ import QtGraphicalEffects 1.15
 Item {
     property string title: ""
 
-    DropShadow {
+    EffectLoader {
         anchors.fill: box
-        source: box
-        radius: 12
-        samples: 25
-        color: "#40000000"
-        horizontalOffset: 0
-        verticalOffset: 2
+        sourceComponent: DropShadow {
+            source: box
+            radius: 12
+            samples: 25
+            color: "#40000000"
+            horizontalOffset: 0
+            verticalOffset: 2
+        }
     }
 
     RectLoading {

@@ -1,39 +1,38 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
 
 // The hover tip of the icon, text and switch buttons: 25 above the item, after the
-// pointer has rested 2 s, gone after 3 s.
-ToolTip {
-    id: tip
+// pointer has rested 2 s, gone after 3 s. The tool tip is made on the first hover
+// with a text, so a page of buttons builds none (nor loads the controls module they
+// come from) until one is needed.
+Loader {
+    id: root
+    property string text: ""
     property bool hovered: false
 
-    y: -25
-    height: 22
-    delay: 2000
-    timeout: 3000
-    padding: 4
-    topPadding: 0
-    bottomPadding: 0
-    font.family: $mainfont
-    font.pixelSize: $state.windowFontSize["small"] - 2
+    anchors.fill: parent
+    active: false
+    source: "HoverTipPopup.qml"
+
+    function follow() {
+        if (!item)
+            return
+        if (hovered && text !== "")
+            item.open()
+        else
+            item.close()
+    }
 
     onHoveredChanged: {
         if (hovered && text !== "")
-            open()
-        else
-            close()
+            active = true
+        follow()
     }
+    onLoaded: follow()
 
-    contentItem: Text {
-        text: tip.text
-        font: tip.font
-        color: "#333333"
-        verticalAlignment: Text.AlignVCenter
-    }
-    background: Rectangle {
-        color: "#f8fafe"
-        border.color: "#d7d7d7"
-        border.width: 1
-        radius: 2
+    Binding {
+        target: root.item
+        property: "text"
+        value: root.text
+        when: root.item !== null
     }
 }

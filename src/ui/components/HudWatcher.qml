@@ -13,7 +13,7 @@ Item {
 
     function openPopup(record) {
         var lite = record.lite === true
-        var component = lite ? liteComponent : questionComponent
+        var component = lite ? dialogComponent("lite") : dialogComponent("question")
         var props = {
             "title": record.title !== undefined ? String(record.title) : "",
             "message": record.message !== undefined ? String(record.message) : "",
@@ -52,12 +52,13 @@ Item {
         function onWindowHudChange() { root.refresh() }
     }
 
-    Component {
-        id: questionComponent
-        QuestionWindow {}
-    }
-    Component {
-        id: liteComponent
-        QuestionWindowLite {}
+    // Made at the first dialog: the controls module the pop-ups come from need not
+    // load before the window shows.
+    property var dialogComponents: ({})
+    function dialogComponent(kind) {
+        if (!dialogComponents[kind])
+            dialogComponents[kind] = Qt.createComponent(kind === "lite" ? "QuestionWindowLite.qml"
+                                                                         : "QuestionWindow.qml")
+        return dialogComponents[kind]
     }
 }

@@ -105,63 +105,70 @@ Rectangle {
             }
         }
 
-        contentItem: Item {
-            Flickable {
-                anchors.fill: parent
-                anchors.topMargin: 16 + 12
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                anchors.bottomMargin: 12
-                clip: true
-                contentWidth: Math.max(width, groups.width)
-                contentHeight: body.height
-                flickableDirection: Flickable.HorizontalAndVerticalFlick
-                boundsBehavior: Flickable.StopAtBounds
+        // The entries (every language: a few hundred texts) are made at the first opening.
+        property bool everOpened: false
+        onAboutToShow: everOpened = true
 
-                Column {
-                    id: body
-                    spacing: 10
+        contentItem: Loader {
+            active: pop.everOpened
+            sourceComponent: Item {
+                Flickable {
+                    anchors.fill: parent
+                    anchors.topMargin: 16 + 12
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    anchors.bottomMargin: 12
+                    clip: true
+                    contentWidth: Math.max(width, groups.width)
+                    contentHeight: body.height
+                    flickableDirection: Flickable.HorizontalAndVerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
 
-                    Flow {
-                        id: preferred
-                        width: root.popWidth - 32
-                        spacing: 16
-                        Repeater {
-                            model: root.modal && root.modal.pre ? root.modal.pre : []
-                            delegate: entryDelegate
+                    Column {
+                        id: body
+                        spacing: 10
+
+                        Flow {
+                            id: preferred
+                            width: root.popWidth - 32
+                            spacing: 16
+                            Repeater {
+                                model: root.modal && root.modal.pre ? root.modal.pre : []
+                                delegate: entryDelegate
+                            }
                         }
-                    }
 
-                    Rectangle {
-                        width: root.popWidth - 32
-                        height: 1
-                        color: "#e5e5e5"
-                    }
+                        Rectangle {
+                            width: root.popWidth - 32
+                            height: 1
+                            color: "#e5e5e5"
+                        }
 
-                    Flow {
-                        id: groups
-                        flow: Flow.TopToBottom
-                        height: root.popHeight - 24 - preferred.height - 21
-                        spacing: 8
-                        Repeater {
-                            model: root.modal && root.modal.py ? root.modal.py : []
-                            delegate: Row {
-                                width: root.popWidth * 0.3
-                                spacing: 8
-                                Text {
-                                    width: 18
-                                    text: modelData.py
-                                    font.family: $mainfont
-                                    font.pixelSize: root.textSize
-                                    font.bold: true
-                                    color: "#909399"
-                                }
-                                Flow {
-                                    width: parent.width - 26 - 8
-                                    spacing: 12
-                                    Repeater {
-                                        model: modelData.datas
-                                        delegate: entryDelegate
+                        Flow {
+                            id: groups
+                            flow: Flow.TopToBottom
+                            height: root.popHeight - 24 - preferred.height - 21
+                            spacing: 8
+                            Repeater {
+                                model: root.modal && root.modal.py ? root.modal.py : []
+                                delegate: Row {
+                                    width: root.popWidth * 0.3
+                                    spacing: 8
+                                    Text {
+                                        width: 18
+                                        text: modelData.py
+                                        font.family: $mainfont
+                                        font.pixelSize: root.textSize
+                                        font.bold: true
+                                        color: "#909399"
+                                    }
+                                    Flow {
+                                        width: parent.width - 26 - 8
+                                        spacing: 12
+                                        Repeater {
+                                            model: modelData.datas
+                                            delegate: entryDelegate
+                                        }
                                     }
                                 }
                             }

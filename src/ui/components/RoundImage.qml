@@ -8,7 +8,8 @@ Item {
 
     property alias source: picture.source
     readonly property alias status: picture.status
-    readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
+    // No shaders (or no window yet): the canvas, so that no mask is ever made there.
+    readonly property bool software: GraphicsInfo.shaderType === GraphicsInfo.UnknownShadingLanguage
 
     Image {
         id: picture

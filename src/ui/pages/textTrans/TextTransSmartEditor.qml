@@ -473,14 +473,16 @@ Rectangle {
             font.pixelSize: $state.windowFontSize["normal"]
         }
 
-        DropShadow {
+        EffectLoader {
             anchors.fill: panel
-            source: panel
-            horizontalOffset: 4
-            verticalOffset: 8
-            radius: 8
-            samples: 17
-            color: "#0a000000"
+            sourceComponent: DropShadow {
+                source: panel
+                horizontalOffset: 4
+                verticalOffset: 8
+                radius: 8
+                samples: 17
+                color: "#0a000000"
+            }
         }
 
         Rectangle {

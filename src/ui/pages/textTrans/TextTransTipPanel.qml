@@ -15,12 +15,14 @@ Item {
     width: 400
     height: panel.height + 16
 
-    RectangularGlow {
+    EffectLoader {
         anchors.fill: panel
-        glowRadius: 6
-        spread: 0.1
-        color: "#14000000"
-        cornerRadius: panel.radius + glowRadius
+        sourceComponent: RectangularGlow {
+            glowRadius: 6
+            spread: 0.1
+            color: "#14000000"
+            cornerRadius: panel.radius + glowRadius
+        }
     }
 
     Rectangle {
