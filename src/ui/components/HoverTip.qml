@@ -25,6 +25,7 @@ ToolTip {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: tip.text
         font: tip.font
         color: "#333333"

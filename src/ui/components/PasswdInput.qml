@@ -78,6 +78,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "placeholder"
         anchors.fill: input
         visible: input.text === "" && !input.activeFocus

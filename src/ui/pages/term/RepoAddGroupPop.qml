@@ -36,6 +36,7 @@ Popup {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "groupPopTitle"
         x: 20
         y: 16

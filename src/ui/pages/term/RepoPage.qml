@@ -143,6 +143,7 @@ Window {
                 color: "#7f7f7f"
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
                 font.family: $mainfont
@@ -151,6 +152,7 @@ Window {
             }
             Item { width: 20; height: 1 }
             Text {
+                textFormat: Text.PlainText
                 objectName: "repoNote"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.note
@@ -203,6 +205,7 @@ Window {
                 source: "qrc:/assets/empty.png"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "repoListEmptyText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.searchText !== "" ? root.emptyMatchText : root.emptyListText
@@ -239,6 +242,7 @@ Window {
                     color: repoRow.current ? "#0052d9" : "#880052d9"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     anchors.rightMargin: 8
@@ -333,6 +337,7 @@ Window {
                 source: "qrc:/assets/empty.png"
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.noBaseText
                 font.family: $mainfont
@@ -352,6 +357,7 @@ Window {
                 height: 46
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "repoDetailName"
                     width: 150
                     height: parent.height
@@ -364,6 +370,7 @@ Window {
                     color: "#333333"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "repoDetailExchange"
                     width: root.isEnglish ? 150 : 120
                     height: parent.height
@@ -375,6 +382,7 @@ Window {
                     color: "#666666"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: root.isEnglish ? 150 : 120
                     height: parent.height
                     verticalAlignment: Text.AlignVCenter
@@ -385,6 +393,7 @@ Window {
                     color: "#666666"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "repoDetailCount"
                     width: 140
                     height: parent.height
@@ -584,6 +593,7 @@ Window {
                         Row {
                             anchors.fill: parent
                             Text {
+                                textFormat: Text.PlainText
                                 width: 60
                                 height: parent.height
                                 horizontalAlignment: Text.AlignHCenter
@@ -595,6 +605,7 @@ Window {
                             }
                             Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "entrySource"
                                 width: (parent.width - 62) / 2
                                 height: parent.height
@@ -610,6 +621,7 @@ Window {
                             }
                             Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "entryTarget"
                                 width: (parent.width - 62) / 2
                                 height: parent.height
@@ -658,6 +670,7 @@ Window {
                         source: "qrc:/assets/empty.png"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: root.emptyTableText
                         font.family: $mainfont

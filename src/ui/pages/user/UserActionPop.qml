@@ -29,6 +29,7 @@ Popup {
 
     contentItem: Item {
         Text {
+            textFormat: Text.PlainText
             objectName: "popTitle"
             x: 24
             y: 18
