@@ -254,6 +254,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
+        global->watchSettingsWrites();
         global->checkVersion(false);
         global->checkConfig();
         global->supportTextLang(true);
