@@ -548,6 +548,7 @@ Window {
                     }
                     Text {
                         objectName: "entryHeaderSource"
+                        textFormat: Text.PlainText
                         width: (parent.width - 61) / 2
                         height: parent.height
                         horizontalAlignment: Text.AlignHCenter
@@ -560,6 +561,7 @@ Window {
                     }
                     Text {
                         objectName: "entryHeaderTarget"
+                        textFormat: Text.PlainText
                         width: (parent.width - 61) / 2
                         height: parent.height
                         horizontalAlignment: Text.AlignHCenter
