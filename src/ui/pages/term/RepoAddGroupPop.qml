@@ -15,7 +15,8 @@ Popup {
 
     function accept() {
         var name = nameInput.value
-        if (name === "")
+        // A name of only spaces would be refused; the pop-up stays for a fix.
+        if (name.trim() === "")
             return
         $dispatch.run(ctrl, "addRepo", [name, sourceSelect.currentValue === undefined ? "" : String(sourceSelect.currentValue),
                                         targetSelect.currentValue === undefined ? "" : String(targetSelect.currentValue),
