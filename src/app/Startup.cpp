@@ -256,6 +256,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         GlobalCtrl* global = GlobalCtrl::instance();
         global->setRoot(engine.rootObjects().first(), &engine, mainFontFamily);
         global->checkTheme();
+        global->watchSettingsWrites();
         // The version, the configuration and the language lists come from the network
         // and the database, which the sign-in page need not wait for.
         AfterFirstFrame::run(findMainWindow(), &app, [global]() {

@@ -395,6 +395,13 @@ QString FileTransCtrl::proposedSaveName(const QString& serverName, const QString
     QString name = serverName.mid(qMax(serverName.lastIndexOf(QLatin1Char('/')),
                                        serverName.lastIndexOf(QLatin1Char('\\')))
                                   + 1);
+    // A control character, NUL above all, would cut the name short or hide part of it:
+    // the file written would not be the one checked and asked about.
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('_');
+    }
     const QString suffix = QLatin1Char('.') + type;
     if (name.endsWith(suffix))
         name.chop(suffix.size());
@@ -414,6 +421,11 @@ bool FileTransCtrl::saveDocument(const QString& path, const QVariantMap& reply, 
         encoded.toString().toUtf8(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         *error = tr("翻译文件内容无效");
+        return false;
+    }
+    // The file system would stop at a NUL and write somewhere else than asked.
+    if (path.contains(QChar(0))) {
+        *error = tr("文件名无效");
         return false;
     }
     QSaveFile file(path);

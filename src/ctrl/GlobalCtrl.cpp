@@ -21,6 +21,7 @@
 #include "ctrl/TextTransCtrl.h"
 #include "platform/OSXHotkey.h"
 #include "platform/OSXUtil.h"
+#include "platform/Platform.h"
 #include "service/FileTransService.h"
 #include "service/GlobalService.h"
 #include "service/UserService.h"
@@ -98,6 +99,20 @@ void GlobalCtrl::supportFileLang(bool force)
     QVariantMap langs;
     if (TransUtil::cachedLangMap(FileTransService::CacheKey, &langs))
         FileTransCtrl::applyLangList(langs);
+}
+
+void GlobalCtrl::watchSettingsWrites()
+{
+    const auto tell = [](const QString& file) {
+        Hud::warn(QObject::tr("设置无法保存"),
+                  QObject::tr("设置文件无法写入，更改在下次启动后不会保留：%1").arg(file.toHtmlEscaped()),
+                  QStringLiteral("main"));
+    };
+    QuickStorage* settings = QuickStorage::instance();
+    if (settings->writeFailed())
+        tell(Platform::instance()->userDefaultsFile());
+    else
+        connect(settings, &QuickStorage::firstWriteFailure, this, tell);
 }
 
 void GlobalCtrl::checkTheme()

@@ -23,6 +23,9 @@ public:
     void setRoot(QObject* root, QQmlApplicationEngine* engine, const QString& mainFont);
     QWindow* mainWindow() const { return m_mainWindow; }
     void checkTheme();
+    // Tells the user once when the settings file cannot be written (nothing chosen now
+    // would survive a restart, the device id included).
+    void watchSettingsWrites();
     // Warms the text language lists on a throw-away controller; its release cancels the
     // translation-map request, so only a fresh cache or the suggestion list arrives.
     void supportTextLang(bool force);

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QWeakPointer>
 
+#include <limits>
+
 namespace {
 
 // The code and the display name of a language as the service names it: the name
@@ -88,7 +90,9 @@ void RepoCtrl::updateRepoList(const bool& reset)
         m_listState = 2;
         ++m_listGeneration;
     } else {
-        if (m_listState == -1 || m_listState == 1)
+        // While a refresh is pending the page count is the old list's: a next page asked
+        // now would skip pages of the new one. The view asks again once it has arrived.
+        if (m_listState == -1 || m_listState == 1 || m_listState == 2)
             return;
         m_listState = 1;
     }
@@ -155,8 +159,11 @@ void RepoCtrl::updateRepoSentences(const QString& repoId, const bool& reset)
                                        {"target", record.value("target").toString()},
                                        {"source", record.value("source").toString()}});
         }
-        (state->*kind.updateSentences)(repoId, page, entries, data.value("total_elements").toInt(),
-                                       data.value("total_pages").toInt());
+        // Bounded where they enter: an entry's number (page * page size + row) must stay an int.
+        const int maxPages = std::numeric_limits<int>::max() / SentPageSize;
+        (state->*kind.updateSentences)(repoId, page, entries,
+                                       qBound(0, data.value("total_elements").toInt(), maxPages * SentPageSize),
+                                       qBound(0, data.value("total_pages").toInt(), maxPages));
     });
 }
 
@@ -204,8 +211,9 @@ void RepoCtrl::deleteRepo(const QString& repoId, const QString& name, const QStr
                           const QString& targetLang, const bool& reversible)
 {
     QWeakPointer<RepoCtrl> weak = sharedFromThis();
+    // The question is styled text: the base's name is someone's input, shown as typed.
     const QString message =
-        m_kind.deleteRepoName().arg(name) + QLatin1Char('\n') + tr("删除后不可恢复");
+        m_kind.deleteRepoName().arg(name.toHtmlEscaped()) + QLatin1Char('\n') + tr("删除后不可恢复");
     Hud::ask(
         m_kind.deleteRepoTitle(), message,
         [weak, repoId, name, sourceLang, targetLang, reversible]() {

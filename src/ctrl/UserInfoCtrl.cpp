@@ -386,7 +386,8 @@ void UserInfoCtrl::addWorkgroupMem(const QString& id, const QString& userName)
                 return;
             if (ok)
                 self->fetchWorkgroup(id);
-            State::instance()->setRetcode(500);
+            // A refusal keeps the pop-up open; the service's reason is already shown.
+            State::instance()->setRetcode(ok ? 500 : 501);
         });
     });
 }
@@ -405,7 +406,7 @@ void UserInfoCtrl::addWorkgroupIP(const QString& id, const QString& ip)
             return;
         if (ok)
             self->fetchWorkgroup(id);
-        State::instance()->setRetcode(500);
+        State::instance()->setRetcode(ok ? 500 : 501);
     });
 }
 

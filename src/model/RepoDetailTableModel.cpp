@@ -54,7 +54,8 @@ QVariant RepoDetailTableModel::data(const QModelIndex& index, int role) const
     case SentIdRole:
         return entry.value("id").toString();
     case SentIndexRole:
-        return State::instance()->*m_kind.sentPage * RepoCtrl::SentPageSize + index.row();
+        // Counted wide: the page number follows the server's page count.
+        return qlonglong(State::instance()->*m_kind.sentPage) * RepoCtrl::SentPageSize + index.row();
     default:
         return QVariant();
     }

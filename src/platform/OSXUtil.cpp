@@ -17,9 +17,9 @@ void changeDefaultLanguage(const QString& code)
     qCInfo(lcPlatform) << "ChangeDefaultLanguage:" << code;
 }
 
-void setUserDefault(const QString& key, const QString& value)
+bool setUserDefault(const QString& key, const QString& value)
 {
-    Platform::instance()->setUserDefaultValue(key, value);
+    return Platform::instance()->setUserDefaultValue(key, value);
 }
 
 QString userDefault(const QString& key)
@@ -32,9 +32,9 @@ QString userDefault(const QString& key)
     return value;
 }
 
-void removeUserDefault(const QString& key)
+bool removeUserDefault(const QString& key)
 {
-    Platform::instance()->removeUserDefault(key);
+    return Platform::instance()->removeUserDefault(key);
 }
 
 void postKeyEvent(int keyCode, bool keyDown, quint64 flags)

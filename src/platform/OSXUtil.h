@@ -15,10 +15,11 @@ enum StandardPathKind { DocumentsPath = 0, LibraryPath = 1, TemporaryPath = 2 };
 void setWindowStyle(WId window);
 // Makes the code the application's only preferred language ("AppleLanguages").
 void changeDefaultLanguage(const QString& code);
-void setUserDefault(const QString& key, const QString& value);
+// Both false when the store could not be written.
+bool setUserDefault(const QString& key, const QString& value);
 // Empty when missing.
 QString userDefault(const QString& key);
-void removeUserDefault(const QString& key);
+bool removeUserDefault(const QString& key);
 // Only the copy keystroke (C with Command, pressed) has an effect: the current
 // selection is captured (Platform::captureSelection). Other keys are logged and dropped.
 void postKeyEvent(int keyCode, bool keyDown, quint64 flags);

@@ -82,14 +82,14 @@ QVariant Platform::userDefaultValue(const QString& key)
     return m_defaults->value(key);
 }
 
-void Platform::setUserDefaultValue(const QString& key, const QVariant& value)
+bool Platform::setUserDefaultValue(const QString& key, const QVariant& value)
 {
-    m_defaults->setValue(key, value);
+    return m_defaults->setValue(key, value);
 }
 
-void Platform::removeUserDefault(const QString& key)
+bool Platform::removeUserDefault(const QString& key)
 {
-    m_defaults->remove(key);
+    return m_defaults->remove(key);
 }
 
 QString Platform::userDefaultsFile()

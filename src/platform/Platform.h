@@ -45,8 +45,9 @@ public:
     // User defaults: strings (and the odd list) that survive restarts, kept in an
     // INI file in the application's config folder and written at once.
     QVariant userDefaultValue(const QString& key);
-    void setUserDefaultValue(const QString& key, const QVariant& value);
-    void removeUserDefault(const QString& key);
+    // False when the file could not be written.
+    bool setUserDefaultValue(const QString& key, const QVariant& value);
+    bool removeUserDefault(const QString& key);
     QString userDefaultsFile();
     // Whether the desktop runs a dark appearance; answers "AppleInterfaceStyle"
     // when no value is stored.

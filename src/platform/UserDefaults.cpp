@@ -34,20 +34,22 @@ QVariant UserDefaults::value(const QString& key)
 
 // An empty key addresses the whole file in QSettings: removing it would wipe
 // every value, so it is refused.
-void UserDefaults::setValue(const QString& key, const QVariant& value)
+bool UserDefaults::setValue(const QString& key, const QVariant& value)
 {
     if (key.isEmpty())
-        return;
+        return true;
     QSettings* s = settings();
     s->setValue(key, value);
     s->sync();
+    return s->status() == QSettings::NoError;
 }
 
-void UserDefaults::remove(const QString& key)
+bool UserDefaults::remove(const QString& key)
 {
     if (key.isEmpty())
-        return;
+        return true;
     QSettings* s = settings();
     s->remove(key);
     s->sync();
+    return s->status() == QSettings::NoError;
 }

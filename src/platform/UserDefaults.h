@@ -17,9 +17,9 @@ public:
     ~UserDefaults();
 
     QVariant value(const QString& key);
-    // Both write the file before returning.
-    void setValue(const QString& key, const QVariant& value);
-    void remove(const QString& key);
+    // Both write the file before returning; false when it could not be written.
+    bool setValue(const QString& key, const QVariant& value);
+    bool remove(const QString& key);
 
     QString filePath() const;
 

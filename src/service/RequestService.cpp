@@ -15,6 +15,16 @@ int s_attemptTimeoutMs = 60000;
 
 const QString SessionOut = QStringLiteral("Session-Out");
 
+// What the service said when it refused: its readable "message", else its "error".
+QString refusalText(const QVariantMap& reply, bool errorFirst)
+{
+    const QString error = reply.value(QStringLiteral("error")).toString().trimmed();
+    const QString message = reply.value(QStringLiteral("message")).toString().trimmed();
+    if (errorFirst)
+        return error.isEmpty() ? message : error;
+    return message.isEmpty() ? error : message;
+}
+
 } // namespace
 
 RequestService* RequestService::instance()
@@ -63,6 +73,34 @@ QSharedPointer<QJsonObject> RequestService::buildJsonOfValue(const QVariant& val
     if (!headerPairs.isEmpty())
         object->insert(QStringLiteral("header"), QJsonObject::fromVariantMap(*pairsToSharedMap(headerPairs)));
     return object;
+}
+
+QString RequestService::refusal(const QVariantMap& reply, bool errorFirst)
+{
+    const QString said = refusalText(reply, errorFirst);
+    return said.isEmpty() ? tr("服务器拒绝了该请求") : said;
+}
+
+RequestService::Failure RequestService::describeFailure(int code, const Request::ReplyPtr& reply)
+{
+    const QVariant httpStatus = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+    if (!httpStatus.isValid() || httpStatus.toInt() <= 0) {
+        // No answer came: refused, unknown host, reset, TLS failure.
+        return {tr("网络异常，请检查网络"), QStringLiteral("code:") + QString::number(code)};
+    }
+    // The server answered, with an HTTP error status; Qt's error code for it (401 for a
+    // 500, 203 for a 404) would read as something else, so the HTTP status is shown.
+    const QString statusLine = QStringLiteral("HTTP %1").arg(httpStatus.toInt());
+    // An error page in the service's own form says why; the body has arrived by now.
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    QString said;
+    if (contentType.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
+        const QByteArray body = reply->peek(qMin<qint64>(reply->bytesAvailable(), 1 << 20));
+        said = refusalText(Request::decodeBody(body, contentType), false);
+    }
+    if (!said.isEmpty())
+        return {said, statusLine};
+    return {tr("服务器返回了错误"), statusLine};
 }
 
 void RequestService::sessionExpired()
@@ -144,14 +182,19 @@ QSharedPointer<QNetworkReply> RequestService::postJsonLoop(const QString& url, Q
             }
             callback(false, QVariantMap());
             if (!tipWindow.isEmpty())
-                Hud::warn(error, QString(), tipWindow);
+                Hud::warn(refusal(reply, true), QString(), tipWindow);
             return;
         }
         callback(false, reply);
+        // Any other envelope status is a refusal too: the service's own words, not a silent false.
+        if (status != -1 && !tipWindow.isEmpty())
+            Hud::warn(refusal(reply, false), QString(), tipWindow);
     };
-    auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr) {
-        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError)
-            Hud::warn(tr("网络异常，请检查网络"), QStringLiteral("code:") + QString::number(code), tipWindow);
+    auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr reply) {
+        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError) {
+            const Failure failure = describeFailure(code, reply);
+            Hud::warn(failure.title, failure.message, tipWindow);
+        }
         callback(false, QVariantMap());
     };
     return m_request->asyncPostJson(url, body.data(), s_attemptTimeoutMs, onReply, onError);
@@ -165,6 +208,10 @@ QSharedPointer<QNetworkReply> RequestService::postJsonForTransLoop(const QString
     auto onReply = [this, url, body, callback, tipWindow, attempts](const QVariantMap& reply, Request::ReplyPtr) {
         if (!reply.contains(QStringLiteral("header"))) {
             callback(false, reply);
+            // An envelope refusal on this path still carries words worth showing.
+            const QString said = refusalText(reply, false);
+            if (!said.isEmpty() && !tipWindow.isEmpty())
+                Hud::liteError(said, QString(), nullptr, tipWindow);
             return;
         }
         const QVariantMap header = reply.value(QStringLiteral("header")).toMap();
@@ -197,10 +244,11 @@ QSharedPointer<QNetworkReply> RequestService::postJsonForTransLoop(const QString
         }
         callback(false, reply);
     };
-    auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr) {
-        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError)
-            Hud::liteError(tr("网络异常，请检查网络"), QStringLiteral("code:") + QString::number(code), nullptr,
-                           tipWindow);
+    auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr reply) {
+        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError) {
+            const Failure failure = describeFailure(code, reply);
+            Hud::liteError(failure.title, failure.message, nullptr, tipWindow);
+        }
         callback(false, QVariantMap());
     };
     return m_request->asyncPostJson(url, body.data(), s_attemptTimeoutMs, onReply, onError);

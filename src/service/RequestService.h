@@ -32,6 +32,15 @@ public:
     QSharedPointer<QNetworkReply> postJsonForTrans(const QString& path, const QJsonObject& body,
                                                    RequestCallback callback, const QString& tipWindow, int attempts);
 
+    struct Failure
+    {
+        QString title;
+        QString message;
+    };
+    // The tip of a transport failure: "no answer" only when none came, else the HTTP
+    // status (and the service's own words when its error page carries them).
+    static Failure describeFailure(int code, const Request::ReplyPtr& reply);
+
     Request* request() const { return m_request; }
     QString baseUrl() const { return m_baseUrl; }
 
@@ -48,6 +57,8 @@ private:
                                                        RequestCallback callback, const QString& tipWindow,
                                                        int attempts);
     static void sessionExpired();
+    // The text of a refusal; a generic one when the service gave none.
+    static QString refusal(const QVariantMap& reply, bool errorFirst);
 
     Request* m_request;
     QString m_baseUrl;

@@ -1,6 +1,9 @@
 #include "storage/QuickStorage.h"
 
 #include "platform/OSXUtil.h"
+#include "platform/Platform.h"
+
+#include <QtGlobal>
 
 QuickStorage* QuickStorage::instance()
 {
@@ -10,7 +13,17 @@ QuickStorage* QuickStorage::instance()
 
 void QuickStorage::setValue(const QString& key, const QString& value)
 {
-    OSXUtil::setUserDefault(key, value);
+    noteWrite(OSXUtil::setUserDefault(key, value));
+}
+
+void QuickStorage::noteWrite(bool ok)
+{
+    if (ok || m_writeFailed)
+        return;
+    m_writeFailed = true;
+    const QString file = Platform::instance()->userDefaultsFile();
+    qWarning("Settings cannot be written: %s", qUtf8Printable(file));
+    emit firstWriteFailure(file);
 }
 
 QString QuickStorage::value(const QString& key) const
@@ -26,5 +39,5 @@ QString QuickStorage::valueOr(const QString& key, const QString& defaultValue) c
 
 void QuickStorage::remove(const QString& key)
 {
-    OSXUtil::removeUserDefault(key);
+    noteWrite(OSXUtil::removeUserDefault(key));
 }

@@ -18,6 +18,16 @@ public:
     QString valueOr(const QString& key, const QString& defaultValue) const;
     void remove(const QString& key);
 
+    // Whether a write has failed in this run (a read-only settings file or folder).
+    bool writeFailed() const { return m_writeFailed; }
+
+signals:
+    // Once, at the first write that could not reach the disk.
+    void firstWriteFailure(const QString& file);
+
 private:
     QuickStorage() = default;
+    void noteWrite(bool ok);
+
+    bool m_writeFailed = false;
 };

@@ -3,7 +3,10 @@
 #include "util/LogUtil.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QStandardPaths>
 
@@ -100,6 +103,35 @@ bool Storage::open()
         LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_db.lastError().text());
         return false;
     }
+    if (!createTables()) {
+        // A file SQLite cannot read stays unreadable on every start: keep it aside, for
+        // whoever wants to rescue it, and go on with a fresh one.
+        const QString kept = moveAside(path);
+        qWarning("Database %s is unreadable (%s); kept as %s, starting a new one", qUtf8Printable(path),
+                 qUtf8Printable(m_db.lastError().text()), qUtf8Printable(kept));
+        if (kept.isEmpty() || !m_db.open() || !createTables())
+            return m_db.isOpen();
+    }
+    return true;
+}
+
+namespace {
+// SQLITE_CORRUPT and SQLITE_NOTADB, also as extended codes. A busy or locked file
+// (another instance) is not broken and is never moved.
+bool isUnreadable(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && ((code & 0xff) == 11 || (code & 0xff) == 26);
+}
+}
+
+bool Storage::createTables()
+{
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")) && isUnreadable(probe.lastError()))
+        return false;
+    probe.clear();
     // After every successful open, not only when the connection was added: a
     // first open that failed must not leave the tables missing for good.
     execQuery(QStringLiteral(
@@ -110,6 +142,23 @@ bool Storage::open()
         "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
         "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"));
     return true;
+}
+
+QString Storage::moveAside(const QString& path)
+{
+    m_db.close();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = QStringLiteral("%1.unreadable-%2").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp).arg(n);
+    if (!QFile::rename(path, kept))
+        return QString();
+    // A journal left beside it belongs to the old file, not to the new one.
+    for (const QString& side : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(path + side))
+            QFile::rename(path + side, kept + side);
+    }
+    return kept;
 }
 
 bool Storage::run(QSqlQuery& query, const QString& statement, const QVariantList& values)

@@ -40,6 +40,11 @@ public:
 private:
     Storage();
     bool open();
+    // The tables, after reading the file once; false when SQLite finds it corrupt or
+    // not a database at all.
+    bool createTables();
+    // Renames an unreadable database out of the way; its new name, or empty.
+    QString moveAside(const QString& path);
     bool run(QSqlQuery& query, const QString& statement, const QVariantList& values);
 
     QSqlDatabase m_db;

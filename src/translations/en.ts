@@ -218,6 +218,10 @@
 <context>
     <name>FileTransCtrl</name>
     <message>
+        <source>文件名无效</source>
+        <translation>Invalid file name</translation>
+    </message>
+    <message>
         <source>无法获取翻译进度</source>
         <translation>Translation progress unavailable</translation>
     </message>
@@ -478,6 +482,14 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>设置无法保存</source>
+        <translation>Settings cannot be saved</translation>
+    </message>
+    <message>
+        <source>设置文件无法写入，更改在下次启动后不会保留：%1</source>
+        <translation>The settings file cannot be written; changes will not be kept after a restart: %1</translation>
+    </message>
     <message>
         <source>好的</source>
         <translation>OK</translation>
@@ -771,6 +783,14 @@
 </context>
 <context>
     <name>RequestService</name>
+    <message>
+        <source>服务器拒绝了该请求</source>
+        <translation>The server refused the request</translation>
+    </message>
+    <message>
+        <source>服务器返回了错误</source>
+        <translation>The server answered with an error</translation>
+    </message>
     <message>
         <source>登录态过期，请重新登录</source>
         <translation>Login expired. Please log in again</translation>

@@ -218,6 +218,10 @@
 <context>
     <name>FileTransCtrl</name>
     <message>
+        <source>文件名无效</source>
+        <translation>檔案名稱無效</translation>
+    </message>
+    <message>
         <source>无法获取翻译进度</source>
         <translation>無法獲取翻譯進度</translation>
     </message>
@@ -478,6 +482,14 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>设置无法保存</source>
+        <translation>設定無法儲存</translation>
+    </message>
+    <message>
+        <source>设置文件无法写入，更改在下次启动后不会保留：%1</source>
+        <translation>設定檔案無法寫入，變更在下次啟動後不會保留：%1</translation>
+    </message>
     <message>
         <source>好的</source>
         <translation>好的</translation>
@@ -771,6 +783,14 @@
 </context>
 <context>
     <name>RequestService</name>
+    <message>
+        <source>服务器拒绝了该请求</source>
+        <translation>伺服器拒絕了該請求</translation>
+    </message>
+    <message>
+        <source>服务器返回了错误</source>
+        <translation>伺服器回傳了錯誤</translation>
+    </message>
     <message>
         <source>登录态过期，请重新登录</source>
         <translation>登入態過期，請重新登入</translation>

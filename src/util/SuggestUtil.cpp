@@ -105,7 +105,8 @@ QString SuggestUtil::markedSentence(const QString& sentence, const QVariantList&
             out += QStringLiteral("<font color=#0052D9>") + piece + QStringLiteral("</font>");
         else
             out += piece;
-        p = start + qMax(0, len);
+        // The server's length may be anything up to INT_MAX: bounded to the sentence.
+        p = start + qBound(0, len, sentence.size() - start);
     }
     if (p < sentence.size())
         out += sentence.mid(p).toHtmlEscaped();

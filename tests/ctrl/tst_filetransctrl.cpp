@@ -513,6 +513,12 @@ void FileTransCtrlTest::saveNames_data()
     QTest::newRow("a source-only type") << "scan.pdf" << "pdf" << "";
     QTest::newRow("type with a folder") << "a.txt" << "../txt" << "";
     QTest::newRow("no type") << "a.txt" << "" << "";
+    QTest::newRow("NUL cuts nothing short") << QString::fromUtf8(".xsessionrc\0", 12) << "txt"
+                                            << ".xsessionrc__trans.txt";
+    QTest::newRow("NUL before the type") << QString::fromUtf8("a\0.txt", 6) << "txt" << "a__trans.txt";
+    QTest::newRow("line breaks and escapes") << "a\nb\rc\x1b[31m\x7f.md" << "md" << "a_b_c_[31m__trans.md";
+    QTest::newRow("right-to-left override") << QString::fromUtf8("evil\u202Etxt.exe") << "txt"
+                                            << "evil_txt.exe_trans.txt";
 }
 
 void FileTransCtrlTest::saveNames()
@@ -534,6 +540,8 @@ void FileTransCtrlTest::savedContent_data()
     QTest::newRow("content missing") << QVariantMap{} << "exists.txt" << false;
     QTest::newRow("not base64") << QVariantMap{{"target_base64", "@@not base64@@"}} << "exists.txt" << false;
     QTest::newRow("folder missing") << QVariantMap{{"target_base64", good}} << "nowhere/x.txt" << false;
+    QTest::newRow("NUL in the path") << QVariantMap{{"target_base64", good}}
+                                     << QString::fromUtf8("exists.txt\0.docx", 16) << false;
 }
 
 void FileTransCtrlTest::savedContent()
@@ -549,7 +557,7 @@ void FileTransCtrlTest::savedContent()
     QFile file(existing);
     QVERIFY(file.open(QIODevice::ReadOnly));
     // A failure leaves what was there untouched.
-    if (target == "exists.txt")
+    if (target.startsWith("exists.txt"))
         QCOMPARE(file.readAll(), saved ? QByteArray("new content") : QByteArray("old content"));
 }
 

@@ -76,6 +76,8 @@ private slots:
     void afterLoginTriggerPlacement_data();
     void afterLoginTriggerPlacement();
     void sessionTimerStartsOnce();
+    // Last: the settings file stays unwritable for the rest of the run.
+    void unwritableSettingsToldOnce();
 
 private:
     TestSandbox m_sandbox;
@@ -440,6 +442,27 @@ void GlobalCtrlTest::sessionTimerStartsOnce()
     global->stopSessionTimer();
     QVERIFY(!global->isSessionTimerRunning());
     QCOMPARE(global->findChildren<QTimer*>().size(), before);
+}
+
+void GlobalCtrlTest::unwritableSettingsToldOnce()
+{
+    QuickStorage* store = QuickStorage::instance();
+    store->setValue("fontSize", "1");
+    QVERIFY(!store->writeFailed());
+    GlobalCtrl::instance()->watchSettingsWrites();
+    QVERIFY(m_state->windowHud().isEmpty());
+
+    // A folder where the file should be: nobody, root included, can write it.
+    const QString file = Platform::instance()->userDefaultsFile();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    store->setValue("fontSize", "2");
+    store->setValue("language", "en");
+    QCOMPARE(m_state->windowHud().size(), 1);
+    const QVariantMap tip = m_state->windowHud().first().toMap();
+    QCOMPARE(tip.value("title").toString(), QString("设置无法保存"));
+    QVERIFY(tip.value("message").toString().contains(file.toHtmlEscaped()));
+    QCOMPARE(tip.value("window").toString(), QString("main"));
 }
 
 QTEST_MAIN(GlobalCtrlTest)

@@ -30,10 +30,14 @@ private slots:
     void basesCreatedHereDoNotSkipAPage();
     void refreshIsNotRepeatedWhilePending_data() { addKinds(); }
     void refreshIsNotRepeatedWhilePending();
+    void nextPageDuringRefreshSkipsNothing_data() { addKinds(); }
+    void nextPageDuringRefreshSkipsNothing();
     void staleNextPageAfterRefresh_data() { addKinds(); }
     void staleNextPageAfterRefresh();
     void failedRefreshKeepsTheList_data() { addKinds(); }
     void failedRefreshKeepsTheList();
+    void serverCountsAreBounded_data() { addKinds(); }
+    void serverCountsAreBounded();
     void pagesThroughEntries_data() { addKinds(); }
     void pagesThroughEntries();
     void entriesAddedEditedAndDeleted_data() { addKinds(); }
@@ -235,12 +239,41 @@ void RepoCtrlTest::refreshIsNotRepeatedWhilePending()
     m_control->delay(findPath, 400, 1);
     QVERIFY(Dispatch::instance()->initController(kind().ctrl)); // refresh pending
     run("updateRepoList", {true});
-    // A next-page load may still start; with nothing held it asks for page 0 too.
+    // Nor does a next page start: it would carry the old list's page count.
     run("updateRepoList", {false});
-    QTRY_COMPARE(requests(findPath), 2);
-    QTest::qWait(600);
-    QCOMPARE(requests(findPath), 2);
     QTRY_COMPARE(bases().size(), 20);
+    QTest::qWait(200);
+    QCOMPARE(requests(findPath), 1);
+}
+
+void RepoCtrlTest::nextPageDuringRefreshSkipsNothing()
+{
+    for (int i = 0; i < 70; ++i)
+        seedBase(QString("b%1").arg(i));
+    const QString findPath = service()->paths().findRepo;
+    QVERIFY(Dispatch::instance()->initController(kind().ctrl));
+    QTRY_COMPARE(bases().size(), 20);
+    run("updateRepoList", {false});
+    QTRY_COMPARE(bases().size(), 40);
+    run("updateRepoList", {false});
+    QTRY_COMPARE(bases().size(), 60);
+
+    // The refresh answers late; the list asks for more meanwhile.
+    m_control->delay(findPath, 400, 1);
+    run("updateRepoList", {true});
+    run("updateRepoList", {false});
+    QTRY_COMPARE(bases().size(), 20);
+    QVERIFY(!bases().contains("$end"));
+    for (int expected : {40, 60, 71}) {
+        run("updateRepoList", {false});
+        QTRY_COMPARE(bases().size(), expected);
+    }
+    QVERIFY(bases().contains("$end"));
+    QList<int> pages;
+    for (const QJsonValue& request : m_control->received(findPath))
+        pages << QJsonDocument::fromJson(request.toObject().value("body").toString().toUtf8())
+                     .object().value("page").toObject().value("page").toInt();
+    QCOMPARE(pages, (QList<int>{0, 1, 2, 0, 1, 2, 3}));
 }
 
 void RepoCtrlTest::staleNextPageAfterRefresh()
@@ -279,6 +312,25 @@ void RepoCtrlTest::failedRefreshKeepsTheList()
     QCOMPARE(bases().size(), 4);
     run("updateRepoList", {true});
     QTRY_COMPARE(bases().size(), 5);
+}
+
+void RepoCtrlTest::serverCountsAreBounded()
+{
+    const QString repoId = seedBase("vast");
+    QVERIFY(Dispatch::instance()->initController(kind().ctrl));
+    QTRY_VERIFY(bases().contains(repoId));
+    const QJsonObject entry{{"id", "e1"}, {"source", "s"}, {"target", "t"}};
+    m_control->reply(service()->paths().findRepoSent,
+                     {{"status", 200},
+                      {"value", QJsonObject{{"content", QJsonArray{entry}},
+                                            {"total_pages", 2147483647},
+                                            {"total_elements", 2147483647}}}});
+    run("updateRepoSentences", {repoId, true});
+    QTRY_COMPARE(bases().value(repoId).toMap().value("sentences").toMap().size(), 1);
+    // The last page's entries must still be numbered within an int.
+    const int pages = bases().value(repoId).toMap().value("pageCount").toInt();
+    QCOMPARE(pages, 2147483647 / RepoCtrl::SentPageSize);
+    QVERIFY(qint64(pages - 1) * RepoCtrl::SentPageSize + RepoCtrl::SentPageSize - 1 <= 2147483647);
 }
 
 void RepoCtrlTest::pagesThroughEntries()

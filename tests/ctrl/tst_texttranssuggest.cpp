@@ -388,6 +388,9 @@ void TextTransSuggestTest::markedSentenceAndTip_data()
         << "Good" << 4 << true << R"([{"text":"x"}])" << "Goodx";
     QTest::newRow("no space at the caret") << "Good-bye" << R"([])" << "Good-bye" << "Good" << 4 << true
                                            << R"([{"text":"-bye"}])" << "Good-bye";
+    QTest::newRow("length near INT_MAX")
+        << "abc" << R"([{"type":"prefix","start_pos":1,"len":2147483647},{"type":"suggestion","start_pos":2,"len":1}])"
+        << "a<font color=#333333><b>bc</b></font><font color=#0052D9>c</font>" << "" << 0 << false << R"([])" << "";
     QTest::newRow("segment without text") << "Good" << R"([])" << "Good" << "Go" << 2 << false << R"([{}])" << "Go";
 }
 

@@ -102,8 +102,9 @@ void UserInfoCtrlTest::mountingLoadsTheAccount()
     QTRY_COMPARE(state->workgroupInfo().size(), 3);
     QTRY_VERIFY(state->workgroupInfo().value(alphaId).toMap().value("members").toList().size() == 2);
     QCOMPARE(state->workgroupCurId(), alphaId);
-    QCOMPARE(state->userName(), QString("bob"));
-    QCOMPARE(state->userEmail(), QString("bob@example.org"));
+    // The profile, the bill and the workgroups answer in any order.
+    QTRY_COMPARE(state->userName(), QString("bob"));
+    QTRY_COMPARE(state->userEmail(), QString("bob@example.org"));
 
     const QVariantMap info = state->workgroupInfo();
     QString ownKey;
@@ -130,8 +131,8 @@ void UserInfoCtrlTest::mountingLoadsTheAccount()
     QVERIFY(!b.value("members").isValid());
     QCOMPARE(b.value("adminName").toString(), QString("bob"));
     QCOMPARE(m_control->received("/api/accesscontrol/findWorkgroupInfo").size(), 1);
-    QCOMPARE(User::instance()->balance, 0.0);
-    QCOMPARE(User::instance()->chargeType, QString("pre"));
+    QTRY_COMPARE(User::instance()->balance, 0.0);
+    QTRY_COMPARE(User::instance()->chargeType, QString("pre"));
 }
 
 void UserInfoCtrlTest::apiTokenCreatedThenRenewed()

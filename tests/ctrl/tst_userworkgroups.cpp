@@ -187,16 +187,22 @@ void UserWorkgroupsTest::additions_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("serviceFails");
+    // The envelope status the service answers the addition with: 0 its own answer, 500
+    // a failure (retried), else a refusal (sent once).
+    QTest::addColumn<int>("serviceStatus");
     QTest::addColumn<int>("retcode");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("member") << "addWorkgroupMem" << "xavi" << false << 500 << "" << true;
-    QTest::newRow("no such user") << "addWorkgroupMem" << "nobody" << false << 501 << "该用户不存在" << false;
-    QTest::newRow("member refused") << "addWorkgroupMem" << "xavi" << true << 500 << "" << false;
-    QTest::newRow("address") << "addWorkgroupIP" << "10.1.2.3" << false << 500 << "" << true;
-    QTest::newRow("address refused") << "addWorkgroupIP" << "10.1.2.3" << true << 500 << "" << false;
-    QTest::newRow("not an address") << "addWorkgroupIP" << "10.1.2.300" << false << 0 << "请输入合法的IPv4地址"
+    QTest::newRow("member") << "addWorkgroupMem" << "xavi" << 0 << 500 << "" << true;
+    QTest::newRow("no such user") << "addWorkgroupMem" << "nobody" << 0 << 501 << "该用户不存在" << false;
+    // A failed or refused addition keeps the pop-up open (501) and says why.
+    QTest::newRow("member failed") << "addWorkgroupMem" << "xavi" << 500 << 501 << "Not now" << false;
+    QTest::newRow("member refused") << "addWorkgroupMem" << "xavi" << 401 << 501 << "Not now" << false;
+    QTest::newRow("member forbidden") << "addWorkgroupMem" << "xavi" << 403 << 501 << "Not now" << false;
+    QTest::newRow("address") << "addWorkgroupIP" << "10.1.2.3" << 0 << 500 << "" << true;
+    QTest::newRow("address failed") << "addWorkgroupIP" << "10.1.2.3" << 500 << 501 << "Not now" << false;
+    QTest::newRow("address refused") << "addWorkgroupIP" << "10.1.2.3" << 401 << 501 << "Not now" << false;
+    QTest::newRow("not an address") << "addWorkgroupIP" << "10.1.2.300" << 0 << 0 << "请输入合法的IPv4地址"
                                     << false;
 }
 
@@ -204,7 +210,7 @@ void UserWorkgroupsTest::additions()
 {
     QFETCH(QString, action);
     QFETCH(QString, value);
-    QFETCH(bool, serviceFails);
+    QFETCH(int, serviceStatus);
     QFETCH(int, retcode);
     QFETCH(QString, warning);
     QFETCH(bool, listed);
@@ -213,8 +219,9 @@ void UserWorkgroupsTest::additions()
     mountOn(id);
     const bool ip = action == "addWorkgroupIP";
     const QString path = ip ? "/api/accesscontrol/addWorkgroupIP" : "/api/accesscontrol/addWorkgroupMembers";
-    if (serviceFails)
-        m_control->envelopeStatus(path, 500, "Refused", "Not now", 3);
+    // A refusal's words are in "error" (401) or "message" (others): both carry them here.
+    if (serviceStatus != 0)
+        m_control->envelopeStatus(path, serviceStatus, "Not now", "Not now", 3);
     State* state = State::instance();
     state->setRetcode(77);
     QSignalSpy codes(state, &State::retcodeChange);
@@ -235,7 +242,8 @@ void UserWorkgroupsTest::additions()
     QCOMPARE(m_control->received("/api/accesscontrol/findWorkgroupInfo").size(), listed ? 1 : 0);
     if (!ip)
         QCOMPARE(m_control->received("/api/accesscontrol/isExistUserByName").size(), 1);
-    QCOMPARE(m_control->received(path).size(), retcode == 500 ? (serviceFails ? 3 : 1) : 0);
+    const int posts = serviceStatus == 500 ? 3 : (serviceStatus != 0 || retcode == 500 ? 1 : 0);
+    QCOMPARE(m_control->received(path).size(), posts);
     if (listed && !ip) {
         const QVariantMap added = group(id).value("members").toList().last().toMap();
         QCOMPARE(added.value("id").toString(), m_ids.value("xavi"));

@@ -65,6 +65,8 @@ void FileTransTableModelTest::statusTexts_data()
     QTest::newRow("translating at 80") << "translating" << 80 << "" << "正在翻译100%" << 80;
     QTest::newRow("translating at 95") << "translating" << 95 << "" << "正在翻译100%" << 95;
     QTest::newRow("translating below 11") << "translating" << 5 << "" << "正在翻译-9%" << 5;
+    QTest::newRow("progress near INT_MAX") << "translating" << 2147483647 << "" << "正在翻译100%" << 100;
+    QTest::newRow("progress near INT_MIN") << "translating" << (-2147483647 - 1) << "" << "正在翻译-16%" << 0;
     QTest::newRow("preparing") << "preparing" << 0 << "" << "正在准备" << 0;
     QTest::newRow("queued") << "translate_waiting" << 11 << "" << "等待进入翻译队列" << 11;
     QTest::newRow("exporting") << "generate_tgt_file" << 95 << "" << "导出目标文件" << 95;

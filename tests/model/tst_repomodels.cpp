@@ -225,6 +225,16 @@ void RepoModelsTest::detailRows()
     QVERIFY(!model->data(model->index(4, 0), RepoDetailTableModel::SourceTextRole).isValid());
     QVERIFY(!model->data(fourth, 999).isValid());
 
+    // A server page count near 2^31 lets the window page that far: numbers do not wrap.
+    const int farPage = 2147483647;
+    setProp("SentPage", farPage);
+    if (prefix() == "termRepo")
+        State::instance()->updateTermRepoSentences("b", farPage, page2, 104, farPage);
+    else
+        State::instance()->updateTermSentRepoSentences("b", farPage, page2, 104, farPage);
+    QCOMPARE(model->data(model->index(3, 0), RepoDetailTableModel::SentIndexRole).toLongLong(),
+             qlonglong(farPage) * 50 + 3);
+
     setProp("SentPage", 0);
     QCOMPARE(model->rowCount(), 0);
     setProp("SentPage", 2);

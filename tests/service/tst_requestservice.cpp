@@ -9,6 +9,7 @@
 #include "util/JsonUtil.h"
 
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -58,6 +59,9 @@ private slots:
     void refusalTipComesAfterCallback();
     void networkFailureTips_data();
     void networkFailureTips();
+    void noAnswerSaysSo();
+    void refusalsShowTheServiceWords_data();
+    void refusalsShowTheServiceWords();
     void quietFailures_data();
     void quietFailures();
     void translationReplies_data();
@@ -299,15 +303,25 @@ void RequestServiceTest::networkFailureTips_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QJsonObject>("fault");
     QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
 
+    // The server answered: said so, with the HTTP status as such (Qt's own codes for
+    // these, 203 and 401, read as something else entirely).
+    const QString answered = "服务器返回了错误";
     const QJsonObject http404{{"http_status", 404}, {"body", "gone"}};
     const QJsonObject http500{{"http_status", 500}, {"body", "{}"}};
-    QTest::newRow("envelope, 404") << false << "main" << http404 << "warning" << "code:203";
-    QTest::newRow("envelope, 500 at HTTP level") << false << "term" << http500 << "warning" << "code:401";
-    QTest::newRow("envelope, no window") << false << "" << http404 << "" << "";
-    QTest::newRow("translation, 404") << true << "main" << http404 << "error" << "code:203";
-    QTest::newRow("translation, no window") << true << "" << http404 << "" << "";
+    const QJsonObject http400{{"http_status", 400},
+                              {"reply", QJsonObject{{"status", 400}, {"error", "BadName"}, {"message", "Name is empty"}}}};
+    QTest::newRow("envelope, 404") << false << "main" << http404 << "warning" << answered << "HTTP 404";
+    QTest::newRow("envelope, 500 at HTTP level") << false << "term" << http500 << "warning" << answered << "HTTP 500";
+    QTest::newRow("envelope, 400 with the service's words")
+        << false << "main" << http400 << "warning" << "Name is empty" << "HTTP 400";
+    QTest::newRow("envelope, no window") << false << "" << http404 << "" << "" << "";
+    QTest::newRow("translation, 404") << true << "main" << http404 << "error" << answered << "HTTP 404";
+    QTest::newRow("translation, 400 with the service's words")
+        << true << "main" << http400 << "error" << "Name is empty" << "HTTP 400";
+    QTest::newRow("translation, no window") << true << "" << http404 << "" << "" << "";
 }
 
 void RequestServiceTest::networkFailureTips()
@@ -316,6 +330,7 @@ void RequestServiceTest::networkFailureTips()
     QFETCH(QString, window);
     QFETCH(QJsonObject, fault);
     QFETCH(QString, type);
+    QFETCH(QString, title);
     QFETCH(QString, message);
 
     m_control->fault("/api/x", fault, 5);
@@ -337,8 +352,74 @@ void RequestServiceTest::networkFailureTips()
     QCOMPARE(tips().size(), 1);
     const QVariantMap tip = tips().at(0).toMap();
     QCOMPARE(tip.value("type").toString(), type);
-    QCOMPARE(tip.value("title").toString(), QString("网络异常，请检查网络"));
+    QCOMPARE(tip.value("title").toString(), title);
     QCOMPARE(tip.value("message").toString(), message);
+    QCOMPARE(tip.value("window").toString(), window);
+}
+
+void RequestServiceTest::noAnswerSaysSo()
+{
+    // A port nobody listens on: refused, no HTTP status, so "could not reach".
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString url = QString("http://127.0.0.1:%1/api/x").arg(closed.serverPort());
+    closed.close();
+    int kind = 0;
+    RequestService::Failure failure;
+    RequestService::instance()->request()->asyncPostJson(
+        url, nullptr, 5000, [](const QVariantMap&, Request::ReplyPtr) {},
+        [&](Request::RequestErrorType k, int code, Request::ReplyPtr reply) {
+            failure = RequestService::describeFailure(code, reply);
+            kind = k;
+        });
+    QTRY_COMPARE(kind, int(Request::RequestNetworkError));
+    QCOMPARE(failure.title, QString("网络异常，请检查网络"));
+    QCOMPARE(failure.message, QString("code:%1").arg(int(QNetworkReply::ConnectionRefusedError)));
+}
+
+void RequestServiceTest::refusalsShowTheServiceWords_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+
+    const auto envelope = [](int status, const QString& error, const QString& message) {
+        return QJsonObject{{"status", status}, {"error", error}, {"message", message}};
+    };
+    QTest::newRow("400 with a message") << envelope(400, "BadInput", "An entry cannot be only spaces") << "term"
+                                        << "An entry cannot be only spaces";
+    QTest::newRow("403 with a message") << envelope(403, "NotAdmin", "Only the administrator may add members")
+                                        << "main" << "Only the administrator may add members";
+    QTest::newRow("404 with only an error") << envelope(404, "No such workgroup", "") << "main" << "No such workgroup";
+    QTest::newRow("403 without words") << envelope(403, "", "") << "main" << "服务器拒绝了该请求";
+    QTest::newRow("401 with only a message") << envelope(401, "", "Not allowed") << "main" << "Not allowed";
+    QTest::newRow("401 without words") << envelope(401, "", "") << "termSent" << "服务器拒绝了该请求";
+    QTest::newRow("no window, nothing shown") << envelope(403, "NotAdmin", "m") << "" << "";
+}
+
+void RequestServiceTest::refusalsShowTheServiceWords()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+
+    signIn();
+    m_control->reply("/api/x", reply, 3);
+    Delivery delivery;
+    RequestService::instance()->postJson("/api/x", *RequestService::buildJson({}), delivery.callback(), window, true, 3);
+    QTRY_COMPARE(delivery.calls, 1);
+    QVERIFY(!delivery.success);
+    // A refusal is final: sent once.
+    QCOMPARE(countReceived("/api/x"), 1);
+    QVERIFY(!User::instance()->isSessionEmpty());
+    if (title.isEmpty()) {
+        QVERIFY(tips().isEmpty());
+        return;
+    }
+    QCOMPARE(tips().size(), 1);
+    const QVariantMap tip = tips().at(0).toMap();
+    QCOMPARE(tip.value("type").toString(), QString("warning"));
+    QCOMPARE(tip.value("title").toString(), title);
     QCOMPARE(tip.value("window").toString(), window);
 }
 
@@ -349,7 +430,6 @@ void RequestServiceTest::quietFailures_data()
 
     QTest::newRow("time-out") << QJsonObject{{"delay_ms", 5000}} << true;
     QTest::newRow("redirect") << QJsonObject{{"http_status", 302}, {"location", "/elsewhere"}} << true;
-    QTest::newRow("other status") << QJsonObject{{"reply", QJsonObject{{"status", 403}, {"message", "m"}}}} << false;
     QTest::newRow("no status") << QJsonObject{{"reply", QJsonObject{{"value", 1}}}} << false;
     QTest::newRow("plain text") << QJsonObject{{"content_type", "text/plain"}, {"body", "hello"}} << false;
     QTest::newRow("500 without message")

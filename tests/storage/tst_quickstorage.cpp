@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 // The string store over the user defaults, with the fake platform underneath and
 // the real INI file in a temporary home.
 class QuickStorageTest : public QObject
@@ -139,6 +141,35 @@ private slots:
         QGuiApplication::setPalette(light);
         QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QString());
         QGuiApplication::setPalette(original);
+    }
+
+    // The store remembers a failure for the rest of the process; no other case looks.
+    void unwritableSettingsAreNoticedOnce()
+    {
+        QuickStorage* store = QuickStorage::instance();
+        store->setValue("uuid", "desktop-1");
+        QVERIFY(!store->writeFailed());
+        const QString file = m_platform->userDefaultsFile();
+        QVERIFY(QFileInfo(file).isFile());
+        // A read-only file in a read-only folder; root ignores permissions, so there the
+        // file's place is taken by a folder, which no one can write as a file either.
+        const QString folder = QFileInfo(file).absolutePath();
+        if (::geteuid() == 0) {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        restart();
+        QSignalSpy failures(store, &QuickStorage::firstWriteFailure);
+        store->setValue("uuid", "desktop-2");
+        store->setValue("language", "en");
+        store->remove("language");
+        QVERIFY(store->writeFailed());
+        QCOMPARE(failures.count(), 1);
+        QCOMPARE(failures.at(0).at(0).toString(), file);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void preferredLanguage()

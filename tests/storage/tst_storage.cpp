@@ -160,6 +160,53 @@ private slots:
         QVERIFY(TextTransStorage::insert("1", "a", "b", "en", "zh", ""));
         QCOMPARE(TextTransStorage::query("1").size(), 1);
     }
+
+    void unreadableFileIsKeptAsideAndReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a database") << QByteArray(8192, 'x');
+        // A real database whose schema page was overwritten.
+        QTest::newRow("damaged schema") << QByteArray();
+    }
+
+    void unreadableFileIsKeptAsideAndReplaced()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = appDataFolder() + "/Glossamer.db";
+        QVERIFY(QDir().mkpath(appDataFolder()));
+        if (content.isEmpty()) {
+            QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+            Storage::resetInstance();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            content = file.readAll();
+            QVERIFY(content.size() >= 8192);
+            // Keep the 100-byte header, scramble the rest of the first pages.
+            for (int i = 100; i < 8192; ++i)
+                content[i] = char(0xa5 ^ i);
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+
+        for (int start = 0; start < 2; ++start) {
+            Storage* storage = Storage::instance();
+            QVERIFY(storage->isOpen());
+            QVERIFY(SimpleStorage::instance()->setValue("fontSize", start));
+            QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(start));
+            Storage::resetInstance();
+        }
+        // Moved aside once, on the first start, byte for byte; the second start found
+        // the new file sound.
+        const QStringList kept = QDir(appDataFolder()).entryList({"Glossamer.db.unreadable-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile old(QDir(appDataFolder()).filePath(kept.first()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), content);
+    }
 };
 
 int main(int argc, char* argv[])

@@ -23,6 +23,7 @@ Rectangle {
     border.color: enable && mouse.containsMouse ? borderHoverColor : borderNormalColor
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         // An icon comes as its code point written as a number ("0xe712").
         text: root.isIcon ? String.fromCharCode(Number(root.text)) : root.text

@@ -79,6 +79,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "calendarTitle"
                 anchors.centerIn: parent
                 text: d.year + qsTr("年") + d.month + qsTr("月")
@@ -127,6 +128,7 @@ Rectangle {
                 height: 24
                 locale: body.zhLocale
                 delegate: Text {
+                    textFormat: Text.PlainText
                     text: model.shortName
                     font.family: $mainfont
                     font.pixelSize: $state.windowFontSize["small"]
@@ -145,6 +147,7 @@ Rectangle {
                 year: d.year
                 locale: body.zhLocale
                 delegate: Text {
+                    textFormat: Text.PlainText
                     text: model.weekNumber
                     font.family: $mainfont
                     font.pixelSize: $state.windowFontSize["small"]
@@ -165,6 +168,7 @@ Rectangle {
                 year: d.year
                 locale: body.zhLocale
                 delegate: Text {
+                    textFormat: Text.PlainText
                     readonly property int dateNum: CalendarLogic.dateNum(model.year, model.month + 1, model.day)
                     readonly property bool inMonth: model.month === grid.month
                     readonly property bool allowed: CalendarLogic.inLimits(dateNum, root.startLimit, root.endLimit)

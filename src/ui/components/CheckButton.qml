@@ -37,6 +37,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.left: box.right
         anchors.leftMargin: 6

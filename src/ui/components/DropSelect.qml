@@ -17,6 +17,7 @@ ComboBox {
     displayText: showsPlaceholder ? qsTr("请选择") : currentText
 
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: 10
         rightPadding: root.indicator.width + 4
         text: root.displayText
@@ -48,6 +49,7 @@ ComboBox {
         height: 30
         highlighted: root.highlightedIndex === index
         contentItem: Text {
+            textFormat: Text.PlainText
             text: {
                 var entry = root.model && root.textRole ? (Array.isArray(root.model) ? modelData : model)[root.textRole]
                                                         : modelData

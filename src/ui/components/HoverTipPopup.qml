@@ -17,6 +17,7 @@ ToolTip {
     font.pixelSize: $state.windowFontSize["small"] - 2
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: tip.text
         font: tip.font
         color: "#333333"

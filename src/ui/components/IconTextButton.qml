@@ -27,6 +27,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 4
         Text {
+            textFormat: Text.PlainText
             visible: root.icon > 0
             anchors.verticalCenter: parent.verticalCenter
             text: root.icon > 0 ? String.fromCharCode(root.icon) : ""
@@ -35,6 +36,7 @@ Rectangle {
             color: root.currentColor
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             font.family: $mainfont

@@ -28,6 +28,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 5
         Text {
+            textFormat: Text.PlainText
             id: glyph
             anchors.horizontalCenter: parent.horizontalCenter
             height: root.iconHeight
@@ -38,6 +39,7 @@ Rectangle {
             color: root.currentColor
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.text

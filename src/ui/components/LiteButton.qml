@@ -1,6 +1,7 @@
 import QtQuick 2.15
 
 Text {
+    textFormat: Text.PlainText
     id: root
     property color normalColor: "#333333"
     property color hoverColor: "#d4d4d4"

@@ -17,6 +17,7 @@ MenuItem {
     onTriggered: if (canTrigger) root.clicked()
 
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: 10
         text: root.text
         font: root.font

@@ -87,6 +87,7 @@ Rectangle {
     readonly property bool hintInside: error && errorText !== "" && input.text === ""
 
     Text {
+        textFormat: Text.PlainText
         objectName: "placeholder"
         anchors.fill: input
         visible: input.text === "" && (!input.activeFocus || root.hintInside)

@@ -39,6 +39,7 @@ Rectangle {
     TextMetrics { id: placeholderMetrics; font: label.font; text: qsTr("请选择") }
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.left: parent.left
         anchors.leftMargin: 10
@@ -155,6 +156,7 @@ Rectangle {
                                     width: root.popWidth * 0.3
                                     spacing: 8
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: 18
                                         text: modelData.py
                                         font.family: $mainfont
@@ -182,6 +184,7 @@ Rectangle {
     Component {
         id: entryDelegate
         Text {
+            textFormat: Text.PlainText
             text: modelData.key
             font.family: $mainfont
             font.pixelSize: root.textSize

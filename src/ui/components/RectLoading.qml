@@ -25,6 +25,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.top: spinner.bottom
         anchors.topMargin: root.textMargin

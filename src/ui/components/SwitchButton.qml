@@ -38,6 +38,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.left: pill.right
         anchors.leftMargin: 8

@@ -35,6 +35,7 @@ Rectangle {
     border.color: mouse.containsMouse ? borderHoverColor : borderColor
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: root.title

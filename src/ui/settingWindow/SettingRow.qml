@@ -10,6 +10,7 @@ Row {
     height: 28
 
     Text {
+        textFormat: Text.PlainText
         width: 80 + 100 * $state.windowWidthScale
         height: parent.height
         text: row.label

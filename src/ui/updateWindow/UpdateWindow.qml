@@ -63,6 +63,7 @@ ShellDialogWindow {
                     color: checkState === -1 ? "#fc333e" : "#333333"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "statusDetail"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: text !== ""

@@ -174,6 +174,11 @@ Item {
             mouseClick(findChild(pop.contentItem, "pairPopOk"))
             verify(pop.opened)
             compare(runs("addRepoSent").length, 0)
+            // A side of only spaces or line breaks would be refused: the pop-up stays for a fix.
+            findChild(pop.contentItem, "pairTargetArea").text = "  \n\t "
+            mouseClick(findChild(pop.contentItem, "pairPopOk"))
+            verify(pop.opened)
+            compare(runs("addRepoSent").length, 0)
             findChild(pop.contentItem, "pairTargetArea").text = " a target "
             mouseClick(findChild(pop.contentItem, "pairPopOk"))
             tryCompare(pop, "opened", false)
@@ -198,6 +203,10 @@ Item {
             var pop = win.groupPop
             tryCompare(pop, "opened", true)
             compare(findChild(pop.contentItem, "groupPopTitle").text, data.groupTitle)
+            mouseClick(findChild(pop.contentItem, "groupPopOk"))
+            verify(pop.opened)
+            compare(runs("addRepo").length, 0)
+            findChild(pop.contentItem, "groupNameInput").setValue("   ")
             mouseClick(findChild(pop.contentItem, "groupPopOk"))
             verify(pop.opened)
             compare(runs("addRepo").length, 0)

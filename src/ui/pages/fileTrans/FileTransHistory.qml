@@ -104,6 +104,7 @@ Rectangle {
                         font.pixelSize: $state.windowFontSize["normal"]
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: timeStr === undefined ? "" : timeStr
                         elide: Text.ElideRight
@@ -115,6 +116,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "direction"
                 x: fileColumn.x + fileColumn.width
                 width: table.width / 5
@@ -142,6 +144,7 @@ Rectangle {
                     color: rowItem.statusLook.color
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "processText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: progressColumn.width - 30

@@ -135,6 +135,7 @@ Item {
                         qsTr("支持格式：docx pptx pdf png jpeg txt xlsx markdown html"),
                         qsTr("文件限制：单文件(docx/xlsx/html/markdown)800万字符、有页数的(docx/pdf/pptx)300页、文本文件(txt)10MB、二进制文件(pdf/docx/pptx/xlsx)40MB")]
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, upload.width - 40)
                     horizontalAlignment: Text.AlignHCenter

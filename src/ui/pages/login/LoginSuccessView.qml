@@ -12,6 +12,7 @@ Item {
     property color highlight: "#0052d9"
 
     Text {
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.leftMargin: 20
         anchors.top: parent.top
@@ -30,6 +31,7 @@ Item {
         Repeater {
             model: [view.firstLine, view.secondLine]
             Text {
+                textFormat: Text.PlainText
                 width: view.width
                 height: 30
                 horizontalAlignment: Text.AlignHCenter

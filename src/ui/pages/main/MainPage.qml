@@ -39,6 +39,7 @@ Item {
         color: "#e9edf0"
 
         Text {
+            textFormat: Text.PlainText
             objectName: "pageTitle"
             anchors.left: parent.left
             anchors.leftMargin: 80

@@ -15,8 +15,8 @@ Popup {
 
     function accept() {
         var name = nameInput.value
-        if (name === "") {
-            // Named at the field rather than a click that does nothing.
+        // Empty or only spaces: named at the field rather than a click that does nothing.
+        if (name.trim() === "") {
             nameInput.error = true
             nameInput.setFocus(true)
             return
@@ -54,6 +54,7 @@ Popup {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "groupPopTitle"
         x: 20
         y: 16

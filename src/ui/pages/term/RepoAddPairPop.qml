@@ -21,7 +21,8 @@ Popup {
     function accept() {
         var source = sourceArea.text
         var target = targetArea.text
-        if (source === "" || target === "")
+        // The service refuses a side of only spaces; the pop-up stays open for a fix.
+        if (source.trim() === "" || target.trim() === "")
             return
         if (repoSentId !== "")
             $dispatch.run(ctrl, "updateRepoSent", [repoSentId, repoId, source, target])
@@ -52,6 +53,7 @@ Popup {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "pairPopTitle"
         x: 20
         y: 16

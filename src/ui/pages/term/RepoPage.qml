@@ -150,6 +150,7 @@ Window {
                 color: "#7f7f7f"
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
                 font.family: $mainfont
@@ -158,6 +159,7 @@ Window {
             }
             Item { width: 20; height: 1 }
             Text {
+                textFormat: Text.PlainText
                 objectName: "repoNote"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.note
@@ -210,6 +212,7 @@ Window {
                 source: "qrc:/assets/empty.png"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "repoListEmptyText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.searchText !== "" ? root.emptyMatchText : root.emptyListText
@@ -246,6 +249,7 @@ Window {
                     color: repoRow.current ? "#0052d9" : "#880052d9"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     anchors.rightMargin: 8
@@ -340,6 +344,7 @@ Window {
                 source: "qrc:/assets/empty.png"
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.noBaseText
                 font.family: $mainfont
@@ -359,6 +364,7 @@ Window {
                 height: 46
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "repoDetailName"
                     width: 150
                     height: parent.height
@@ -371,6 +377,7 @@ Window {
                     color: "#333333"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "repoDetailExchange"
                     width: root.isEnglish ? 150 : 120
                     height: parent.height
@@ -382,6 +389,7 @@ Window {
                     color: "#666666"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: root.isEnglish ? 150 : 120
                     height: parent.height
                     verticalAlignment: Text.AlignVCenter
@@ -392,6 +400,7 @@ Window {
                     color: "#666666"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "repoDetailCount"
                     width: 140
                     height: parent.height
@@ -546,6 +555,7 @@ Window {
                     }
                     Text {
                         objectName: "entryHeaderSource"
+                        textFormat: Text.PlainText
                         width: (parent.width - 61) / 2
                         height: parent.height
                         horizontalAlignment: Text.AlignHCenter
@@ -558,6 +568,7 @@ Window {
                     }
                     Text {
                         objectName: "entryHeaderTarget"
+                        textFormat: Text.PlainText
                         width: (parent.width - 61) / 2
                         height: parent.height
                         horizontalAlignment: Text.AlignHCenter
@@ -591,6 +602,7 @@ Window {
                         Row {
                             anchors.fill: parent
                             Text {
+                                textFormat: Text.PlainText
                                 width: 60
                                 height: parent.height
                                 horizontalAlignment: Text.AlignHCenter
@@ -602,6 +614,7 @@ Window {
                             }
                             Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "entrySource"
                                 width: (parent.width - 62) / 2
                                 height: parent.height
@@ -617,6 +630,7 @@ Window {
                             }
                             Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "entryTarget"
                                 width: (parent.width - 62) / 2
                                 height: parent.height
@@ -665,6 +679,7 @@ Window {
                         source: "qrc:/assets/empty.png"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: root.emptyTableText
                         font.family: $mainfont

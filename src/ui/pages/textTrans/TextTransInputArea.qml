@@ -198,6 +198,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "counter"
         visible: !root.readOnly
         anchors.right: parent.right

@@ -57,6 +57,7 @@ Row {
     Component.onCompleted: if (!select(initSelectValue)) refresh()
 
     Text {
+        textFormat: Text.PlainText
         width: root.isEnglish ? 55 : 40
         height: 28
         verticalAlignment: Text.AlignVCenter

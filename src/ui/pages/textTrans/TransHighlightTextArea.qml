@@ -269,6 +269,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "placeholder"
         x: 14
         y: 10

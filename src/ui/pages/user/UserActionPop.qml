@@ -34,6 +34,7 @@ Popup {
         Keys.onEnterPressed: pop.sure()
 
         Text {
+            textFormat: Text.PlainText
             objectName: "popTitle"
             x: 24
             y: 18

@@ -69,6 +69,7 @@ UserActionPop {
             labelWidth: pop.labelWidth
             label: qsTr("管理员：")
             Text {
+                textFormat: Text.PlainText
                 objectName: "adminName"
                 height: 30
                 verticalAlignment: Text.AlignVCenter

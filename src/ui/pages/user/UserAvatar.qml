@@ -40,6 +40,7 @@ Item {
         visible: !root.pictureShown
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: {
                 var name = $state.userName

@@ -118,6 +118,7 @@ Item {
             border.color: bill._startTimeActived || bill._endTimeActived ? "#0052d9" : "#dcdfe6"
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "startDate"
                 width: 150
                 height: parent.height
@@ -139,6 +140,7 @@ Item {
                 color: "#7f7f7f"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "endDate"
                 x: 200
                 width: 150
@@ -195,6 +197,7 @@ Item {
                     height: 32
                     color: "#f5f7fa"
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: modelData.text
                         font.family: $mainfont
@@ -224,6 +227,7 @@ Item {
                 implicitHeight: 36
                 Row {
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "costTime"
                         width: 200
                         height: 36
@@ -236,6 +240,7 @@ Item {
                         color: "#333333"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "costValue"
                         width: 500
                         height: 36

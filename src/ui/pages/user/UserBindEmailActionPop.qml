@@ -47,6 +47,7 @@ UserActionPop {
             labelWidth: pop.labelWidth
             label: qsTr("用户名：")
             Text {
+                textFormat: Text.PlainText
                 height: 30
                 verticalAlignment: Text.AlignVCenter
                 text: $state.userName

@@ -32,6 +32,7 @@ UserActionPop {
             labelWidth: pop.labelWidth
             label: qsTr("当前默认主体：")
             Text {
+                textFormat: Text.PlainText
                 objectName: "currentDefault"
                 height: 30
                 width: 280

@@ -4,6 +4,8 @@ import QtQuick 2.15
 Text {
     property real maxWidth: 300
 
+    textFormat: Text.PlainText
+
     width: Math.min(implicitWidth, maxWidth)
     height: 18
     verticalAlignment: Text.AlignVCenter

@@ -50,6 +50,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "userPageName"
             width: avatar.width
             horizontalAlignment: Text.AlignHCenter

@@ -248,6 +248,7 @@ Item {
                     height: 32
 
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "memberName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 200
@@ -313,6 +314,7 @@ Item {
                     height: 32
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData
                         font.family: $mainfont
