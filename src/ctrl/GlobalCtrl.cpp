@@ -530,8 +530,8 @@ void GlobalCtrl::loadHotkey(const QString& name)
     if (parts.size() == 4 || parts.size() == 5) {
         installHotkey(name, parts.at(0), on(1), on(2), on(3), parts.size() == 5 && on(4), true);
     } else if (name == QLatin1String(kCopyTransOpen)) {
-        // Ctrl+Super: no application binds Super, and the desktops bind Super
-        // alone or with arrows rather than with Ctrl and a letter.
+        // Ctrl+Super: applications leave Super to the desktop, and desktops seldom
+        // pair it with Ctrl and a letter; Ctrl+letter and Alt+letter stay free.
         installHotkey(name, QStringLiteral("O"), true, false, true, false, true);
     } else if (name == QLatin1String(kCopyTransQuick)) {
         installHotkey(name, QStringLiteral("G"), true, false, true, false, true);
