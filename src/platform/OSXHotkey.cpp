@@ -64,7 +64,17 @@ bool OSXHotkey::registerHotkey(int type, QString keyName, bool ctrl, bool shift,
     const QVariantMap info { { "key", keyCode }, { "cmd", cmd }, { "ctrl", ctrl },
                              { "shift", shift }, { "alt", alt }, { "id", id } };
 
-    m_lastStatus = m_grabber ? m_grabber->grab(id, keyCode, modifiersOf(info)) : HotkeyGrabber::StatusFailed;
+    // The desktop lets a program grab its own combination twice, but one press can
+    // only do one thing: the other type's combination counts as taken.
+    bool ownTaken = false;
+    for (auto it = m_typeToInfo.cbegin(); it != m_typeToInfo.cend(); ++it) {
+        ownTaken = ownTaken
+            || (it.value().value("key").toInt() == keyCode && modifiersOf(it.value()) == modifiersOf(info));
+    }
+    if (ownTaken)
+        m_lastStatus = HotkeyGrabber::StatusTaken;
+    else
+        m_lastStatus = m_grabber ? m_grabber->grab(id, keyCode, modifiersOf(info)) : HotkeyGrabber::StatusFailed;
     if (m_lastStatus != 0) {
         qCInfo(lcPlatform, "全局快捷键 注册失败？？~~!!!!： %d", m_lastStatus);
         // The earlier key comes back under its own id, so that what the user sees

@@ -357,9 +357,9 @@ void CopyTransSettingsTest::conflictFromSettingsWindowIsSilent()
     QVERIFY(!fake()->grabbedCombinations().contains({kKeyK, int(HotkeyGrabber::Shift)}));
 
     // Alt travels as a sixth argument and a fifth stored field; without it, none.
-    QVERIFY(run("installHotkey", {"copyTransQuick", "k", true, false, false, true}));
-    QCOMPARE(stored("hotKey_copyTransQuick"), QString("k|1|0|0|1"));
-    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Alt+K"));
+    QVERIFY(run("installHotkey", {"copyTransQuick", "j", true, false, false, true}));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString("j|1|0|0|1"));
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Alt+J"));
     QVERIFY(run("installHotkey", {"copyTransQuick", "k", true, true, false}));
     QCOMPARE(stored("hotKey_copyTransQuick"), QString("k|1|1|0"));
     QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Shift+K"));

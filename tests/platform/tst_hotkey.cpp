@@ -220,6 +220,12 @@ private slots:
         platform->pressHotkey(96, HotkeyGrabber::Alt);
         QCOMPARE(triggers.count(), 3);
 
+        // One combination cannot serve two types.
+        QVERIFY(!hotkey.registerHotkey(0, "F5", false, false, false, true));
+        QCOMPARE(hotkey.lastStatus(), HotkeyGrabber::StatusTaken);
+        QCOMPARE(hotkey.registeredInfo(0).value("key").toInt(), KeyG);
+        QVERIFY(hotkey.registerHotkey(0, "g", false, true, false));
+
         // A type without a key that fails to get one stays without.
         platform->setCombinationTaken(KeyO, HotkeyGrabber::Super, true);
         QVERIFY(!hotkey.registerHotkey(2, "o", false, false, true));
