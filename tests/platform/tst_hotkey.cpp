@@ -358,12 +358,15 @@ private slots:
         QCOMPARE(hotkey.registeredInfo(1), inForce);
         // Still ours: pressed it reaches us, and a third client cannot take it.
         type({ "key", "ctrl+super+g" });
-        QCOMPARE(triggers.count(), 1);
+        QTRY_COMPARE(triggers.count(), 1);
         OtherClient third;
         QCOMPARE(third.grabAllVariants(XK_g, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4, false), 0);
-        // The refused combination stays the holder's.
-        type({ "key", "ctrl+alt+k" });
-        QCOMPARE(triggers.count(), 1);
+        // The refused combination stays the holder's: the next trigger is the marker
+        // pressed after it.
+        QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
+        type({ "key", "ctrl+alt+k", "ctrl+super+o" });
+        QTRY_COMPARE(triggers.count(), 2);
+        QCOMPARE(triggers.at(1).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransOpen);
     }
 
     void x11DestructionReleasesGrabs()
