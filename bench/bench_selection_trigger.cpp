@@ -1,7 +1,9 @@
 // Selection to trigger in the real executable: the time from the mouse button's
 // release at the end of a drag over text in another X client to the trigger window
-// being mapped. The listener waits 80 ms before it copies; the goal is under 40 ms on
-// top of that. Prints figures; asserts nothing. Run under an X server (xvfb-run).
+// being mapped, and to the trigger's first frame being on the screen (its blue seen
+// there). The listener waits 80 ms before it reads the selection; the goal is the
+// trigger drawn within 100 ms of the release at the median, under 140 ms at most.
+// Prints figures; asserts nothing. Run under an X server (xvfb-run).
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
@@ -21,18 +23,43 @@
 
 // After the Qt headers: X11 macros clash with Qt names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
 
-constexpr int kRuns = 20;
+constexpr int kRuns = 40;
 constexpr int kDebounceMs = 80;
+constexpr double kGoalMedianMs = 100;
+constexpr double kGoalMaxMs = 140;
 
-// The first 32 by 32 window mapped after the release, in ms, or -1.
-double waitForTriggerMap(Display* display, const QElapsedTimer& clock, qint64 releasedNs)
+struct Sample
 {
+    double mappedMs = -1;
+    double drawnMs = -1;
+};
+
+// Whether the screen shows the trigger's blue at this point.
+bool showsTrigger(Display* display, int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    const int red = int((pixel >> 16) & 0xff);
+    const int blue = int(pixel & 0xff);
+    return blue > 150 && red < 60;
+}
+
+// The first 32 by 32 window mapped after the release, then the trigger's colour on
+// the screen where it lies; times in ms after the release, -1 for none.
+Sample waitForTrigger(Display* display, const QElapsedTimer& clock, qint64 releasedNs)
+{
+    Sample sample;
+    QPoint at;
     while (clock.nsecsElapsed() - releasedNs < 2000000000LL) {
-        while (XPending(display)) {
+        while (sample.mappedMs < 0 && XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type != MapNotify)
@@ -40,12 +67,26 @@ double waitForTriggerMap(Display* display, const QElapsedTimer& clock, qint64 re
             const qint64 mappedNs = clock.nsecsElapsed();
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, event.xmap.window, &attributes) && attributes.width == 32
-                && attributes.height == 32)
-                return (mappedNs - releasedNs) / 1e6;
+                && attributes.height == 32) {
+                sample.mappedMs = (mappedNs - releasedNs) / 1e6;
+                // Clear of the glass drawn in the middle.
+                at = QPoint(attributes.x + 3, attributes.y + 3);
+            }
         }
-        QTest::qWait(1);
+        if (sample.mappedMs >= 0 && showsTrigger(display, at.x(), at.y())) {
+            sample.drawnMs = (clock.nsecsElapsed() - releasedNs) / 1e6;
+            return sample;
+        }
+        QTest::qWait(sample.mappedMs >= 0 ? 0 : 1);
     }
-    return -1;
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void moveTo(Display* display, int x, int y)
@@ -113,7 +154,8 @@ int main(int argc, char** argv)
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     QElapsedTimer clock;
     clock.start();
-    std::vector<double> samples;
+    std::vector<double> mapped;
+    std::vector<double> drawn;
     int missed = 0;
     for (int i = 0; i < kRuns; ++i) {
         const int y = source.y();
@@ -128,11 +170,13 @@ int main(int argc, char** argv)
         }
         const qint64 releasedNs = clock.nsecsElapsed();
         button(display, false);
-        const double ms = waitForTriggerMap(display, clock, releasedNs);
-        if (ms < 0)
+        const Sample sample = waitForTrigger(display, clock, releasedNs);
+        if (sample.drawnMs < 0) {
             ++missed;
-        else
-            samples.push_back(ms);
+        } else {
+            mapped.push_back(sample.mappedMs);
+            drawn.push_back(sample.drawnMs);
+        }
         // A click elsewhere on the line closes the trigger; then a pause longer than
         // a double click.
         QTest::qWait(200);
@@ -145,16 +189,17 @@ int main(int argc, char** argv)
     source.close();
     glossamer.stop();
 
-    if (samples.empty()) {
+    if (drawn.empty()) {
         std::printf("selection to trigger: no trigger in %d selections\n", kRuns);
         return 1;
     }
-    std::sort(samples.begin(), samples.end());
-    const double median = samples.size() % 2 ? samples[samples.size() / 2]
-                                             : (samples[samples.size() / 2 - 1] + samples[samples.size() / 2]) / 2;
-    std::printf("selection to trigger over %zu selections (%d missed): median %.1f ms, min %.1f ms, max %.1f ms\n",
-                samples.size(), missed, median, samples.front(), samples.back());
-    std::printf("  beyond the %d ms debounce: median %.1f ms (goal: under 40 ms, i.e. trigger within 120 ms)\n",
-                kDebounceMs, median - kDebounceMs);
+    std::printf("selection to trigger over %zu selections (%d missed), the listener's debounce %d ms:\n",
+                drawn.size(), missed, kDebounceMs);
+    std::printf("  mapped: median %.1f ms, min %.1f ms, max %.1f ms\n", median(mapped),
+                *std::min_element(mapped.begin(), mapped.end()), *std::max_element(mapped.begin(), mapped.end()));
+    std::printf("  drawn:  median %.1f ms, min %.1f ms, max %.1f ms (goal: median under %.0f ms, max under %.0f ms)\n",
+                median(drawn), *std::min_element(drawn.begin(), drawn.end()),
+                *std::max_element(drawn.begin(), drawn.end()), kGoalMedianMs, kGoalMaxMs);
+    std::printf("  beyond the debounce: drawn at the median %.1f ms later\n", median(drawn) - kDebounceMs);
     return 0;
 }

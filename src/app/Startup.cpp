@@ -24,6 +24,7 @@
 #include "app/StartupTrace.h"
 #include "app/TestItemMap.h"
 #include "app/TrayIcon.h"
+#include "app/TrayStatus.h"
 #include "crash/CrashReport.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
@@ -96,6 +97,7 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
     // The product web site's address, a setting, for the pages that link to it.
     context->setContextProperty("$webBase", AppConfig::webBase());
     context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
+    context->setContextProperty("$tray", new TrayStatus(context));
 }
 
 void Startup::registerTableModels()

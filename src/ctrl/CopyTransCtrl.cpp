@@ -1,6 +1,5 @@
 #include "ctrl/CopyTransCtrl.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickTextDocument>
 #include <QTextBlockFormat>
@@ -15,7 +14,6 @@
 #include "ctrl/TextTransCtrl.h"
 #include "platform/OSXCopyTransListener.h"
 #include "platform/OSXCopyTransWindow.h"
-#include "platform/OSXPasteboard.h"
 #include "platform/Platform.h"
 #include "service/TextTransService.h"
 #include "state/State.h"
@@ -62,7 +60,6 @@ CopyTransCtrl::~CopyTransCtrl()
     delete m_detailPanel;
     m_detailPanel = nullptr;
     stopListener();
-    // A capture in progress gives the user's clipboard back.
     stopClipboardPoll();
     // The service drops the answer in flight with it: the window must not keep
     // showing that it translates.
@@ -131,12 +128,8 @@ void CopyTransCtrl::onMouseUp()
 void CopyTransCtrl::onStartCopy()
 {
     stopClipboardPoll();
-    m_pasteboard = new OSXPasteboard();
-    m_pasteboard->save();
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear(QClipboard::Clipboard);
-        clipboard->setText(QString(), QClipboard::Clipboard);
-    }
+    m_capturedConnection = connect(Platform::instance(), &Platform::selectionCaptured, this,
+                                   &CopyTransCtrl::onSelectionCaptured);
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(CopyTransRules::PollTickMs);
     connect(m_pollTimer, &QTimer::timeout, this, &CopyTransCtrl::pollClipboard);
@@ -144,22 +137,29 @@ void CopyTransCtrl::onStartCopy()
     m_pollTimer->start();
 }
 
+void CopyTransCtrl::onSelectionCaptured()
+{
+    if (m_pollTimer && !Platform::instance()->capturedSelection().trimmed().isEmpty())
+        pollClipboard();
+}
+
 void CopyTransCtrl::pollClipboard()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard ? clipboard->text(QClipboard::Clipboard).trimmed() : QString();
+    const QString text = Platform::instance()->capturedSelection().trimmed();
     if (text.isEmpty()) {
         m_pollElapsed += CopyTransRules::PollTickMs;
         if (m_pollElapsed > CopyTransRules::PollGiveUpMs) {
             stopClipboardPoll();
             m_quickSearch = false;
+            releaseIfOnlyQuickSearch();
         }
         return;
     }
-    // The text is read: the user's clipboard goes back at once.
     stopClipboardPoll();
-    if (!m_quickSearch && CopyTransRules::isFilePath(text))
+    if (!m_quickSearch && CopyTransRules::isFilePath(text)) {
+        releaseIfOnlyQuickSearch();
         return;
+    }
 
     State* state = State::instance();
     QVariantMap& data = copyTransData();
@@ -190,14 +190,35 @@ void CopyTransCtrl::stopClipboardPoll()
         m_pollTimer->stop();
         disconnect(m_pollTimer, nullptr, this, nullptr);
         delete m_pollTimer;
+        // A capture still under way never lands; nothing was written anywhere, so
+        // nothing is given back.
+        disconnect(m_capturedConnection);
+        Platform::instance()->cancelCapture();
     }
     m_pollTimer = nullptr;
     m_pollElapsed = 0;
-    if (m_pasteboard) {
-        m_pasteboard->restore();
-        delete m_pasteboard;
-        m_pasteboard = nullptr;
-    }
+}
+
+void CopyTransCtrl::releaseIfOnlyQuickSearch()
+{
+    if (m_selectTransOn)
+        return;
+    QWeakPointer<CopyTransCtrl> weak = sharedFromThis();
+    GlobalCtrl::instance()->delay(kQuickReleaseDelayMs, [weak]() {
+        // Once this controller is gone, the one under the identifier (if any) is a
+        // newer one, perhaps switched on meanwhile: it is not ours to end. A quick
+        // search begun meanwhile keeps it, as does its detail window.
+        QSharedPointer<CopyTransCtrl> self = weak.toStrongRef();
+        if (!self || self->m_selectTransOn || self->m_pollTimer || State::instance()->showCopyTransDetail())
+            return;
+        Dispatch* dispatch = Dispatch::instance();
+        if (dispatch->controller(Dispatch::Ctrl_CopyTrans) != self)
+            return;
+        // The listener goes with the controller: no trigger may outlive it.
+        State::instance()->setShowCopyTransTrigger(false);
+        self.reset();
+        dispatch->releaseController(Dispatch::Ctrl_CopyTrans);
+    });
 }
 
 void CopyTransCtrl::onTriggerShownChange()
@@ -375,7 +396,8 @@ void CopyTransCtrl::handleUIForEditor(QQuickTextDocument* document)
 
 void CopyTransCtrl::makePanelWindow(bool isTrigger)
 {
-    closePanelWindow(isTrigger, false);
+    // Only an older panel goes: the QML window asking for this one stays as it is.
+    dropPanel(isTrigger);
     QWindow* window = WindowState::instance()->findWindow(isTrigger ? WindowState::CopyTransTrigger
                                                                     : WindowState::CopyTransDetail);
     if (!window)
@@ -395,7 +417,7 @@ void CopyTransCtrl::makePanelWindow(bool isTrigger)
     }
 }
 
-void CopyTransCtrl::closePanelWindow(bool isTrigger, bool fromQml)
+void CopyTransCtrl::dropPanel(bool isTrigger)
 {
     OSXCopyTransWindow*& panel = isTrigger ? m_triggerPanel : m_detailPanel;
     // A press on the trigger closes it from inside the panel's own event handling:
@@ -403,22 +425,15 @@ void CopyTransCtrl::closePanelWindow(bool isTrigger, bool fromQml)
     if (panel)
         panel->deleteLater();
     panel = nullptr;
-    if (fromQml && !isTrigger && !m_selectTransOn) {
-        // Only a quick search made this controller: it goes unless another has begun.
-        QWeakPointer<CopyTransCtrl> weak = sharedFromThis();
-        GlobalCtrl::instance()->delay(kQuickReleaseDelayMs, [weak]() {
-            // Once this controller is gone, the one under the identifier (if any) is a
-            // newer one, perhaps switched on meanwhile: it is not ours to end.
-            QSharedPointer<CopyTransCtrl> self = weak.toStrongRef();
-            if (!self || self->m_quickSearch)
-                return;
-            Dispatch* dispatch = Dispatch::instance();
-            if (dispatch->controller(Dispatch::Ctrl_CopyTrans) != self)
-                return;
-            self.reset();
-            dispatch->releaseController(Dispatch::Ctrl_CopyTrans);
-        });
-    }
+}
+
+void CopyTransCtrl::closePanelWindow(bool isTrigger, bool fromQml)
+{
+    dropPanel(isTrigger);
+    // The detail window closed, by whatever means: a controller made only by a quick
+    // search has served.
+    if (fromQml && !isTrigger)
+        releaseIfOnlyQuickSearch();
     QWindow* window = WindowState::instance()->findWindow(isTrigger ? WindowState::CopyTransTrigger
                                                                     : WindowState::CopyTransDetail);
     if (window) {

@@ -9,15 +9,14 @@
 class Debounce;
 class OSXCopyTransListener;
 class OSXCopyTransWindow;
-class OSXPasteboard;
 class QQuickTextDocument;
 class QTimer;
 class TextTransService;
 
-// Selection translation: a selection made in another application is captured through
-// the clipboard (which is given back as it was), announced by a fading trigger next to
-// the cursor, and translated in the detail window on demand. A quick search copies
-// the current selection at once and opens the detail window directly.
+// Selection translation: a selection made in another application is captured (read
+// from that application without touching the clipboard), announced by a fading
+// trigger next to the cursor, and translated in the detail window on demand. A quick
+// search captures the current selection at once and opens the detail window directly.
 class CopyTransCtrl : public QObject, public QEnableSharedFromThis<CopyTransCtrl>
 {
 public:
@@ -59,8 +58,16 @@ public:
 private:
     void startListener();
     void stopListener();
+    // The capture's poll: reads what the platform has captured.
     void pollClipboard();
     void stopClipboardPoll();
+    // A capture that landed is taken at once rather than at the next poll tick.
+    void onSelectionCaptured();
+    // Ends this controller soon when only a quick search made it and nothing of that
+    // quick search remains (no capture under way, no detail window).
+    void releaseIfOnlyQuickSearch();
+    // Drops the native panel only; the QML window stays.
+    void dropPanel(bool isTrigger);
     void onTriggerShownChange();
     void startFade();
     void fadeTick();
@@ -69,7 +76,6 @@ private:
     OSXCopyTransListener* m_listener = nullptr;
     OSXCopyTransWindow* m_triggerPanel = nullptr;
     OSXCopyTransWindow* m_detailPanel = nullptr;
-    OSXPasteboard* m_pasteboard = nullptr;
     QSharedPointer<TextTransService> m_service;
     QTimer* m_pollTimer = nullptr;
     QTimer* m_fadeTimer = nullptr;
@@ -84,4 +90,5 @@ private:
     bool m_triggerShown = false;
     QPoint m_mouse;
     QMetaObject::Connection m_triggerShownConnection;
+    QMetaObject::Connection m_capturedConnection;
 };

@@ -1,5 +1,7 @@
 #include "ctrl/FileTransCtrl.h"
 
+#include "ctrl/DocumentFolder.h"
+
 #include "model/FileTransHisData.h"
 #include "service/FileTransService.h"
 #include "state/Constant.h"
@@ -10,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -42,7 +43,7 @@ QStringList chooseFiles(const QString& filter)
     QFileDialog dialog(nullptr);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(filter);
-    dialog.setDirectory(QStringLiteral("/"));
+    dialog.setDirectory(DocumentFolder::start());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -307,6 +308,7 @@ void FileTransCtrl::transWithBrowser(const QString& sourceLang, const QString& t
     const QStringList files = chooseFiles(m_fileFilter);
     if (files.isEmpty())
         return;
+    DocumentFolder::remember(files.first());
     for (const QString& file : files)
         m_queue.append(QVariantMap{{QStringLiteral("path"), file},
                                    {QStringLiteral("sourceLang"), sourceLang},
@@ -436,12 +438,14 @@ void FileTransCtrl::downloadTransHistory(const QString& fileId)
             Hud::warn(tr("保存翻译文件失败"), tr("不支持的文件类型：%1").arg(type), MainWindow);
             return;
         }
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        QString path = chooseSavePath(folder + QLatin1Char('/') + name);
+        // Proposed where the user last kept a document rather than in a download
+        // folder that may not exist (the dialog would then open at "/").
+        QString path = chooseSavePath(DocumentFolder::start() + QLatin1Char('/') + name);
         if (path.isEmpty())
             return;
         if (path.startsWith(QLatin1String("file://")))
             path = QUrl(path).toLocalFile();
+        DocumentFolder::remember(path);
         QString error;
         if (!saveDocument(path, reply, &error)) {
             Hud::warn(tr("保存翻译文件失败"), error, MainWindow);

@@ -47,7 +47,14 @@ void UserLoginCtrl::mounted()
 void UserLoginCtrl::showLoginFailure(const QVariantMap& data)
 {
     State::instance()->setUserLoginStatus(0);
-    Hud::warn(tr("登录失败"), data.value("message").toString(), Main);
+    // The request layer already showed the server's message (status 500 with a
+    // message) or the network failure (no reply data): a second dialog saying the
+    // same would only stack on the first.
+    const QString message = data.value(QStringLiteral("message")).toString();
+    const bool alreadyShown =
+        data.isEmpty() || (data.value(QStringLiteral("status")).toInt() == 500 && !message.isEmpty());
+    if (!alreadyShown)
+        Hud::warn(tr("登录失败"), message, Main);
 }
 
 void UserLoginCtrl::enterAfterLogin()
@@ -266,7 +273,10 @@ void UserLoginCtrl::rememberSignIn(bool autoLogin)
     if (User::instance()->setAutoLogin(autoLogin) || told)
         return;
     told = true;
-    Hud::liteWarn(tr("当前桌面无法使用自动登录：没有可用的密钥存储"), QString(), nullptr, Main);
+    // A dialog that waits to be read, not a passing tip: the user asked to be
+    // remembered and would otherwise learn only at the next start that it failed.
+    Hud::warn(tr("当前桌面无法使用自动登录：没有可用的密钥存储"),
+              tr("本次登录不会被记住，下次启动时需要重新登录。"), Main);
 }
 
 void UserLoginCtrl::signOutLocally()

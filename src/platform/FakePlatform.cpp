@@ -26,28 +26,39 @@ void FakePlatform::styleWindow(WId window)
     m_styledWindows << window;
 }
 
-void FakePlatform::copySelectionToClipboard()
+void FakePlatform::beginSelectionGesture(quint32 serverTime)
 {
-    m_calls << QStringLiteral("copySelectionToClipboard");
-    if (m_selectionText.isEmpty())
-        return;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    Q_UNUSED(serverTime)
+    m_selectionFresh = false;
+}
+
+void FakePlatform::captureSelection(Selection which)
+{
+    m_calls << QStringLiteral("captureSelection");
+    cancelCapture();
+    if (which == Selection::Fresh && !m_selectionFresh)
         return;
     const QString text = m_selectionText;
-    if (m_copyDelay <= 0) {
-        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    if (text.isEmpty() || m_copyDelay < 0)
         return;
-    }
-    delete m_pendingCopy;
     m_pendingCopy = new QTimer(this);
     m_pendingCopy->setSingleShot(true);
     connect(m_pendingCopy, &QTimer::timeout, this, [this, text] {
         m_pendingCopy->deleteLater();
         m_pendingCopy = nullptr;
-        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-        m_calls << QStringLiteral("lateCopyLanded");
+        landCapture(text);
     });
     m_pendingCopy->start(m_copyDelay);
+}
+
+void FakePlatform::cancelCapture()
+{
+    if (m_pendingCopy) {
+        m_pendingCopy->stop();
+        m_pendingCopy->deleteLater();
+        m_pendingCopy = nullptr;
+    }
+    Platform::cancelCapture();
 }
 
 bool FakePlatform::isAccessibilityTrusted()
@@ -88,6 +99,7 @@ void FakePlatform::setTrusted(bool trusted)
 void FakePlatform::setSelectionText(const QString& text)
 {
     m_selectionText = text;
+    m_selectionFresh = !text.isEmpty();
 }
 
 void FakePlatform::setCursorPos(const QPoint& pos)
@@ -154,16 +166,6 @@ void FakePlatform::writeClipboard(const ClipboardFormats& formats)
 {
     m_calls << QStringLiteral("writeClipboard");
     Platform::writeClipboard(formats);
-}
-
-void FakePlatform::cancelPendingCopy()
-{
-    m_calls << QStringLiteral("cancelPendingCopy");
-    if (!m_pendingCopy)
-        return;
-    m_pendingCopy->stop();
-    m_pendingCopy->deleteLater();
-    m_pendingCopy = nullptr;
 }
 
 void FakePlatform::makeFloatingPanel(QWindow* window)
@@ -256,7 +258,7 @@ int FakePlatform::liveMouseMonitors() const
     return count;
 }
 
-bool FakePlatform::isCopyPending() const
+bool FakePlatform::isCapturePending() const
 {
     return m_pendingCopy != nullptr;
 }

@@ -27,8 +27,11 @@ public:
     QString name() const override;
 
     void styleWindow(WId window) override;
-    // Puts the scripted selection text on the clipboard (when there is one).
-    void copySelectionToClipboard() override;
+    void beginSelectionGesture(quint32 serverTime) override;
+    // Lands the scripted selection text (when there is one, and for a fresh capture
+    // only when it was selected since the gesture began), after the capture delay.
+    void captureSelection(Selection which) override;
+    void cancelCapture() override;
     bool isAccessibilityTrusted() override;
     void openAccessibilitySettings() override;
 
@@ -42,13 +45,13 @@ public:
     std::unique_ptr<HotkeyGrabber> createHotkeyGrabber() override;
     bool readClipboard(ClipboardFormats* formats) override;
     void writeClipboard(const ClipboardFormats& formats) override;
-    void cancelPendingCopy() override;
     void makeFloatingPanel(QWindow* window) override;
     bool hasCompositor() const override;
     QImage grabScreen(const QRect& rect) override;
 
     // Script.
     void setTrusted(bool trusted);
+    // Another application selects this text now (empty: nothing selected).
     void setSelectionText(const QString& text);
     void setCursorPos(const QPoint& pos);
     // The first screen is the primary one.
@@ -60,7 +63,8 @@ public:
     // A combination that another application holds.
     void setCombinationTaken(int keyCode, int modifiers, bool taken);
     bool isCombinationTaken(int keyCode, int modifiers) const;
-    // The copy of the selection lands this many ms after it was asked for (0: at once).
+    // A capture lands this many ms after it was asked for (0: from the event loop at
+    // once; -1: never, as with an owner that does not answer).
     void setCopyDelay(int ms);
     void setClipboardReadable(bool readable);
     void setCompositor(bool running);
@@ -71,11 +75,11 @@ public:
     QList<QPair<int, int>> grabbedCombinations() const;
     void setCombinationGrabbed(int keyCode, int modifiers, bool grabbed);
     int liveMouseMonitors() const;
-    bool isCopyPending() const;
+    bool isCapturePending() const;
 
-    // Record: service names in call order ("styleWindow", "copySelectionToClipboard",
+    // Record: service names in call order ("styleWindow", "captureSelection",
     // "isAccessibilityTrusted", "openAccessibilitySettings", "readClipboard",
-    // "writeClipboard", "cancelPendingCopy", "makeFloatingPanel").
+    // "writeClipboard", "makeFloatingPanel").
     QStringList calls() const;
     int callCount(const QString& name) const;
     void clearCalls();
@@ -84,6 +88,8 @@ public:
 private:
     bool m_trusted = false;
     QString m_selectionText;
+    // The selection was made since the gesture began.
+    bool m_selectionFresh = false;
     QPoint m_cursorPos;
     QList<QRect> m_screens;
     QStringList m_calls;

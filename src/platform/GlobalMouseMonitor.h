@@ -18,6 +18,8 @@ struct GlobalMouseEvent
     double deltaY = 0.0;
     // Global position in Qt coordinates.
     QPoint pos;
+    // Presses and releases: the server time in ms (0 when unknown).
+    quint32 time = 0;
 };
 Q_DECLARE_METATYPE(GlobalMouseEvent)
 

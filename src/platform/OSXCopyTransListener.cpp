@@ -52,6 +52,10 @@ void OSXCopyTransListener::onMouseEvent(const GlobalMouseEvent& event)
 void OSXCopyTransListener::onLeftDown(const GlobalMouseEvent& event)
 {
     m_debounce->clear();
+    // The gesture begins with its first press: a double click's word is selected at
+    // its second one.
+    if (event.clickCount <= 1)
+        Platform::instance()->beginSelectionGesture(event.time);
     m_dragged = false;
     m_leftDown = true;
     m_windowNumber = event.windowNumber;
@@ -89,5 +93,7 @@ void OSXCopyTransListener::onLeftUp(const GlobalMouseEvent& event)
 void OSXCopyTransListener::copyStep()
 {
     emit startCopy();
-    postCopyKeystroke();
+    // Only what this gesture selected: a drag that selected nothing (a window moved, an
+    // icon dragged) must not bring back an older selection.
+    Platform::instance()->captureSelection(Platform::Selection::Fresh);
 }

@@ -10,7 +10,7 @@ struct GlobalMouseEvent;
 
 // Watches the mouse anywhere outside this program and announces when the user has
 // just selected text elsewhere: after a drag or a double click it waits 80 ms, then
-// emits startCopy() and copies the selection to the clipboard.
+// emits startCopy() and captures the selection made by that gesture.
 class OSXCopyTransListener : public QObject
 {
     Q_OBJECT
@@ -21,8 +21,8 @@ public:
     OSXCopyTransListener();
     ~OSXCopyTransListener() override;
 
-    // What the copy keystroke does: the current selection lands on the clipboard
-    // (an empty selection copies nothing). Touches no listener state.
+    // What the copy keystroke does: the current selection, however old, is captured
+    // (an empty selection captures nothing). Touches no listener state.
     static void postCopyKeystroke();
 
 signals:

@@ -64,8 +64,10 @@ void OSXCopyTransWindow::placeTrigger(QWindow* window, const QPoint& p)
     if (window) {
         m_width = window->width();
         m_height = window->height();
-        // The QML window only fixes the position; it floats below the panel.
+        // The QML window only fixes the position; it floats below the panel, corner on
+        // corner, so that nothing of it shows beside the trigger.
         Platform::instance()->makeFloatingPanel(window);
+        window->setPosition(p.x(), p.y() - m_height);
         m_qtWindow = window;
     }
     m_pos = p;
@@ -139,6 +141,8 @@ void OSXCopyTransWindow::moveTo(int x, int y)
         if (!m_panel)
             return;
         m_panel->setPosition(x, y);
+        if (m_qtWindow)
+            m_qtWindow->setPosition(x, y);
         m_pos = QPoint(x, y + m_height);
         return;
     }
@@ -207,8 +211,9 @@ void OSXCopyTransWindow::onPress(QWindow* window, QMouseEvent* event)
     const QPoint local = event->pos();
     if (local.x() < StripSkip || local.y() > StripHeight)
         return;
-    // A window manager moves the window itself; without one it follows the pointer.
-    if (m_qtWindow->startSystemMove())
+    // A window manager moves a window it manages; an unmanaged one, or one on a
+    // desktop without a manager, follows the pointer.
+    if (!(m_qtWindow->flags() & Qt::X11BypassWindowManagerHint) && m_qtWindow->startSystemMove())
         return;
     m_dragging = true;
     m_dragOffset = event->globalPos() - m_qtWindow->position();

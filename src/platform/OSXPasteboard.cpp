@@ -25,14 +25,11 @@ void OSXPasteboard::save()
 
 void OSXPasteboard::restore()
 {
-    Platform* platform = Platform::instance();
-    // A copy arriving after this point would overwrite what is written back.
-    platform->cancelPendingCopy();
     if (!m_savedItems)
         return;
     // An empty saved clipboard is written back as an empty one, so that the copied
     // selection does not stay behind.
-    platform->writeClipboard(*m_savedItems);
+    Platform::instance()->writeClipboard(*m_savedItems);
 }
 
 void OSXPasteboard::clear()

@@ -6,8 +6,9 @@
 
 #include <optional>
 
-// A deep copy of the clipboard taken before a selection is copied onto it, and
-// written back afterwards so that the user's clipboard ends as it was.
+// A deep copy of the clipboard, written back later so that the clipboard ends as it
+// was. The selection flow on X11 reads the selection without touching the clipboard
+// and so has nothing to save.
 class OSXPasteboard : public QObject
 {
     Q_OBJECT
@@ -18,9 +19,8 @@ public:
     // Copies every format with its bytes. A clipboard that cannot be read leaves
     // nothing saved.
     void save();
-    // Writes the saved formats back; a saved empty clipboard is cleared again. Also
-    // drops a copy still under way, so that it cannot land afterwards. Without a
-    // save the clipboard is left alone. The saved copy is kept.
+    // Writes the saved formats back; a saved empty clipboard is cleared again.
+    // Without a save the clipboard is left alone. The saved copy is kept.
     void restore();
     void clear();
 

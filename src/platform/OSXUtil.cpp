@@ -41,7 +41,7 @@ void postKeyEvent(int keyCode, bool keyDown, quint64 flags)
 {
     if (keyCode == KeyCodeC && (flags & CommandFlag)) {
         if (keyDown)
-            Platform::instance()->copySelectionToClipboard();
+            Platform::instance()->captureSelection(Platform::Selection::Current);
         return;
     }
     qCDebug(lcPlatform) << "postKeyEvent: key not posted" << keyCode << keyDown << flags;

@@ -20,7 +20,7 @@ void setUserDefault(const QString& key, const QString& value);
 QString userDefault(const QString& key);
 void removeUserDefault(const QString& key);
 // Only the copy keystroke (C with Command, pressed) has an effect: the current
-// selection is copied to the clipboard. Other keys are logged and dropped.
+// selection is captured (Platform::captureSelection). Other keys are logged and dropped.
 void postKeyEvent(int keyCode, bool keyDown, quint64 flags);
 // Never prompts.
 bool isAccessibilityTrusted(bool prompt);

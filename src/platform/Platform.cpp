@@ -168,8 +168,26 @@ void Platform::writeClipboard(const ClipboardFormats& formats)
     clipboard->setMimeData(data, QClipboard::Clipboard);
 }
 
-void Platform::cancelPendingCopy()
+void Platform::beginSelectionGesture(quint32 serverTime)
 {
+    Q_UNUSED(serverTime)
+}
+
+QString Platform::capturedSelection() const
+{
+    return m_captured;
+}
+
+void Platform::cancelCapture()
+{
+    m_captured.clear();
+}
+
+void Platform::landCapture(const QString& text)
+{
+    m_captured = text;
+    if (!text.isEmpty())
+        emit selectionCaptured();
 }
 
 void Platform::makeFloatingPanel(QWindow* window)
@@ -177,8 +195,11 @@ void Platform::makeFloatingPanel(QWindow* window)
     if (!window)
         return;
     const bool wasVisible = window->isVisible();
-    window->setFlags(window->flags() | Qt::Tool | Qt::FramelessWindowHint
-                     | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // Unmanaged (override-redirect on X11): a window manager stacks a full-screen
+    // window above its stays-on-top layer, but never above a window it does not
+    // manage; nor does it move such a window to another desktop or give it the focus.
+    window->setFlags(window->flags() | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                     | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     // New flags reach a shown window only when it is shown again.
     if (wasVisible)
         window->setVisible(true);

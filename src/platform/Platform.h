@@ -58,9 +58,21 @@ public:
 
     // Applies the application's window look to a native window.
     virtual void styleWindow(WId window) = 0;
-    // What the copy keystroke achieves in the frontmost application: its current
-    // selection lands on the clipboard. Nothing changes when nothing is selected.
-    virtual void copySelectionToClipboard() = 0;
+    // Which selection a capture takes: only one made since the current gesture began
+    // (a selection translated on its own), or whatever is selected now (a quick search).
+    enum class Selection { Fresh, Current };
+    // A selection gesture (the first press of a drag or a double click) began at this
+    // server time in ms: a fresh capture takes only a selection made since then.
+    virtual void beginSelectionGesture(quint32 serverTime);
+    // What the copy keystroke achieves in the frontmost application: its selected text
+    // is read, without waiting on that application and without touching the
+    // clipboard, into capturedSelection(); selectionCaptured() tells when it landed.
+    // Nothing lands when nothing (or, for Fresh, nothing new) is selected.
+    virtual void captureSelection(Selection which) = 0;
+    // The text of the last capture; empty while it is under way and after cancelCapture().
+    QString capturedSelection() const;
+    // Ends a capture under way (its text never lands) and forgets the last one.
+    virtual void cancelCapture();
     // Whether global input may be observed and the copy made.
     virtual bool isAccessibilityTrusted() = 0;
     virtual void openAccessibilitySettings() = 0;
@@ -84,9 +96,6 @@ public:
     virtual bool readClipboard(ClipboardFormats* formats);
     // Puts exactly these formats on the clipboard; no formats clears it.
     virtual void writeClipboard(const ClipboardFormats& formats);
-    // Drops a copy of the selection that has not landed yet, so that it cannot
-    // overwrite a clipboard written back meanwhile.
-    virtual void cancelPendingCopy();
 
     // Makes a window float above the others without ever taking the keyboard focus
     // and keeps it out of the task bar. Call before the window is shown.
@@ -96,9 +105,15 @@ public:
     // What the screen shows in this rectangle (Qt global coordinates).
     virtual QImage grabScreen(const QRect& rect) = 0;
 
+signals:
+    void selectionCaptured();
+
 protected:
     explicit Platform(QObject* parent = nullptr);
+    // A capture has read this text (emits selectionCaptured when it is not empty).
+    void landCapture(const QString& text);
 
 private:
     std::unique_ptr<UserDefaults> m_defaults;
+    QString m_captured;
 };

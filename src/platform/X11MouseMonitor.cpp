@@ -170,6 +170,7 @@ bool X11MouseMonitor::process(const Recorded& recorded)
 
     GlobalMouseEvent event;
     event.pos = pos;
+    event.time = time;
     if (type == ButtonPress) {
         const QStyleHints* hints = QGuiApplication::styleHints();
         const bool near = m_hasLastPress

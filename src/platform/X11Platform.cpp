@@ -34,37 +34,57 @@ void X11Platform::styleWindow(WId window)
     qCDebug(lcPlatform) << "styleWindow" << window;
 }
 
-void X11Platform::copySelectionToClipboard()
+X11SelectionReader* X11Platform::selectionReader()
 {
-    if (!QGuiApplication::clipboard())
-        return;
     if (!m_selectionReader)
         m_selectionReader = new X11SelectionReader(this);
-    m_selectionReader->read([](const QString& text) {
-        if (text.isEmpty()) {
-            qCDebug(lcPlatform) << "copySelectionToClipboard: no selection";
+    return m_selectionReader;
+}
+
+void X11Platform::beginSelectionGesture(quint32 serverTime)
+{
+    // Owner reports start here at the latest: a selection made during this gesture
+    // is reported after this press.
+    selectionReader()->watchesOwner();
+    m_inGesture = true;
+    m_gestureTime = serverTime;
+}
+
+void X11Platform::captureSelection(Selection which)
+{
+    cancelCapture();
+    const bool fresh = which == Selection::Fresh;
+    selectionReader()->read([this, fresh](const QString& text) {
+        // The answer follows every owner report sent before the owner had it, so by
+        // now the reports tell whether this selection is new.
+        X11SelectionReader* reader = m_selectionReader;
+        if (fresh && reader->watchesOwner() && !(m_inGesture && reader->ownerChangedSince(m_gestureTime))) {
+            qCDebug(lcPlatform) << "captureSelection: nothing selected since the press";
             return;
         }
-        // A stale time makes the previous clipboard owner ignore our claim.
-        if (QX11Info::isPlatformX11())
-            QX11Info::setAppTime(QX11Info::getTimestamp());
-        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        if (text.isEmpty())
+            qCDebug(lcPlatform) << "captureSelection: no selection";
+        landCapture(text);
     });
 }
 
-void X11Platform::cancelPendingCopy()
+void X11Platform::cancelCapture()
 {
     if (m_selectionReader)
         m_selectionReader->cancel();
+    Platform::cancelCapture();
 }
 
-bool X11Platform::isCopyPending() const
+bool X11Platform::isCapturePending() const
 {
     return m_selectionReader && m_selectionReader->isPending();
 }
 
 std::unique_ptr<GlobalMouseMonitor> X11Platform::createGlobalMouseMonitor()
 {
+    // Owner reports start with the watching: the press of the first gesture may reach
+    // us a few ms after the application under it has taken PRIMARY.
+    selectionReader()->watchesOwner();
     return std::make_unique<X11MouseMonitor>();
 }
 

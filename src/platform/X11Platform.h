@@ -16,12 +16,15 @@ public:
 
     // The window manager decorates X11 windows; nothing to apply.
     void styleWindow(WId window) override;
-    // Copies the PRIMARY selection onto the clipboard instead of sending Ctrl+C,
-    // which a terminal would take as an interrupt. The selection is read without
-    // blocking, so the copy lands a few ms later.
-    void copySelectionToClipboard() override;
-    void cancelPendingCopy() override;
-    bool isCopyPending() const;
+    // Starts following who takes PRIMARY, if not yet.
+    void beginSelectionGesture(quint32 serverTime) override;
+    // Reads the PRIMARY selection (what X11 programs offer as soon as text is
+    // selected) instead of sending Ctrl+C, which a terminal would take as an
+    // interrupt; the clipboard stays as the user left it. A fresh capture takes
+    // PRIMARY only when a client took it since the gesture's first press.
+    void captureSelection(Selection which) override;
+    void cancelCapture() override;
+    bool isCapturePending() const;
     // True when the X server offers the RECORD extension.
     bool isAccessibilityTrusted() override;
     // X11 has no permission pane.
@@ -43,7 +46,11 @@ public:
 
 private:
     int m_recordAvailable = -1; // -1 not yet asked
+    X11SelectionReader* selectionReader();
+
     X11SelectionReader* m_selectionReader = nullptr;
+    bool m_inGesture = false;
+    quint32 m_gestureTime = 0;
     // Interned on first use; Qt keeps one connection for the whole run.
     quint32 m_clipboardAtom = 0;
 };

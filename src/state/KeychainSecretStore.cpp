@@ -1,13 +1,43 @@
 #include "state/KeychainSecretStore.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <qt5keychain/keychain.h>
 
-KeychainSecretStore::KeychainSecretStore(const QString& service, int waitMs)
+namespace {
+
+// The prompters that show a secret store's questions (GNOME's, KDE's wallet).
+const char* const Prompters[] = {"org.gnome.keyring.SystemPrompter", "org.gnome.keyring.PrivatePrompter",
+                                 "org.kde.kwalletd5", "org.kde.kwalletd6"};
+constexpr int PollMs = 250;
+
+} // namespace
+
+KeychainSecretStore::KeychainSecretStore(const QString& service, int waitMs, int promptWaitMs)
     : m_service(service)
     , m_waitMs(waitMs)
+    , m_promptWaitMs(promptWaitMs)
 {
+}
+
+bool KeychainSecretStore::promptShowing()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    for (const char* name : Prompters) {
+        if (bus->isServiceRegistered(QString::fromLatin1(name)).value())
+            return true;
+    }
+    return false;
+}
+
+bool KeychainSecretStore::keepWaiting(qint64 elapsedMs, bool prompt, int waitMs, int promptWaitMs)
+{
+    return elapsedMs < waitMs || (prompt && elapsedMs < promptWaitMs);
 }
 
 SecretStore::Result KeychainSecretStore::run(QKeychain::Job* job)
@@ -24,10 +54,23 @@ SecretStore::Result KeychainSecretStore::run(QKeychain::Job* job)
         done = true;
         loop.quit();
     });
-    QTimer::singleShot(m_waitMs, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    // Past the short wait the store is given more time only while its prompt is up
+    // (asked at most every PollMs): the user may be choosing a keyring password.
+    QTimer poll;
+    poll.setInterval(qMin(PollMs, qMax(1, m_waitMs)));
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
+        const qint64 elapsed = clock.elapsed();
+        if (!keepWaiting(elapsed, elapsed >= m_waitMs && promptShowing(), m_waitMs, m_promptWaitMs))
+            loop.quit();
+    });
     job->start();
-    if (!done)
+    if (!done) {
+        poll.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        poll.stop();
+    }
     if (!done) {
         // A store that never answers counts as none; the job cleans up if it ever ends.
         QObject::disconnect(job, nullptr, &loop, nullptr);

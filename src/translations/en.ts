@@ -675,6 +675,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
 </context>
 <context>
     <name>RepoAddPairPop</name>
@@ -1383,6 +1387,10 @@
         <source>IP地址：</source>
         <translation>IP address:</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
 </context>
 <context>
     <name>UserBill</name>
@@ -1511,6 +1519,14 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The passwords do not match</translation>
+    </message>
 </context>
 <context>
     <name>UserDefaultGroupActionPop</name>
@@ -1577,6 +1593,14 @@
         <source>意见反馈</source>
         <translation>Send feedback</translation>
     </message>
+    <message>
+        <source>请输入用户名或邮箱</source>
+        <translation>Enter your username or email</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter your password</translation>
+    </message>
 </context>
 <context>
     <name>UserForgetPanel</name>
@@ -1615,6 +1639,10 @@
     <message>
         <source>确定</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
     </message>
 </context>
 <context>
@@ -1760,6 +1788,10 @@
         <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
         <translation>Automatic sign-in is unavailable on this desktop: no secret store is available</translation>
     </message>
+    <message>
+        <source>本次登录不会被记住，下次启动时需要重新登录。</source>
+        <translation>This sign-in will not be remembered: you will need to sign in again next time.</translation>
+    </message>
 </context>
 <context>
     <name>UserLoginPanel</name>
@@ -1829,6 +1861,10 @@
         <source>确定</source>
         <translation>Back</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
 </context>
 <context>
     <name>UserWorkgroup</name>
@@ -1895,6 +1931,37 @@
     <message>
         <source>暂无数据</source>
         <translation>No Data</translation>
+    </message>
+</context>
+<context>
+    <name>WindowQuitPop</name>
+    <message>
+        <source>退出方式</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>最小化到托盘，不退出程序</source>
+        <translation>Minimize to tray without exiting program</translation>
+    </message>
+    <message>
+        <source>最小化，不退出程序</source>
+        <translation>Minimize without exiting program</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Exit the program</translation>
+    </message>
+    <message>
+        <source>记住当前选择，近期不提示</source>
+        <translation>Remember current selection</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

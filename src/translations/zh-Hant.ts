@@ -675,6 +675,10 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
 </context>
 <context>
     <name>RepoAddPairPop</name>
@@ -1383,6 +1387,10 @@
         <source>IP地址：</source>
         <translation>IP地址：</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
 </context>
 <context>
     <name>UserBill</name>
@@ -1511,6 +1519,14 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>兩次輸入的密碼不一致</translation>
+    </message>
 </context>
 <context>
     <name>UserDefaultGroupActionPop</name>
@@ -1577,6 +1593,14 @@
         <source>意见反馈</source>
         <translation>意見反饋</translation>
     </message>
+    <message>
+        <source>请输入用户名或邮箱</source>
+        <translation>請輸入使用者名稱或郵箱</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>請輸入密碼</translation>
+    </message>
 </context>
 <context>
     <name>UserForgetPanel</name>
@@ -1615,6 +1639,10 @@
     <message>
         <source>确定</source>
         <translation>確定</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
     </message>
 </context>
 <context>
@@ -1760,6 +1788,10 @@
         <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
         <translation>當前桌面無法使用自動登入：沒有可用的金鑰儲存</translation>
     </message>
+    <message>
+        <source>本次登录不会被记住，下次启动时需要重新登录。</source>
+        <translation>本次登入不會被記住，下次啟動時需要重新登入。</translation>
+    </message>
 </context>
 <context>
     <name>UserLoginPanel</name>
@@ -1829,6 +1861,10 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
 </context>
 <context>
     <name>UserWorkgroup</name>
@@ -1895,6 +1931,37 @@
     <message>
         <source>暂无数据</source>
         <translation>暫無資料</translation>
+    </message>
+</context>
+<context>
+    <name>WindowQuitPop</name>
+    <message>
+        <source>退出方式</source>
+        <translation>退出方式</translation>
+    </message>
+    <message>
+        <source>最小化到托盘，不退出程序</source>
+        <translation>最小化到托盤，不退出程式</translation>
+    </message>
+    <message>
+        <source>最小化，不退出程序</source>
+        <translation>最小化，不退出程式</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>退出程式</translation>
+    </message>
+    <message>
+        <source>记住当前选择，近期不提示</source>
+        <translation>記住當前選擇，近期不提示</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import "./components"
+import "./pages/main"
+import "./pages/main/QuitLogic.js" as QuitLogic
 
 Item {
     id: root
@@ -11,6 +13,8 @@ Item {
     // Set once the main window has shown its first frame.
     property bool firstFrameShown: false
     readonly property alias shellWindow: mainWindow
+    // The quit prompt, once asked for.
+    property var quitPop: null
 
     function visibilityText(visibility) {
         switch (visibility) {
@@ -33,6 +37,43 @@ Item {
         Qt.quit()
     }
 
+    function trayAvailable() {
+        return typeof $tray !== "undefined" && $tray !== null && $tray.available()
+    }
+
+    // Puts the window out of sight and keeps the application running: hidden where a
+    // tray icon can bring it back, else minimized to the task bar.
+    function keepRunning() {
+        if (!root.trayAvailable()) {
+            mainWindow.showMinimized()
+            return
+        }
+        if (mainWindow.visibility === Window.FullScreen) {
+            // Leaving full screen must finish before the window can hide.
+            mainWindow.showNormal()
+            fullScreenCloseTimer.restart()
+        } else {
+            mainWindow.hide()
+        }
+    }
+
+    // The window's close button: the remembered quit style decides, else the prompt asks.
+    function closeRequested() {
+        var action = QuitLogic.closeAction($state.quitStyle, root.trayAvailable())
+        if (action === "quit") {
+            root.quitApp()
+        } else if (action === "hide" || action === "minimize") {
+            root.keepRunning()
+        } else {
+            if (mainWindow.visibility === Window.Minimized || !mainWindow.visible)
+                mainWindow.showNormal()
+            if (!root.quitPop)
+                root.quitPop = quitPopComponent.createObject(mainWindow.contentItem)
+            root.quitPop.trayAvailable = root.trayAvailable()
+            root.quitPop.open()
+        }
+    }
+
     Component.onCompleted: {
         mainWindow.showNormal()
         mainWindow.raise()
@@ -52,13 +93,7 @@ Item {
         onClosing: function(close) {
             if (!root.isQuit) {
                 close.accepted = false
-                if (mainWindow.visibility === Window.FullScreen) {
-                    // Leaving full screen must finish before the window can hide.
-                    mainWindow.showNormal()
-                    fullScreenCloseTimer.restart()
-                } else {
-                    mainWindow.hide()
-                }
+                root.closeRequested()
             }
             root.isQuit = false
         }
@@ -85,6 +120,24 @@ Item {
 
         HudWatcher {
             windowName: "main"
+        }
+
+        // Made the first time it is needed: nothing of it on the start-up path.
+        Component {
+            id: quitPopComponent
+            WindowQuitPop {
+                objectName: "quitPop"
+                onHideWindow: function(remember) {
+                    if (remember)
+                        $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["hide"])
+                    root.keepRunning()
+                }
+                onCloseWindow: function(remember) {
+                    if (remember)
+                        $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["close"])
+                    root.quitApp()
+                }
+            }
         }
 
         Timer {

@@ -7,6 +7,7 @@
 
 #include "TestSandbox.h"
 #include "app/Startup.h"
+#include "app/TrayStatus.h"
 #include "ctrl/GlobalCtrl.h"
 #include "state/Hud.h"
 #include "state/State.h"
@@ -26,8 +27,10 @@ private slots:
     void signedOutShowsSignInPage();
     void desktopMenusFollowFirstFrame();
     void windowReportsReachGlobalCtrl();
-    void closeHidesInsteadOfQuitting();
+    void closeFollowsQuitStyle_data();
+    void closeFollowsQuitStyle();
     void closeInFullScreenLeavesItFirst();
+    void promptChoiceIsRemembered();
     void showFlagsDriveWindowLoaders();
     void dialogsForMainShowThere();
     void teardownSavesTheFrame();
@@ -41,6 +44,37 @@ private:
     QQuickWindow* mainWindow() const
     {
         return m_engine->rootObjects().first()->findChild<QQuickWindow*>("mainWindow");
+    }
+    // Where the desktop has a tray or not, for the close button's reaction.
+    void setTray(bool present)
+    {
+        m_engine->rootContext()->setContextProperty(
+            "$tray", new TrayStatus(m_engine, present ? TrayStatus::Tray::Present : TrayStatus::Tray::Absent));
+    }
+    QQuickItem* windowItem(const QString& name) const
+    {
+        QList<QQuickItem*> todo{mainWindow()->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem* item = todo.takeFirst();
+            if (item->objectName() == name && item->isVisible())
+                return item;
+            todo += item->childItems();
+        }
+        return nullptr;
+    }
+    bool clickItem(const QString& name)
+    {
+        QQuickItem* item = windowItem(name);
+        if (!item)
+            return false;
+        QTest::mouseClick(mainWindow(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
+    }
+    bool quitPromptOpen() const
+    {
+        QObject* pop = mainWindow()->findChild<QObject*>("quitPop");
+        return pop && pop->property("opened").toBool();
     }
 
     TestSandbox m_sandbox;
@@ -100,22 +134,108 @@ void MainShellTest::windowReportsReachGlobalCtrl()
     QVERIFY(GlobalCtrl::instance()->lastMainActivation() != 0);
 }
 
-void MainShellTest::closeHidesInsteadOfQuitting()
+void MainShellTest::closeFollowsQuitStyle_data()
 {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("close quits") << "close" << false << "quit";
+    QTest::newRow("hide hides with a tray") << "hide" << true << "hidden";
+    QTest::newRow("hide minimizes without a tray") << "hide" << false << "minimized";
+    QTest::newRow("nothing remembered asks, tray") << "" << true << "prompt";
+    QTest::newRow("nothing remembered asks, no tray") << "" << false << "prompt";
+    QTest::newRow("an unknown style asks") << "sometimes" << false << "prompt";
+}
+
+// The window's close button: the remembered style decides, else the prompt asks; a
+// window is never hidden where no tray icon could bring it back.
+void MainShellTest::closeFollowsQuitStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, tray);
+    QFETCH(QString, expect);
+
+    setTray(tray);
+    State::instance()->m_quitStyle = style;
+    QSignalSpy quits(m_engine, &QQmlEngine::quit);
     QSignalSpy destroyed(mainWindow(), &QObject::destroyed);
     mainWindow()->close();
-    QTRY_VERIFY(!mainWindow()->isVisible());
+    if (expect == "quit") {
+        QCOMPARE(quits.count(), 1);
+        QVERIFY(!quitPromptOpen());
+    } else if (expect == "hidden") {
+        QTRY_VERIFY(!mainWindow()->isVisible());
+    } else if (expect == "minimized") {
+        QTRY_COMPARE(mainWindow()->visibility(), QWindow::Minimized);
+    } else {
+        QTRY_VERIFY(quitPromptOpen());
+        QVERIFY(mainWindow()->isVisible());
+        QCOMPARE(windowItem("quitPopKeep")->property("text").toString(),
+                 tray ? QString("最小化到托盘，不退出程序") : QString("最小化，不退出程序"));
+        // Keeping it running hides it, or minimizes it where there is no tray.
+        QVERIFY(clickItem("quitPopOk"));
+        if (tray)
+            QTRY_VERIFY(!mainWindow()->isVisible());
+        else
+            QTRY_COMPARE(mainWindow()->visibility(), QWindow::Minimized);
+        QCOMPARE(State::instance()->quitStyle(), style);
+    }
+    if (expect != "quit")
+        QCOMPARE(quits.count(), 0);
     QCOMPARE(destroyed.count(), 0);
+    State::instance()->m_quitStyle.clear();
 }
 
 void MainShellTest::closeInFullScreenLeavesItFirst()
 {
+    setTray(true);
+    State::instance()->m_quitStyle = "hide";
     mainWindow()->showFullScreen();
     QTRY_COMPARE(mainWindow()->visibility(), QWindow::FullScreen);
     mainWindow()->close();
     QCOMPARE(mainWindow()->visibility(), QWindow::Windowed);
     QVERIFY(mainWindow()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!mainWindow()->isVisible(), 3000);
+    State::instance()->m_quitStyle.clear();
+}
+
+// "Remember" stores the choice, and the next close follows it without asking.
+void MainShellTest::promptChoiceIsRemembered()
+{
+    setTray(false);
+    QuickStorage::instance()->remove("quitStyle");
+    State::instance()->m_quitStyle.clear();
+    QSignalSpy quits(m_engine, &QQmlEngine::quit);
+    mainWindow()->close();
+    QTRY_VERIFY(quitPromptOpen());
+    QVERIFY(clickItem("quitPopQuit"));
+    QVERIFY(clickItem("quitPopRemember"));
+    QVERIFY(clickItem("quitPopOk"));
+    QTRY_COMPARE(quits.count(), 1);
+    QCOMPARE(State::instance()->quitStyle(), QString("close"));
+    const QStringList stored = QuickStorage::instance()->value("quitStyle").split('_');
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored.at(0), State::instance()->version());
+    QCOMPARE(stored.at(1), QString("close"));
+    QVERIFY(qAbs(stored.at(2).toLongLong() - QDateTime::currentSecsSinceEpoch()) < 3600);
+
+    // The quit request would have ended the event loop; here the window lives on.
+    m_engine->rootObjects().first()->setProperty("isQuit", false);
+    mainWindow()->close();
+    QCOMPARE(quits.count(), 2);
+    QVERIFY(!quitPromptOpen());
+
+    // Unremembered, nothing is stored.
+    m_engine->rootObjects().first()->setProperty("isQuit", false);
+    QuickStorage::instance()->remove("quitStyle");
+    State::instance()->m_quitStyle.clear();
+    mainWindow()->close();
+    QTRY_VERIFY(quitPromptOpen());
+    QVERIFY(clickItem("quitPopQuit"));
+    QVERIFY(clickItem("quitPopOk"));
+    QTRY_COMPARE(quits.count(), 3);
+    QVERIFY(QuickStorage::instance()->value("quitStyle").isEmpty());
+    QVERIFY(State::instance()->quitStyle().isEmpty());
 }
 
 void MainShellTest::showFlagsDriveWindowLoaders()

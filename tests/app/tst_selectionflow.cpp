@@ -11,26 +11,15 @@
 #include "AppProcess.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
+#include "SelectionOwner.h"
 #include "SelectionSource.h"
 
 // Selection translation through the real executable under X: text selected with the
 // mouse (xdotool) in another X client, the trigger next to the cursor, the detail
-// window with its translation, the user's clipboard given back, the file-path filter
-// and the two hot keys. The other client is this program started again as a small
-// window holding one line of text.
-
-namespace {
-
-QMimeData* usersClipboard()
-{
-    auto* data = new QMimeData();
-    data->setText("kept words");
-    data->setHtml("<i>kept words</i>");
-    data->setData("application/x-glossamer-flow", QByteArray("\x00\x7f\xff", 3));
-    return data;
-}
-
-} // namespace
+// window with its translation, old selections ignored, the file-path filter and the
+// two hot keys; all along, the user's clipboard stays with the program that owns it.
+// The other clients are this program started again: a small window holding one line
+// of text, and an owner of the clipboard that reports losing it.
 
 class SelectionFlowTest : public QObject
 {
@@ -44,7 +33,9 @@ private slots:
     void restingOnTriggerShowsTranslation();
     void doubleClickAndPressOnTrigger();
     void filePathRaisesNothing();
+    void oldSelectionRaisesNothing();
     void hotKeysSwitchOffAndQuickSearch();
+    void clipboardStillServedAfterQuit();
 
 private:
     bool drag(int fromIndex, int toIndex);
@@ -64,6 +55,7 @@ private:
     QTemporaryDir m_scratch;
     QScopedPointer<AppDriver> m_driver;
     SelectionSource m_source;
+    SelectionOwner m_clipboardOwner;
     bool m_broken = false;
 };
 
@@ -104,7 +96,7 @@ void SelectionFlowTest::cleanupTestCase()
 {
     m_source.close();
     m_app.stop();
-    QApplication::clipboard()->clear();
+    m_clipboardOwner.stop();
 }
 
 bool SelectionFlowTest::drag(int fromIndex, int toIndex)
@@ -193,7 +185,8 @@ void SelectionFlowTest::switchesOnFromTheSidebar()
 void SelectionFlowTest::dragShowsTriggerAndKeepsClipboard()
 {
     STEP_GUARD();
-    QApplication::clipboard()->setMimeData(usersClipboard(), QClipboard::Clipboard);
+    QVERIFY(m_clipboardOwner.start());
+    QVERIFY(m_clipboardOwner.ownClipboard());
     QVERIFY(m_source.show("good morning"));
     QVERIFY(drag(0, 12));
     const QPoint released = cursor();
@@ -201,16 +194,16 @@ void SelectionFlowTest::dragShowsTriggerAndKeepsClipboard()
     QVERIFY2(m_driver->waitFor([&] { return !(frame = triggerFrame()).isEmpty(); }, 3000), "no trigger");
     // Right of and above the cursor by the default offsets.
     QCOMPARE(frame.topLeft(), released + QPoint(8, -40));
+    // The QML window that places the trigger lies exactly under it: nothing of it
+    // shows anywhere else (and no 32 by 32 window is left at the screen's corner).
+    const QList<QRect> frames = triggerFrames();
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(frames.at(0), frames.at(1));
     screenshot("selection-trigger", SelectionSource::Frame.adjusted(-40, -60, 40, 20));
 
-    // The user's clipboard, every format, as before (now served by the application).
-    QVERIFY(m_driver->waitFor([&] {
-        const QMimeData* now = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
-        return now->text() == "kept words";
-    }, 3000));
-    const QMimeData* now = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    QCOMPARE(now->html(), QString("<i>kept words</i>"));
-    QCOMPARE(now->data("application/x-glossamer-flow"), QByteArray("\x00\x7f\xff", 3));
+    // The clipboard stays with its owner.
+    QTest::qWait(200);
+    QVERIFY2(!m_clipboardOwner.reports().contains("clear CLIPBOARD"), "the clipboard was taken");
     STEP_DONE();
 }
 
@@ -275,6 +268,33 @@ void SelectionFlowTest::filePathRaisesNothing()
     STEP_DONE();
 }
 
+void SelectionFlowTest::oldSelectionRaisesNothing()
+{
+    STEP_GUARD();
+    // "good morning" is still the selection; the desktop has no text to select.
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "200", "200"}));
+    QVERIFY(AppDriver::xdo({"click", "1"}));
+    QVERIFY(m_driver->waitFor([&] { return triggerFrame().isEmpty(); }, 3000));
+    // A drag across the desktop (as a window or an icon is dragged), a double click on
+    // it, a plain click.
+    QVERIFY(AppDriver::xdo({"mousedown", "1"}));
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "260", "230"}));
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "320", "260"}));
+    QVERIFY(AppDriver::xdo({"mouseup", "1"}));
+    QTest::qWait(600);
+    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "420", "200"}));
+    QVERIFY(AppDriver::xdo({"click", "--repeat", "2", "--delay", "60", "1"}));
+    QTest::qWait(600);
+    QVERIFY(AppDriver::xdo({"click", "1"}));
+    QTest::qWait(600);
+    QVERIFY2(triggerFrames().isEmpty(), "an old selection raised the trigger");
+    // Selecting the same words again does.
+    QVERIFY(drag(0, 12));
+    QVERIFY2(m_driver->waitFor([&] { return !triggerFrame().isEmpty(); }, 3000), "re-selecting raised nothing");
+    QVERIFY(!m_clipboardOwner.reports().contains("clear CLIPBOARD"));
+    STEP_DONE();
+}
+
 void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
 {
     STEP_GUARD();
@@ -296,10 +316,23 @@ void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
     STEP_DONE();
 }
 
+void SelectionFlowTest::clipboardStillServedAfterQuit()
+{
+    STEP_GUARD();
+    m_source.close();
+    m_app.stop();
+    QVERIFY2(!m_clipboardOwner.reports().contains("clear CLIPBOARD"), "the clipboard was taken");
+    for (const auto& format : SelectionOwner::clipboardFormats())
+        QCOMPARE(SelectionOwner::readClipboard(format.first), format.second);
+    STEP_DONE();
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], SelectionSource::Argument) == 0)
         return SelectionSource::run(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], SelectionOwner::Argument) == 0)
+        return SelectionOwner::run(argc, argv);
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     SelectionFlowTest test;

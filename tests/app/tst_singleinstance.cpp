@@ -107,9 +107,8 @@ void SingleInstanceAppTest::secondStartShowsTheFirstAndLinksReachIt()
     const QString window = first.waitForWindow("^Glossamer$");
     QVERIFY2(!window.isEmpty(), "no window titled Glossamer");
 
-    // Closing only hides the window.
-    QVERIFY(AppProcess::closeWindow(window));
-    QTRY_VERIFY(!AppProcess::isWindowShown(window));
+    // (Closing no longer hides the window on a desktop without a tray: the quit
+    // prompt's own test covers that.)
     QCOMPARE(first.process().state(), QProcess::Running);
 
     // A start without a link leaves at once and the first instance shows its window.

@@ -51,9 +51,10 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
-    void selectionShowsTriggerAndGivesClipboardBack_data();
-    void selectionShowsTriggerAndGivesClipboardBack();
-    void nothingCopiedGivesUp();
+    void selectionShowsTriggerAndLeavesClipboard_data();
+    void selectionShowsTriggerAndLeavesClipboard();
+    void onlyASelectionMadeByTheGestureCounts();
+    void nothingCapturedGivesUp();
     void clickElsewhereClosesAndWheelOnlyTheTrigger();
     void triggerFadesAsCursorLeaves();
     void quickSearchOpensDetailForAnyText();
@@ -64,10 +65,13 @@ private slots:
     void hoverOpensDetailUnlessClickedElsewhere();
     void detailWindowStaysOnSecondScreen();
     void quickSearchControllerReleasesItself();
+    void quickSearchReleasesWhenNothingIsSelected();
 
 private:
     FakePlatform* fake() const { return static_cast<FakePlatform*>(Platform::instance()); }
     State* state() const { return State::instance(); }
+    // A drag (or a double click) in another application that selects this text
+    // (an empty one: selects nothing).
     void select(const QString& text, bool doubleClick = false);
     void mouse(GlobalMouseEvent::Type type, int clickCount = 1, double dx = 0);
     int translationRequests();
@@ -142,11 +146,12 @@ void CopyTransCtrlTest::mouse(GlobalMouseEvent::Type type, int clickCount, doubl
     fake()->postMouseEvent(event);
 }
 
-// A drag (or a double click) over text in another application.
 void CopyTransCtrlTest::select(const QString& text, bool doubleClick)
 {
-    fake()->setSelectionText(text);
     mouse(GlobalMouseEvent::LeftDown);
+    // Applications take the selection during the gesture.
+    if (!text.isEmpty())
+        fake()->setSelectionText(text);
     if (doubleClick) {
         mouse(GlobalMouseEvent::LeftUp, 1);
         mouse(GlobalMouseEvent::LeftDown, 2);
@@ -169,7 +174,7 @@ int CopyTransCtrlTest::translationRequests()
     return count;
 }
 
-void CopyTransCtrlTest::selectionShowsTriggerAndGivesClipboardBack_data()
+void CopyTransCtrlTest::selectionShowsTriggerAndLeavesClipboard_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("doubleClick");
@@ -182,7 +187,7 @@ void CopyTransCtrlTest::selectionShowsTriggerAndGivesClipboardBack_data()
     QTest::newRow("system path") << "/usr/lib" << false << true;
 }
 
-void CopyTransCtrlTest::selectionShowsTriggerAndGivesClipboardBack()
+void CopyTransCtrlTest::selectionShowsTriggerAndLeavesClipboard()
 {
     QFETCH(QString, text);
     QFETCH(bool, doubleClick);
@@ -192,7 +197,7 @@ void CopyTransCtrlTest::selectionShowsTriggerAndGivesClipboardBack()
     const QPoint released = fake()->cursorPos();
     // Nothing before the 80 ms debounce.
     QVERIFY(!m_ctrl->isPolling());
-    QTRY_VERIFY_WITH_TIMEOUT(!fake()->calls().filter("copySelectionToClipboard").isEmpty(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fake()->calls().filter("captureSelection").isEmpty(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
     QCOMPARE(state()->showCopyTransTrigger(), shown);
     QCOMPARE(trigger.count(), shown ? 1 : 0);
@@ -205,14 +210,32 @@ void CopyTransCtrlTest::selectionShowsTriggerAndGivesClipboardBack()
         QCOMPARE(state()->copyTransTriggerAlpha(), 255);
         QVERIFY(m_ctrl->isFading());
     }
-    // Every format the user had is back.
+    // The clipboard was never touched: still ours, every format as the user left it.
+    QCOMPARE(fake()->callCount("readClipboard") + fake()->callCount("writeClipboard"), 0);
+    QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
     const QMimeData* now = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     QCOMPARE(now->text(), QString("the user's words"));
     QCOMPARE(now->html(), QString("<b>the user's words</b>"));
     QCOMPARE(now->data("application/x-glossamer-test"), QByteArray("\x01\x02\x03", 3));
 }
 
-void CopyTransCtrlTest::nothingCopiedGivesUp()
+void CopyTransCtrlTest::onlyASelectionMadeByTheGestureCounts()
+{
+    // Selected a while ago; then a window dragged, a double click on the desktop.
+    fake()->setSelectionText("older words");
+    for (bool doubleClick : {false, true}) {
+        select(QString(), doubleClick);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+        QVERIFY(!state()->showCopyTransTrigger());
+    }
+    // The same words selected again count.
+    select("older words");
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    QCOMPARE(state()->copyTransData().value("source").toString(), QString("older words"));
+}
+
+void CopyTransCtrlTest::nothingCapturedGivesUp()
 {
     QElapsedTimer clock;
     select(QString());
@@ -221,16 +244,19 @@ void CopyTransCtrlTest::nothingCopiedGivesUp()
     QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
     QVERIFY(clock.elapsed() >= 100);
     QVERIFY(!state()->showCopyTransTrigger());
-    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("the user's words"));
 
-    // A copy that lands after the give-up cannot overwrite the clipboard given back.
-    fake()->setCopyDelay(300);
-    select("late text");
-    QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
-    QTest::qWait(400);
+    // An owner answering after the give-up, or never: nothing lands afterwards.
+    for (int delay : {300, -1}) {
+        fake()->setCopyDelay(delay);
+        select("late text");
+        QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+        QVERIFY(!fake()->isCapturePending());
+        QTest::qWait(350);
+        QVERIFY(fake()->capturedSelection().isEmpty());
+        QVERIFY(!state()->showCopyTransTrigger());
+    }
     QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("the user's words"));
-    QVERIFY(!state()->showCopyTransTrigger());
 }
 
 void CopyTransCtrlTest::clickElsewhereClosesAndWheelOnlyTheTrigger()
@@ -428,14 +454,26 @@ void CopyTransCtrlTest::quickSearchControllerReleasesItself()
     QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
     QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
-    // The window's own close: the controller stays while a quick search is pending...
+    // The window closed by its own button (as the window does it: the flag first).
+    state()->setShowCopyTransDetail(false);
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
-    QTest::qWait(300);
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
-    // ...and goes 200 ms after a close once none is.
+    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 1000);
+    QCOMPARE(fake()->liveMouseMonitors(), 0);
+
+    // Closed by a press elsewhere, with a new quick search begun within the 200 ms:
+    // that one keeps the controller, and its window too.
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
     mouse(GlobalMouseEvent::LeftDown);
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
+    QTest::qWait(300);
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
+    state()->setShowCopyTransDetail(false);
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
     QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 1000);
 
     // Switched on within those 200 ms: the new controller is not ended.
@@ -446,6 +484,26 @@ void CopyTransCtrlTest::quickSearchControllerReleasesItself()
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startSelectTrans", {}));
     QTest::qWait(300);
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
+}
+
+void CopyTransCtrlTest::quickSearchReleasesWhenNothingIsSelected()
+{
+    m_ctrl.reset();
+    Dispatch* dispatch = Dispatch::instance();
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
+    QCOMPARE(fake()->liveMouseMonitors(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 2000);
+    QCOMPARE(fake()->liveMouseMonitors(), 0);
+    QVERIFY(!state()->showCopyTransDetail());
+
+    // With selection translation on, the controller stays and keeps listening.
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startSelectTrans", {}));
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
+    QTest::qWait(500);
+    QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
+    QCOMPARE(fake()->liveMouseMonitors(), 1);
 }
 
 QTEST_MAIN(CopyTransCtrlTest)

@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "ctrl/DocumentFolder.h"
+
 // The document page's controller against the reference service: submitting (one after
 // another, with the repeat question), polling to the end, failures, cancelling,
 // removing, downloading and saving.
@@ -221,12 +223,15 @@ void FileTransCtrlTest::submitPollDownloadAndSave()
         m_savePath = m_dir->filePath("out/" + s.proposed);
         QDir().mkpath(m_dir->filePath("out"));
         state()->setWindowHud({});
+        const QString folder = DocumentFolder::start();
+        QVERIFY(folder != "/");
         ctrl->downloadTransHistory(id);
         QCOMPARE(state()->fileTransStatus(), 2);
         QTRY_COMPARE(lastHud().value("title").toString(), QString("翻译文件保存成功"));
         QCOMPARE(state()->fileTransStatus(), 0);
-        QCOMPARE(m_proposed.last(),
-                 QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + "/" + s.proposed);
+        QCOMPARE(m_proposed.last(), folder + "/" + s.proposed);
+        // The next dialog starts where this document went.
+        QCOMPARE(DocumentFolder::start(), m_dir->filePath("out"));
         QCOMPARE(lastHud().value("message").toString(), m_savePath);
 
         // The saved file is byte for byte what the service produced.
@@ -256,6 +261,8 @@ void FileTransCtrlTest::chosenFilesGoOneAfterAnother()
     // Each submit answer comes late, so an early second submit would show.
     m_control->delay("/api/imt", 300, 3);
     ctrl->transWithBrowser("en", "zh");
+    // The next dialog starts in the folder the files came from.
+    QCOMPARE(DocumentFolder::start(), QFileInfo(m_chosen.first()).absolutePath());
     QCOMPARE(documentRequests("submit").size() + 0, 0);
     QTRY_COMPARE(documentRequests("submit").size(), 1);
     QCOMPARE(ctrl->queuedFiles(), 3);

@@ -175,8 +175,10 @@ void UserLoginCtrlTest::wrongPasswordShowsServerMessage()
 {
     QSignalSpy logined(State::instance(), &State::userLoginedChange);
     QVERIFY(run("login", {"alice", "wrong", true}));
-    QTRY_VERIFY(hasTip("登录失败", "Incorrect user name or password"));
-    QCOMPARE(State::instance()->userLoginStatus(), 0);
+    QTRY_COMPARE(State::instance()->userLoginStatus(), 0);
+    // One dialog with the server's words, not two stacked.
+    QCOMPARE(State::instance()->windowHud().size(), 1);
+    QVERIFY(hasTip("Incorrect user name or password"));
     QVERIFY(!State::instance()->userLogined());
     QCOMPARE(logined.count(), 0);
     QVERIFY(QuickStorage::instance()->value("loginTemp").isEmpty());
@@ -276,6 +278,13 @@ void UserLoginCtrlTest::rememberMeWithoutSecretStore()
     m_secrets->available = false;
     signInWithPassword("alice", "pa55 word", true);
     QVERIFY(hasTip(unavailable));
+    // A question box that stays until the user answers it, not a tip that fades.
+    for (const QVariant& record : State::instance()->windowHud()) {
+        if (record.toMap().value("title").toString() == unavailable) {
+            QCOMPARE(record.toMap().value("lite").toBool(), false);
+            QVERIFY(!record.toMap().value("message").toString().isEmpty());
+        }
+    }
     QVERIFY(QuickStorage::instance()->value("loginTemp").isEmpty());
 
     UserLoginCtrl::signOutLocally();

@@ -45,9 +45,8 @@ private:
         connect(listener, &OSXCopyTransListener::mouseUp, this, [this] { m_signals << "up"; });
         connect(listener, &OSXCopyTransListener::mouseWheel, this, [this] { m_signals << "wheel"; });
         connect(listener, &OSXCopyTransListener::startCopy, this, [this] {
-            // The copy itself follows the signal, so that the clipboard can be saved first.
-            m_signals << QStringLiteral("copy(before=%1)")
-                             .arg(m_platform->callCount("copySelectionToClipboard"));
+            // The capture itself follows the signal, so that the poll is ready for it.
+            m_signals << QStringLiteral("copy(before=%1)").arg(m_platform->callCount("captureSelection"));
         });
     }
 
@@ -144,19 +143,36 @@ private slots:
         // Long enough for a pending copy (80 ms) to run.
         QTest::qWait(OSXCopyTransListener::DebounceMs + 70);
         QCOMPARE(m_signals, expected);
-        QCOMPARE(m_platform->callCount("copySelectionToClipboard"),
-                 expected.filter("copy").size());
+        QCOMPARE(m_platform->callCount("captureSelection"), expected.filter("copy").size());
     }
 
-    void copyStepPutsSelectionOnClipboard()
+    void copyStepCapturesOnlyThisGesturesSelection_data()
     {
+        QTest::addColumn<bool>("selectedDuringGesture");
+        QTest::newRow("selected by the double click") << true;
+        QTest::newRow("selected before the gesture") << false;
+    }
+    void copyStepCapturesOnlyThisGesturesSelection()
+    {
+        QFETCH(bool, selectedDuringGesture);
         TestClipboard::setText("old");
-        m_platform->setSelectionText("picked words");
+        if (!selectedDuringGesture)
+            m_platform->setSelectionText("earlier words");
         OSXCopyTransListener listener;
         record(&listener);
-        play({ press(), release(), press(1, 2), release(1, 2) });
+        play({ press(), release(), press(1, 2) });
+        // The application selects the word at the second press.
+        if (selectedDuringGesture)
+            m_platform->setSelectionText("picked words");
+        play({ release(1, 2) });
         QTRY_COMPARE(m_signals.filter("copy").size(), 1);
-        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QStringLiteral("picked words"));
+        if (selectedDuringGesture)
+            QTRY_COMPARE(m_platform->capturedSelection(), QStringLiteral("picked words"));
+        QTest::qWait(50);
+        if (!selectedDuringGesture)
+            QCOMPARE(m_platform->capturedSelection(), QString());
+        // The clipboard is never the way.
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QStringLiteral("old"));
     }
 
     void destroyingCancelsPendingCopy()
@@ -169,7 +185,7 @@ private slots:
         QCOMPARE(m_platform->liveMouseMonitors(), 0);
         QTest::qWait(OSXCopyTransListener::DebounceMs + 70);
         QCOMPARE(m_signals, (QStringList { "down", "drag", "up" }));
-        QCOMPARE(m_platform->callCount("copySelectionToClipboard"), 0);
+        QCOMPARE(m_platform->callCount("captureSelection"), 0);
     }
 };
 

@@ -106,21 +106,29 @@ private slots:
         useFake();
         setData(posi, offset, offset, 500, 300);
         {
+            // The QML window comes at the screen's corner; it ends under the panel.
             auto window = qtWindow(QSize(32, 32));
             OSXCopyTransWindow panel(window.get(), true);
             QCOMPARE(panel.frame(), trigger);
             QVERIFY(triggerPanel());
             QCOMPARE(triggerPanel()->geometry(), trigger);
+            QCOMPARE(window->geometry(), trigger);
             QVERIFY(triggerPanel()->isVisible());
-            QVERIFY(triggerPanel()->flags() & Qt::WindowDoesNotAcceptFocus);
+            // Unmanaged, so that no full-screen window is stacked above it; never focused.
+            const Qt::WindowFlags panelFlags = Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
+            QCOMPARE(triggerPanel()->flags() & panelFlags, panelFlags);
+            QCOMPARE(window->flags() & panelFlags, panelFlags);
+            panel.moveTo(200, 100);
+            QCOMPARE(triggerPanel()->position(), QPoint(200, 100));
+            QCOMPARE(window->position(), QPoint(200, 100));
         }
         QVERIFY(!triggerPanel());
         // The detail window's top-left corner is where the trigger's is.
         auto detail = qtWindow(QSize(300, 200));
         OSXCopyTransWindow panel(detail.get(), false);
         QCOMPARE(detail->geometry(), QRect(trigger.topLeft(), QSize(300, 200)));
-        const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint
-            | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+        const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+            | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
         QCOMPARE(detail->flags() & floating, floating);
         panel.moveTo(100, 50);
         QCOMPARE(detail->position(), QPoint(100, 50));

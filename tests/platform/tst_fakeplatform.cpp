@@ -58,15 +58,18 @@ private slots:
         QGuiApplication::clipboard()->setText("old", QClipboard::Clipboard);
         m_platform->setSelectionText("picked");
         OSXUtil::postKeyEvent(keyCode, down, flags);
-        QCOMPARE(m_platform->callCount("copySelectionToClipboard"), copies ? 1 : 0);
-        QCOMPARE(QGuiApplication::clipboard()->text(), copies ? QStringLiteral("picked") : QStringLiteral("old"));
+        QCOMPARE(m_platform->callCount("captureSelection"), copies ? 1 : 0);
+        QTRY_COMPARE(m_platform->capturedSelection(), copies ? QStringLiteral("picked") : QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
     }
 
     void copyWithoutSelectionKeepsClipboard()
     {
         QGuiApplication::clipboard()->setText("old", QClipboard::Clipboard);
         OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, true, OSXUtil::CommandFlag);
-        QCOMPARE(m_platform->calls(), QStringList { "copySelectionToClipboard" });
+        QCOMPARE(m_platform->calls(), QStringList { "captureSelection" });
+        QTest::qWait(20);
+        QCOMPARE(m_platform->capturedSelection(), QString());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
     }
 

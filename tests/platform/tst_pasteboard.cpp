@@ -1,5 +1,4 @@
 #include "platform/FakePlatform.h"
-#include "platform/OSXCopyTransListener.h"
 #include "platform/OSXPasteboard.h"
 #include "platform/X11Platform.h"
 
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include <xcb/xcb.h>
 
@@ -37,44 +35,6 @@ int ownClipboard(int argc, char* argv[])
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();
-}
-
-// Owns PRIMARY and answers every request for it with this text, 300 ms late.
-int ownPrimarySlowly()
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_intern_atom_reply_t* utf8 = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, 11, "UTF8_STRING"), nullptr);
-    xcb_set_selection_owner(connection, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
-    xcb_flush(connection);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    static const char kText[] = "late selection";
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
-            auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            const xcb_atom_t property = request->property ? request->property : request->target;
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                utf8->atom, 8, sizeof(kText) - 1, kText);
-            xcb_selection_notify_event_t notify {};
-            notify.response_type = XCB_SELECTION_NOTIFY;
-            notify.time = request->time;
-            notify.requestor = request->requestor;
-            notify.selection = request->selection;
-            notify.target = request->target;
-            notify.property = property;
-            xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                           reinterpret_cast<const char*>(&notify));
-            xcb_flush(connection);
-        }
-        std::free(event);
-    }
-    return 0;
 }
 
 // Takes the clipboard and never answers a request for it.
@@ -255,65 +215,6 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), after);
         QCOMPARE(platform->callCount("writeClipboard"), readable && restore ? 1 : 0);
     }
-
-    void x11LateCopy_data()
-    {
-        QTest::addColumn<bool>("restore");
-        QTest::addColumn<QString>("after");
-        QTest::newRow("restored before it lands") << true << "user text";
-        QTest::newRow("not restored, it lands") << false << "late selection";
-    }
-    void x11LateCopy()
-    {
-        if (!x11())
-            QSKIP("needs an X display");
-        QFETCH(bool, restore);
-        QFETCH(QString, after);
-        auto* platform = new X11Platform();
-        Platform::install(platform);
-        TestClipboard::setText("user text");
-        QVERIFY(startHelper("--own-primary-slowly"));
-        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsSelection());
-
-        OSXPasteboard pasteboard;
-        pasteboard.save();
-        TestClipboard::clear();
-        OSXCopyTransListener::postCopyKeystroke();
-        // The event loop keeps running while the owner takes its time.
-        QTest::qWait(120);
-        QVERIFY(platform->isCopyPending());
-        QVERIFY(QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty());
-        if (restore) {
-            pasteboard.restore();
-            QVERIFY(!platform->isCopyPending());
-        }
-        QTRY_VERIFY(!platform->isCopyPending());
-        QTest::qWait(400);
-        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), after);
-    }
-
-    void lateCopyDoesNotOverwriteRestore()
-    {
-        auto* platform = new FakePlatform();
-        Platform::install(platform);
-        TestClipboard::setText("user text");
-        platform->setSelectionText("selection");
-        platform->setCopyDelay(150);
-
-        OSXPasteboard pasteboard;
-        pasteboard.save();
-        TestClipboard::clear();
-        OSXCopyTransListener::postCopyKeystroke();
-        QVERIFY(platform->isCopyPending());
-        // The poll gives up before the copy lands.
-        QTest::qWait(110);
-        QVERIFY(QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty());
-        pasteboard.restore();
-        QVERIFY(!platform->isCopyPending());
-        QTest::qWait(150);
-        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QStringLiteral("user text"));
-        QCOMPARE(platform->callCount("lateCopyLanded"), 0);
-    }
 };
 
 int main(int argc, char* argv[])
@@ -324,8 +225,6 @@ int main(int argc, char* argv[])
     }
     if (argc > 1 && std::strcmp(argv[1], "--own-clipboard-silently") == 0)
         return ownClipboardSilently();
-    if (argc > 1 && std::strcmp(argv[1], "--own-primary-slowly") == 0)
-        return ownPrimarySlowly();
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else

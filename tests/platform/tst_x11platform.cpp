@@ -92,24 +92,34 @@ private slots:
         OSXUtil::setWindowStyle(0);
     }
 
-    void copyKeystrokeCopiesPrimary()
+    void copyKeystrokeCapturesPrimary()
     {
         TestClipboard::setText("before");
         const QString selected = QString::fromUtf8("selected 中文 'text'\nline two");
         QVERIFY(ownPrimaryElsewhere(selected));
 
+        Platform* platform = Platform::instance();
+        QSignalSpy captured(platform, &Platform::selectionCaptured);
         OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, true, OSXUtil::CommandFlag);
         OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, false, OSXUtil::CommandFlag);
-        QCOMPARE(clipboardSeenElsewhere(), selected);
+        QVERIFY(captured.wait(5000));
+        QCOMPARE(platform->capturedSelection(), selected);
+        // The clipboard stays the user's.
+        QCOMPARE(clipboardSeenElsewhere(), QStringLiteral("before"));
+        platform->cancelCapture();
+        QCOMPARE(platform->capturedSelection(), QString());
     }
 
-    void noSelectionLeavesClipboard()
+    void noSelectionCapturesNothing()
     {
         TestClipboard::setText("kept");
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
         QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
 
-        Platform::instance()->copySelectionToClipboard();
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        platform->captureSelection(Platform::Selection::Current);
+        QTRY_VERIFY(!platform->isCapturePending());
+        QCOMPARE(platform->capturedSelection(), QString());
         QCOMPARE(clipboardSeenElsewhere(), QStringLiteral("kept"));
     }
 

@@ -1,6 +1,9 @@
 #include "platform/OSXCopyTransListener.h"
 #include "platform/Platform.h"
+#include "platform/X11Platform.h"
+#include "platform/X11SelectionReader.h"
 
+#include "SelectionOwner.h"
 #include "TestClipboard.h"
 #include "TestSandbox.h"
 
@@ -12,14 +15,15 @@
 
 #include <memory>
 
-// The selection listener against the real X server (Xvfb under CTest), with xdotool
-// moving and clicking as the user would and xclip owning the PRIMARY selection.
+// The selection listener and the selection capture against the real X server (Xvfb
+// under CTest), with xdotool moving and clicking as the user would and another X
+// client owning CLIPBOARD and PRIMARY (SelectionOwner), answering at once, late,
+// never, or in pieces.
 class X11SelectionTest : public QObject
 {
     Q_OBJECT
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<QProcess> m_owner;
     QStringList m_signals;
 
     static bool xdotool(const QStringList& arguments)
@@ -51,19 +55,6 @@ private:
         QTest::qWait(OSXCopyTransListener::DebounceMs + 120);
     }
 
-    bool ownPrimaryElsewhere(const QString& text)
-    {
-        m_owner = std::make_unique<QProcess>();
-        m_owner->start("xclip", { "-selection", "primary", "-i", "-quiet" });
-        if (!m_owner->waitForStarted(5000))
-            return false;
-        m_owner->write(text.toUtf8());
-        m_owner->closeWriteChannel();
-        return QTest::qWaitFor([&] {
-            return QGuiApplication::clipboard()->text(QClipboard::Selection) == text;
-        }, 5000);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -82,15 +73,6 @@ private slots:
         QVERIFY(xdotool({ "mousemove", "20", "20" }));
         QTest::qWait(500);
     }
-    void cleanup()
-    {
-        if (m_owner && m_owner->state() != QProcess::NotRunning) {
-            m_owner->kill();
-            m_owner->waitForFinished(5000);
-        }
-        m_owner.reset();
-    }
-
     void gestures_data()
     {
         QTest::addColumn<QStringList>("xdotool");
@@ -159,41 +141,153 @@ private slots:
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
     }
 
-    void copyTakesPrimary()
+    void verifyClipboardUntouched(SelectionOwner& owner)
     {
-        const QString selected = QString::fromUtf8("selected 中文 words");
-        QVERIFY(ownPrimaryElsewhere(selected));
-        TestClipboard::setText("before");
-        OSXCopyTransListener listener;
-        QString atStart;
-        connect(&listener, &OSXCopyTransListener::startCopy, this, [&] {
-            atStart = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-            // As the controller does: empty the clipboard before the copy.
-            TestClipboard::clear();
-        });
-        record(&listener);
-        gesture({ "mousemove", "300", "300", "mousedown", "1", "mousemove", "330", "300", "mouseup", "1" });
-        QCOMPARE(m_signals, (QStringList { "down", "drag", "up", "copy" }));
-        QCOMPARE(atStart, QStringLiteral("before"));
-        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), selected);
+        QVERIFY2(!owner.reports().contains("clear CLIPBOARD"), "the clipboard's owner lost it");
+        for (const auto& format : SelectionOwner::clipboardFormats())
+            QCOMPARE(SelectionOwner::readClipboard(format.first), format.second);
     }
 
-    void emptyPrimaryCopiesNothing()
+    // A drag whose application takes PRIMARY with this text between the press and the
+    // release (none: the drag selects nothing); returns what was captured.
+    QString dragSelecting(OSXCopyTransListener& listener, SelectionOwner& owner, const QByteArray& text)
+    {
+        X11Platform* platform = static_cast<X11Platform*>(Platform::instance());
+        QSignalSpy down(&listener, &OSXCopyTransListener::mouseDown);
+        QSignalSpy copy(&listener, &OSXCopyTransListener::startCopy);
+        gesture({ "mousemove", "300", "300", "mousedown", "1" });
+        if (!down.count() && !down.wait(5000))
+            return "<no press>";
+        if (!text.isNull() && !owner.ownPrimary(text))
+            return "<no owner>";
+        gesture({ "mousemove", "320", "302", "mousemove", "340", "305", "mouseup", "1" });
+        if (!copy.count() && !copy.wait(5000))
+            return "<no copy>";
+        if (!QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 5000))
+            return "<pending>";
+        return platform->capturedSelection();
+    }
+
+    void onlyTheGesturesSelectionIsCaptured()
+    {
+        SelectionOwner owner;
+        QVERIFY(owner.start());
+        QVERIFY(owner.ownClipboard());
+        OSXCopyTransListener listener;
+        // Selected a while ago; a drag (a window moved) and a double click on the
+        // desktop then select nothing.
+        QVERIFY(owner.ownPrimary("older words"));
+        QCOMPARE(dragSelecting(listener, owner, QByteArray()), QString());
+        QSignalSpy copy(&listener, &OSXCopyTransListener::startCopy);
+        gesture({ "mousemove", "400", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        QVERIFY(copy.count() || copy.wait(5000));
+        QTRY_VERIFY(!static_cast<X11Platform*>(Platform::instance())->isCapturePending());
+        QCOMPARE(Platform::instance()->capturedSelection(), QString());
+
+        // Selected during the drag, also the same words again.
+        const QString selected = QString::fromUtf8("selected 中文 words");
+        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8()), selected);
+        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8()), selected);
+        verifyClipboardUntouched(owner);
+    }
+
+    void slowOwnerCostsNoStall_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("captured");
+        QTest::newRow("answers 600 ms late") << 600 << "late words";
+        QTest::newRow("never answers") << -1 << "";
+    }
+    void slowOwnerCostsNoStall()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(QString, captured);
+        SelectionOwner owner;
+        QVERIFY(owner.start());
+        QVERIFY(owner.ownClipboard());
+        QVERIFY(owner.ownPrimary("late words"));
+        QVERIFY(owner.setDelay(delayMs));
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+
+        // A heartbeat: the longest gap between its ticks is the longest stall.
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(5);
+        connect(&heartbeat, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        heartbeat.start();
+        QTest::qWait(50);
+        platform->captureSelection(Platform::Selection::Current);
+        QVERIFY(platform->isCapturePending());
+        QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); },
+                                X11SelectionReader::TimeoutMs + 5000));
+        QTest::qWait(50);
+        heartbeat.stop();
+        qInfo("longest stall of the user-interface thread: %lld ms", longest);
+        QCOMPARE(platform->capturedSelection(), captured);
+        // A blocking read would stall for the whole wait (600 ms, or its time-out).
+        QVERIFY2(longest < 500, qPrintable(QString("stalled %1 ms").arg(longest)));
+        verifyClipboardUntouched(owner);
+    }
+
+    void largeSelectionInPieces_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("600 KB read whole") << 600 * 1024 << false << true;
+        QTest::newRow("given up on, still read to its end") << 600 * 1024 << true << false;
+        QTest::newRow("too large, refused after reading") << X11SelectionReader::MaxBytes + 100 << false << false;
+    }
+    void largeSelectionInPieces()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, cancel);
+        QFETCH(bool, delivered);
+        SelectionOwner owner;
+        QVERIFY(owner.start());
+        QByteArray text;
+        text.reserve(size);
+        while (text.size() < size)
+            text.append("word ");
+        text.truncate(size);
+        QVERIFY(owner.ownPrimary(text));
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        platform->captureSelection(Platform::Selection::Current);
+        if (cancel) {
+            QVERIFY(owner.waitFor("incr start", 5000));
+            platform->cancelCapture();
+        }
+        QVERIFY2(owner.waitFor("incr done", 20000), "the transfer was left unfinished");
+        QTRY_VERIFY(!platform->isCapturePending());
+        QCOMPARE(platform->capturedSelection().size(), delivered ? size : 0);
+        if (delivered)
+            QCOMPARE(platform->capturedSelection().toUtf8(), text);
+    }
+
+    void doubleClickWithNothingSelectedCapturesNothing()
     {
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
         QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
         OSXCopyTransListener listener;
-        connect(&listener, &OSXCopyTransListener::startCopy, this,
-                [] { TestClipboard::clear(); });
         record(&listener);
         gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
-        QVERIFY(QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty());
+        QTRY_VERIFY(!static_cast<X11Platform*>(Platform::instance())->isCapturePending());
+        QVERIFY(Platform::instance()->capturedSelection().isEmpty());
     }
 };
 
 int main(int argc, char* argv[])
 {
+    if (argc >= 2 && qstrcmp(argv[1], SelectionOwner::Argument) == 0)
+        return SelectionOwner::run(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else

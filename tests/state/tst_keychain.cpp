@@ -7,6 +7,7 @@
 
 #include <QUuid>
 #include <QtTest>
+#include <QDBusConnection>
 
 #include <memory>
 
@@ -21,6 +22,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void storeRoundTrip();
+    void waitsLongerOnlyWhileAPromptIsUp_data();
+    void waitsLongerOnlyWhileAPromptIsUp();
+    void promptSeenOnTheBus();
     void autoLoginThroughTheStore();
 
 private:
@@ -62,6 +66,43 @@ void KeychainTest::storeRoundTrip()
     QCOMPARE(secret, QString("v2 ü"));
     QCOMPARE(store.remove("k"), SecretStore::Ok);
     QCOMPARE(store.read("k", &secret), SecretStore::NotFound);
+}
+
+void KeychainTest::waitsLongerOnlyWhileAPromptIsUp_data()
+{
+    QTest::addColumn<int>("elapsed");
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<bool>("wait");
+    QTest::newRow("within the short wait") << 2999 << false << true;
+    QTest::newRow("short wait over, no prompt") << 3000 << false << false;
+    QTest::newRow("prompt up, a minute in") << 60000 << true << true;
+    QTest::newRow("prompt up, bound reached") << 180000 << true << false;
+    QTest::newRow("prompt gone, a minute in") << 60000 << false << false;
+}
+
+// A store with its keyring prompt on screen is given the time a person needs to
+// answer it; a silent one is not.
+void KeychainTest::waitsLongerOnlyWhileAPromptIsUp()
+{
+    QFETCH(int, elapsed);
+    QFETCH(bool, prompt);
+    QFETCH(bool, wait);
+    QCOMPARE(KeychainSecretStore::keepWaiting(elapsed, prompt, 3000, 180000), wait);
+}
+
+// A prompter showing a question owns its name on the session bus.
+void KeychainTest::promptSeenOnTheBus()
+{
+    if (!m_real) {
+        QVERIFY(!KeychainSecretStore::promptShowing());
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(!KeychainSecretStore::promptShowing());
+    QVERIFY(bus.registerService("org.gnome.keyring.SystemPrompter"));
+    QVERIFY(KeychainSecretStore::promptShowing());
+    QVERIFY(bus.unregisterService("org.gnome.keyring.SystemPrompter"));
+    QVERIFY(!KeychainSecretStore::promptShowing());
 }
 
 void KeychainTest::autoLoginThroughTheStore()

@@ -9,6 +9,10 @@ Item {
     property int checkTopFix: 0
     property color checkColor: "#0052d9"
 
+    // Reached with Tab; Space toggles it as a click does.
+    activeFocusOnTab: visible && enabled
+    Keys.onSpacePressed: root.checked = !root.checked
+
     implicitWidth: box.width + 6 + label.implicitWidth
     implicitHeight: Math.max(box.height, label.implicitHeight)
 
@@ -41,6 +45,17 @@ Item {
         font.family: $mainfont
         font.pixelSize: root.textSize
         color: "#333333"
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -2
+        radius: 3
+        color: "transparent"
+        border.width: 1
+        border.color: "#880052d9"
+        visible: root.activeFocus
     }
 
     MouseArea {

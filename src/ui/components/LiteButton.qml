@@ -12,6 +12,13 @@ Text {
 
     signal clicked()
 
+    // A link reached with Tab, pressed with Space or Return, underlined while focused.
+    activeFocusOnTab: visible && !disable && !disableMouseArea
+    Keys.onSpacePressed: if (!disable) clicked()
+    Keys.onReturnPressed: if (!disable) clicked()
+    Keys.onEnterPressed: if (!disable) clicked()
+    font.underline: activeFocus
+
     font.family: $mainfont
     font.pixelSize: $state.windowFontSize["normal"]
     color: disable ? normalColor : mouse.pressed ? selectColor : mouse.containsMouse ? hoverColor : normalColor

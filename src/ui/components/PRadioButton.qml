@@ -12,6 +12,10 @@ Item {
 
     signal clicked()
 
+    // Reached with Tab; Space toggles it as a click does.
+    activeFocusOnTab: visible && enabled
+    Keys.onSpacePressed: { root.checked = !root.checked; root.clicked() }
+
     implicitWidth: ring.width + 6 + label.implicitWidth
     implicitHeight: Math.max(ring.height, label.implicitHeight)
 
@@ -44,6 +48,17 @@ Item {
         font.family: $mainfont
         font.pixelSize: root.textSize
         color: root.textColor
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -2
+        radius: 3
+        color: "transparent"
+        border.width: 1
+        border.color: "#880052d9"
+        visible: root.activeFocus
     }
 
     MouseArea {

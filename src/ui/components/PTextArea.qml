@@ -6,7 +6,24 @@ TextArea {
     property bool rightMouseMenuEnabled: false
     readonly property alias contextMenu: menu
 
+    // Tab and Shift+Tab leave the box, as in any desktop form; off where the box
+    // handles Tab itself.
+    property bool tabMovesFocus: true
+
     signal pasted()
+
+    Keys.onTabPressed: {
+        if (tabMovesFocus)
+            nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        else
+            event.accepted = false
+    }
+    Keys.onBacktabPressed: {
+        if (tabMovesFocus)
+            nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+        else
+            event.accepted = false
+    }
 
     selectByMouse: true
     selectionColor: "#e0eafa"

@@ -15,9 +15,13 @@ Rectangle {
     property color inhighlightColor: "#e5e5e5"
     property color selectionColor: "#b8cff5"
     property color errorColor: "#ff4d4f"
+    // Said under the field while `error` is set, so that a refused entry says why.
+    property string errorText: ""
     readonly property string value: input.text
     readonly property bool plainShown: d.plainShown
     readonly property bool inputFocused: input.activeFocus
+    // Room the hint under the field takes while shown, for forms to leave free.
+    readonly property real hintSpace: errorHint.visible ? errorHint.implicitHeight + errorHint.anchors.topMargin : 0
 
     signal enterPress()
     signal rightBtnTap()
@@ -72,22 +76,41 @@ Rectangle {
         selectByMouse: true
         selectionColor: root.selectionColor
         clip: true
+        activeFocusOnTab: true
         onTextChanged: root.textChange(text)
         Keys.onReturnPressed: root.enterPress()
         Keys.onEnterPressed: root.enterPress()
     }
 
+    // An empty field that is refused says why in its own box, also while focused, so
+    // the form keeps its layout; a filled one says it under the box.
+    readonly property bool hintInside: error && errorText !== "" && input.text === ""
+
     Text {
         objectName: "placeholder"
         anchors.fill: input
-        visible: input.text === "" && !input.activeFocus
-        text: root.placeholder
+        visible: input.text === "" && (!input.activeFocus || root.hintInside)
+        text: root.hintInside ? root.errorText : root.placeholder
         horizontalAlignment: root.textAlign
         verticalAlignment: Text.AlignVCenter
         font.family: $mainfont
         font.pixelSize: root.fontSize
-        color: "#b0b3b8"
+        color: root.hintInside ? root.errorColor : "#b0b3b8"
         elide: Text.ElideRight
+    }
+
+    Text {
+        id: errorHint
+        objectName: "errorHint"
+        anchors.top: parent.bottom
+        anchors.topMargin: 2
+        anchors.left: parent.left
+        visible: root.error && root.errorText !== "" && !root.hintInside
+        text: root.errorText
+        textFormat: Text.PlainText
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["small"]
+        color: root.errorColor
     }
 
     IconButton {

@@ -4,7 +4,7 @@ import "DialogLogic.js" as DialogLogic
 import "RichText.js" as RichText
 
 // A modal question box. Every way of closing answers exactly once: the buttons as
-// labelled, Enter/Return as cancel, any other close (icon, Escape, outside press, the
+// labelled, Enter/Return as the confirming button drawn as the default, any other close (icon, Escape, outside press, the
 // watcher) as cancel when there is a second button, else as sure.
 Popup {
     id: root
@@ -64,8 +64,8 @@ Popup {
         focus: true
         implicitHeight: body.implicitHeight
 
-        Keys.onReturnPressed: { root.answer(false); root.close() }
-        Keys.onEnterPressed: { root.answer(false); root.close() }
+        Keys.onReturnPressed: { root.answer(true); root.close() }
+        Keys.onEnterPressed: { root.answer(true); root.close() }
 
         Column {
             id: body

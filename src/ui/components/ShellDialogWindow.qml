@@ -54,4 +54,11 @@ Window {
         close.accepted = false
     }
     onActiveChanged: report("windowActiveChange", [windowName, active])
+
+    // Escape closes a dialog window, as its close button does. An open popup of the
+    // window (a drop-down, a question) takes Escape first.
+    Shortcut {
+        sequence: "Escape"
+        onActivated: dialog.close()
+    }
 }

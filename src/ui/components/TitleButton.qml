@@ -20,6 +20,12 @@ Rectangle {
 
     signal clicked()
 
+    // Reached with Tab like any desktop button; Space or Return presses it.
+    activeFocusOnTab: visible && !disable && !disableMouseArea
+    Keys.onSpacePressed: if (!disable) clicked()
+    Keys.onReturnPressed: if (!disable) clicked()
+    Keys.onEnterPressed: if (!disable) clicked()
+
     implicitWidth: label.implicitWidth + textPadding * 2
     implicitHeight: 30
     width: autoWidth ? label.implicitWidth + textPadding * 2 : implicitWidth
@@ -35,6 +41,17 @@ Rectangle {
         font.family: $mainfont
         font.pixelSize: root.fontSize
         color: mouse.containsMouse && !root.disable ? root.hoverTitleColor : root.titleColor
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: root.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: "#660052d9"
+        visible: root.activeFocus
     }
 
     MouseArea {

@@ -80,10 +80,10 @@ Item {
 
         function test_keysReachHudCallbacks_data() {
             return [
-                { tag: "Enter on a one-button tip runs its cancel callback", kind: "warn", key: Qt.Key_Return, expect: "cancel" },
+                { tag: "Return on a one-button tip runs its sure callback", kind: "warn", key: Qt.Key_Return, expect: "sure" },
                 { tag: "Escape on a one-button tip runs its sure callback", kind: "warn", key: Qt.Key_Escape, expect: "sure" },
                 { tag: "Escape on a question cancels", kind: "ask", key: Qt.Key_Escape, expect: "cancel" },
-                { tag: "Enter on a question cancels", kind: "ask", key: Qt.Key_Enter, expect: "cancel" },
+                { tag: "Enter on a question confirms", kind: "ask", key: Qt.Key_Enter, expect: "sure" },
             ]
         }
 

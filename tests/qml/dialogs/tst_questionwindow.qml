@@ -53,8 +53,9 @@ Item {
             return [
                 { tag: "sure button", how: "sure", cancelText: "取消", expect: "sure" },
                 { tag: "cancel button", how: "cancel", cancelText: "取消", expect: "cancel" },
-                { tag: "Enter with two buttons", how: "enter", cancelText: "取消", expect: "cancel" },
-                { tag: "Return with one button", how: "return", cancelText: "", expect: "cancel" },
+                { tag: "Enter with two buttons", how: "enter", cancelText: "取消", expect: "sure" },
+                { tag: "Return with two buttons", how: "return", cancelText: "取消", expect: "sure" },
+                { tag: "Return with one button", how: "return", cancelText: "", expect: "sure" },
                 { tag: "Escape with two buttons", how: "escape", cancelText: "取消", expect: "cancel" },
                 { tag: "Escape with one button", how: "escape", cancelText: "", expect: "sure" },
                 { tag: "close icon with two buttons", how: "icon", cancelText: "取消", expect: "cancel" },

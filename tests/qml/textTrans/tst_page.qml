@@ -139,6 +139,42 @@ Item {
             verify(!button.visible)
         }
 
+        // Ctrl+Return translates (Return alone is a new line), also with the instant
+        // mode off, and from outside the source box.
+        function test_ctrlReturnTranslates_data() {
+            return [
+                { tag: "Ctrl+Return in the box", key: Qt.Key_Return, inBox: true },
+                { tag: "Ctrl+Enter in the box", key: Qt.Key_Enter, inBox: true },
+                { tag: "Ctrl+Return elsewhere on the page", key: Qt.Key_Return, inBox: false },
+            ]
+        }
+        function test_ctrlReturnTranslates(data) {
+            $state.textTransStreamed = false
+            var page = makePage()
+            type(page, "hello")
+            compare(translations().length, 0)
+            if (!data.inBox)
+                findChild(page, "translateButton").forceActiveFocus()
+            keyClick(data.key, Qt.ControlModifier)
+            compare(translations(), [["hello", "auto", "en", false, false]])
+            compare(page.input.text, "hello", "no new line")
+        }
+
+        // Tab leaves the source box instead of typing a tab; Shift+Tab comes back.
+        function test_tabLeavesTheSourceBox() {
+            $state.textTransStreamed = false
+            var page = makePage()
+            type(page, "ab")
+            var editor = page.input.editor()
+            verify(editor.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(!editor.activeFocus)
+            compare(page.input.text, "ab")
+            keyClick(Qt.Key_Backtab)
+            verify(editor.activeFocus)
+            compare(page.input.text, "ab")
+        }
+
         function test_pasteSetsTheLineMergeFlagOnce_data() {
             return [
                 { tag: "into the empty box", before: "", selectAll: false, merge: true },

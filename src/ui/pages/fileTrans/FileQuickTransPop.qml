@@ -35,7 +35,12 @@ Popup {
         radius: 6
     }
 
-    contentItem: Item {
+    // Return submits, as the confirming button does.
+    contentItem: FocusScope {
+        focus: true
+        Keys.onReturnPressed: root.submit()
+        Keys.onEnterPressed: root.submit()
+
         Text {
             x: 25
             y: 22

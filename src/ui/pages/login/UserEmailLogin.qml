@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../../components"
+import "../../components/FormLogic.js" as FormLogic
 
 Item {
     id: form
@@ -9,12 +10,17 @@ Item {
     readonly property bool isEnglish: $state.language === "en"
     readonly property color highlight: theme.active ? "#000000" : "#0052d9"
 
+    // An empty field is named at the field and takes the focus; nothing is sent.
     function submit() {
-        if (nameInput.value === "" || passwdInput.value === "")
+        var empty = FormLogic.checkRequired([nameInput, passwdInput])
+        if (empty) {
+            empty.setFocus(true)
             return
+        }
         $dispatch.run($dispatch.Ctrl_UserLogin, "login",
                       [nameInput.value, passwdInput.value, autoLogin.checked])
         passwdInput.setValue("")
+        passwdInput.setFocus(true)
     }
 
     function openPage(name) {
@@ -23,6 +29,9 @@ Item {
     }
 
     ThemeLatch { id: theme }
+
+    // Typing starts in the first empty field.
+    Component.onCompleted: (nameInput.value === "" ? nameInput : passwdInput).setFocus(true)
 
     Text {
         id: title
@@ -70,6 +79,9 @@ Item {
             placeholder: qsTr("支持用户名/邮箱登录")
             initValue: $state.loginName
             highlightColor: form.highlight
+            errorText: qsTr("请输入用户名或邮箱")
+            onTextChange: if (text !== "") error = false
+            onEnterPress: form.submit()
         }
 
         PasswdInput {
@@ -82,6 +94,8 @@ Item {
             fontSize: $state.windowFontSize["normal"]
             placeholder: qsTr("密码")
             highlightColor: form.highlight
+            errorText: qsTr("请输入密码")
+            onTextChange: if (text !== "") error = false
             onEnterPress: form.submit()
         }
 

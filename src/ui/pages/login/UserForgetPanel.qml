@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../../components"
+import "../../components/FormLogic.js" as FormLogic
 
 // Password reset with an e-mailed code.
 Item {
@@ -15,7 +16,23 @@ Item {
     readonly property bool canSubmit: emailInput.value !== "" && codeInput.value !== ""
                                       && passwdInput.value !== ""
 
+    // Return in any field submits; an empty required field says so and takes the focus.
+    function submit() {
+        var empty = FormLogic.checkRequired([emailInput, codeInput, passwdInput])
+        if (empty) {
+            empty.setFocus(true)
+            return
+        }
+        $state.retcode = 0
+        // The form has no repeat field: the password goes twice.
+        $dispatch.run($dispatch.Ctrl_UserLogin, "resetPasswdByCode",
+                      [emailInput.value, codeInput.value, passwdInput.value, passwdInput.value])
+    }
+
     ThemeLatch { id: theme }
+
+    Keys.onEscapePressed: $state.loginCurPage = "login"
+    Component.onCompleted: emailInput.setFocus(true)
 
     Item {
         id: form
@@ -42,6 +59,9 @@ Item {
                     encypt: false
                     fontSize: $state.windowFontSize["normal"]
                     highlightColor: panel.highlight
+                    onEnterPress: panel.submit()
+                    errorText: qsTr("请填写此项")
+                    onTextChange: if (text !== "") error = false
                 }
             }
 
@@ -57,6 +77,9 @@ Item {
                     encypt: false
                     fontSize: $state.windowFontSize["normal"]
                     highlightColor: panel.highlight
+                    onEnterPress: panel.submit()
+                    errorText: qsTr("请填写此项")
+                    onTextChange: if (text !== "") error = false
                 }
                 LoginCodeButton {
                     objectName: "codeButton"
@@ -85,6 +108,9 @@ Item {
                     canPlain: true
                     fontSize: $state.windowFontSize["normal"]
                     highlightColor: panel.highlight
+                    onEnterPress: panel.submit()
+                    errorText: qsTr("请填写此项")
+                    onTextChange: if (text !== "") error = false
                 }
             }
         }
@@ -102,12 +128,7 @@ Item {
             normalBgColor: panel.highlight
             hoverBgColor: theme.active ? "#88000000" : "#880052d9"
             disable: !panel.canSubmit
-            onClicked: {
-                $state.retcode = 0
-                // The form has no repeat field: the password goes twice.
-                $dispatch.run($dispatch.Ctrl_UserLogin, "resetPasswdByCode",
-                              [emailInput.value, codeInput.value, passwdInput.value, passwdInput.value])
-            }
+            onClicked: panel.submit()
         }
 
         LiteButton {

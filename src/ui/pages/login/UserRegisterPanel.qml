@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../../components"
+import "../../components/FormLogic.js" as FormLogic
 
 // Registration with an e-mailed code.
 Item {
@@ -15,7 +16,22 @@ Item {
     // Name and code are left to the controller's checks.
     readonly property bool canSubmit: emailInput.value !== "" && passwdInput.value !== ""
 
+    // Return in any field submits; an empty required field says so and takes the focus.
+    function submit() {
+        var empty = FormLogic.checkRequired([emailInput, passwdInput])
+        if (empty) {
+            empty.setFocus(true)
+            return
+        }
+        $state.retcode = 0
+        $dispatch.run($dispatch.Ctrl_UserLogin, "addRegisterUser",
+                      [nameInput.value, emailInput.value, codeInput.value, passwdInput.value])
+    }
+
     ThemeLatch { id: theme }
+
+    Keys.onEscapePressed: $state.loginCurPage = "login"
+    Component.onCompleted: nameInput.setFocus(true)
 
     Item {
         id: form
@@ -42,6 +58,7 @@ Item {
                     encypt: false
                     fontSize: $state.windowFontSize["normal"]
                     highlightColor: panel.highlight
+                    onEnterPress: panel.submit()
                 }
             }
 
@@ -57,6 +74,9 @@ Item {
                     encypt: false
                     fontSize: $state.windowFontSize["normal"]
                     highlightColor: panel.highlight
+                    onEnterPress: panel.submit()
+                    errorText: qsTr("请填写此项")
+                    onTextChange: if (text !== "") error = false
                 }
             }
 
@@ -72,6 +92,7 @@ Item {
                     encypt: false
                     fontSize: $state.windowFontSize["normal"]
                     highlightColor: panel.highlight
+                    onEnterPress: panel.submit()
                 }
                 LoginCodeButton {
                     objectName: "codeButton"
@@ -100,6 +121,9 @@ Item {
                     canPlain: true
                     fontSize: $state.windowFontSize["normal"]
                     highlightColor: panel.highlight
+                    onEnterPress: panel.submit()
+                    errorText: qsTr("请填写此项")
+                    onTextChange: if (text !== "") error = false
                 }
             }
         }
@@ -117,11 +141,7 @@ Item {
             normalBgColor: panel.highlight
             hoverBgColor: theme.active ? "#88000000" : "#880052d9"
             disable: !panel.canSubmit
-            onClicked: {
-                $state.retcode = 0
-                $dispatch.run($dispatch.Ctrl_UserLogin, "addRegisterUser",
-                              [nameInput.value, emailInput.value, codeInput.value, passwdInput.value])
-            }
+            onClicked: panel.submit()
         }
 
         LiteButton {

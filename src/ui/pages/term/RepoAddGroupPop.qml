@@ -15,8 +15,12 @@ Popup {
 
     function accept() {
         var name = nameInput.value
-        if (name === "")
+        if (name === "") {
+            // Named at the field rather than a click that does nothing.
+            nameInput.error = true
+            nameInput.setFocus(true)
             return
+        }
         $dispatch.run(ctrl, "addRepo", [name, sourceSelect.currentValue === undefined ? "" : String(sourceSelect.currentValue),
                                         targetSelect.currentValue === undefined ? "" : String(targetSelect.currentValue),
                                         reverseSelect.currentValue === "yes"])
@@ -26,13 +30,27 @@ Popup {
     width: 520
     height: 300
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     padding: 0
     background: Rectangle { color: "white"; radius: 4 }
 
+    // A new base starts from the language pair of the text page ("auto" detection
+    // is no language a base can have: the first entry then stays).
+    function selectTextPagePair() {
+        var source = sourceSelect.indexOfValue($state.textTransSourceLang)
+        if (source >= 0)
+            sourceSelect.currentIndex = source
+        var target = targetSelect.indexOfValue($state.textTransTargetLang)
+        if (target >= 0)
+            targetSelect.currentIndex = target
+    }
+
     onOpened: {
         nameInput.setValue("")
         nameInput.error = false
+        selectTextPagePair()
+        nameInput.setFocus(true)
     }
 
     Text {
@@ -78,7 +96,9 @@ Popup {
                 encypt: false
                 fontSize: 14
                 placeholder: root.namePlaceholder
+                errorText: qsTr("请填写此项")
                 onTextChange: error = text === ""
+                onEnterPress: root.accept()
             }
         }
         Row {

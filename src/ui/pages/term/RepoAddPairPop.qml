@@ -33,6 +33,7 @@ Popup {
     width: 520
     height: 340
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     padding: 0
     background: Rectangle { color: "white"; radius: 4 }
@@ -40,6 +41,14 @@ Popup {
     onOpened: {
         sourceArea.text = initSource
         targetArea.text = initTarget
+        sourceArea.forceActiveFocus()
+    }
+
+    // Return makes a new line in the boxes: Ctrl+Return saves.
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: root.opened
+        onActivated: root.accept()
     }
 
     Text {

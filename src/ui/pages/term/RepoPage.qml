@@ -119,6 +119,13 @@ Window {
     }
     onActiveChanged: global("windowActiveChange", [windowName, active])
 
+    // Escape closes the window, as its close button does; an open popup of the window
+    // takes Escape first.
+    Shortcut {
+        sequence: "Escape"
+        onActivated: root.close()
+    }
+
     onSentPageChanged: pageBar.follow(sentPage)
 
     // Title bar

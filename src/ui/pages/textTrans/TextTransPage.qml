@@ -40,6 +40,14 @@ Item {
     }
     function onHide() {}
 
+    // Ctrl+Return translates wherever the focus is on the page (Return alone makes a
+    // new line in the source box).
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: page.visible
+        onActivated: page.translate(false, false)
+    }
+
     function translate(typing, mergeBrokenLine) {
         $dispatch.run($dispatch.Ctrl_TextTrans, "translation",
                       [inputArea.text, sourceSelect.selectValue, targetSelect.selectValue, typing, mergeBrokenLine])

@@ -116,6 +116,8 @@ Item {
         width: root.width
         height: editor.height
         readOnly: true
+        // Only draws the highlight behind the editor: not a stop for Tab.
+        activeFocusOnTab: false
         selectByMouse: false
         selectByKeyboard: true
         persistentSelection: true
@@ -140,6 +142,8 @@ Item {
 
     PTextArea {
         id: editor
+        // Where the editor takes Tab for itself (canTab false), it stays.
+        tabMovesFocus: root.canTab
         objectName: "editor"
         width: root.width
         height: Math.max(root.minHeight, root.height + 20)

@@ -27,7 +27,12 @@ Popup {
         border.color: "#e5e5e5"
     }
 
-    contentItem: Item {
+    // Return answers the blue button, wherever the focus is in the pop-up.
+    contentItem: FocusScope {
+        focus: true
+        Keys.onReturnPressed: pop.sure()
+        Keys.onEnterPressed: pop.sure()
+
         Text {
             objectName: "popTitle"
             x: 24

@@ -19,9 +19,11 @@ UserActionPop {
         nameError = false
     }
 
+    onOpened: nameInput.setFocus(true)
+
     onSure: {
         if (nameInput.value === "")
-            return
+            nameError = true
         // The hint under the input already says why.
         if (nameError) {
             nameInput.setFocus(true)
@@ -50,6 +52,7 @@ UserActionPop {
                     highlightColor: "#0052d9"
                     error: pop.nameError
                     onTextChange: pop.nameError = text.length < 4 || text.length > 50
+                    onEnterPress: pop.sure()
                 }
                 Text {
                     objectName: "groupNameHint"

@@ -31,16 +31,23 @@ UserActionPop {
         nameInput.setValue("")
         ipInput.setValue("")
         ipError = false
+        nameInput.error = false
     }
+
+    onOpened: (memberType === "name" ? nameInput : ipInput).setFocus(true)
 
     onSure: {
         if (memberType === "name") {
-            if (nameInput.value !== "")
+            if (nameInput.value !== "") {
                 $dispatch.run($dispatch.Ctrl_UserInfo, "addWorkgroupMem", [$state.workgroupCurId, nameInput.value])
+            } else {
+                nameInput.error = true
+                nameInput.setFocus(true)
+            }
             return
         }
         if (ipInput.value === "")
-            return
+            ipError = true
         // Checked before sending: the hint under the input says why it was refused.
         if (!Logic.isIpv4(ipInput.value)) {
             ipError = true
@@ -83,6 +90,7 @@ UserActionPop {
                     highlightColor: "#0052d9"
                     error: pop.ipError
                     onTextChange: pop.ipError = !Logic.isIpv4(text)
+                    onEnterPress: pop.sure()
                 }
                 Text {
                     objectName: "ipHint"
@@ -116,6 +124,9 @@ UserActionPop {
                 placeholder: qsTr("请输入用户名")
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
+                errorText: qsTr("请填写此项")
+                onTextChange: if (text !== "") error = false
+                onEnterPress: pop.sure()
             }
         }
     }

@@ -24,10 +24,12 @@ UserActionPop {
         emailError = false
     }
 
+    onOpened: emailInput.setFocus(true)
+
     onSure: {
         var email = emailInput.value
         if (email === "")
-            return
+            emailError = true
         // The hint under the input already says why.
         if (emailError) {
             emailInput.setFocus(true)
@@ -70,6 +72,7 @@ UserActionPop {
                     highlightColor: "#0052d9"
                     error: pop.emailError
                     onTextChange: pop.emailError = !Logic.isEmail(text)
+                    onEnterPress: pop.sure()
                 }
                 Text {
                     objectName: "emailHint"
@@ -94,6 +97,7 @@ UserActionPop {
                 placeholder: qsTr("请输入验证码")
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
+                onEnterPress: pop.sure()
             }
             LoginCodeButton {
                 id: codeButton

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../../components"
+import "../../components/FormLogic.js" as FormLogic
 
 // Sub-page "changePsw": old password, new one twice; then the success view.
 Item {
@@ -18,13 +19,42 @@ Item {
 
     signal naviPop()
 
-    Component.onCompleted: $dispatch.initController($dispatch.Ctrl_UserLogin)
+    // Return in any field submits: an empty field or a repeat that differs is named
+    // at the field, which takes the focus.
+    function submit() {
+        if ($state.retcode === 201)
+            return
+        var empty = FormLogic.checkRequired([oldInput, newInput, repeatInput])
+        if (!empty && repeatInput.value !== newInput.value) {
+            repeatInput.error = true
+            empty = repeatInput
+        }
+        if (empty) {
+            empty.setFocus(true)
+            return
+        }
+        $dispatch.run($dispatch.Ctrl_UserLogin, "updatePasswd", [oldInput.value, newInput.value])
+    }
+
+    // Takes the texts from the change signals: `value` may not have followed yet.
+    function checkRepeat(repeat, fresh) {
+        if (repeat !== "")
+            repeatInput.error = fresh !== "" && repeat !== fresh
+    }
+
+    Keys.onEscapePressed: if ($state.retcode !== 201 && !root.hasSuccss) root.naviPop()
+
+    Component.onCompleted: {
+        $dispatch.initController($dispatch.Ctrl_UserLogin)
+        oldInput.setFocus(true)
+    }
     Component.onDestruction: $dispatch.releaseController($dispatch.Ctrl_UserLogin)
 
     Column {
         objectName: "changePswForm"
         visible: !root.hasSuccss
-        spacing: 20
+        // Wider while the repeat's hint shows under it.
+        spacing: Math.max(20, repeatInput.hintSpace + 6)
 
         Text {
             text: qsTr("修改密码")
@@ -45,6 +75,9 @@ Item {
                 canPlain: true
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
+                errorText: qsTr("请填写此项")
+                onTextChange: if (text !== "") error = false
+                onEnterPress: root.submit()
             }
         }
         UserPopRow {
@@ -57,6 +90,9 @@ Item {
                 height: root.inputHeight
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
+                errorText: qsTr("请填写此项")
+                onTextChange: { if (text !== "") error = false; root.checkRepeat(repeatInput.value, text) }
+                onEnterPress: root.submit()
             }
         }
         UserPopRow {
@@ -69,6 +105,10 @@ Item {
                 height: root.inputHeight
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
+                // Said as soon as the repeat differs, not only on submitting.
+                onTextChange: root.checkRepeat(text, newInput.value)
+                errorText: value === "" ? qsTr("请填写此项") : qsTr("两次输入的密码不一致")
+                onEnterPress: root.submit()
             }
         }
 
@@ -82,7 +122,7 @@ Item {
             normalBgColor: "#0052d9"
             hoverBgColor: "#880052d9"
             disable: !root.canChangePsw
-            onClicked: $dispatch.run($dispatch.Ctrl_UserLogin, "updatePasswd", [oldInput.value, newInput.value])
+            onClicked: root.submit()
         }
 
         LiteButton {
