@@ -402,7 +402,7 @@ void CopyTransCtrl::makePanelWindow(bool isTrigger)
                                                                     : WindowState::CopyTransDetail);
     if (!window)
         return;
-    auto* panel = new OSXCopyTransWindow(window, isTrigger);
+    auto* panel = new OSXCopyTransWindow(window, isTrigger, &CopyTransCtrl::pressCount);
     if (isTrigger)
         m_triggerPanel = panel;
     else

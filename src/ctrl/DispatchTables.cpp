@@ -69,8 +69,10 @@ Dispatch::ActionTable globalTable()
              ctrl()->setCopyTransTriggerPosiOff(a.integer(0), a.integer(1));
          }},
         // Changes from the settings window: a conflict there is not asked about.
+        // [name, key, ctrl, shift, super, alt]; alt may be left out.
         {"installHotkey", [ctrl](QObject*, const Args& a) {
-             ctrl()->installHotkey(a.str(0), a.str(1), a.boolean(2), a.boolean(3), a.boolean(4), false);
+             ctrl()->installHotkey(a.str(0), a.str(1), a.boolean(2), a.boolean(3), a.boolean(4), a.boolean(5),
+                                   false);
          }},
     };
 }

@@ -210,11 +210,6 @@ void GlobalCtrl::windowActiveChange(const QString& name, bool active)
         m_lastMainActivation = now;
         OrbekService::instance()->reportPv(QStringLiteral("Glossamer_Home"));
     }
-    // Back from the permission settings: try switching on again.
-    if (m_accessPending) {
-        switchCopyTransBySelect();
-        m_accessPending = false;
-    }
 }
 
 void GlobalCtrl::windowVisibilityChange(const QString& name, const QString& visibility)
@@ -494,26 +489,19 @@ void GlobalCtrl::switchCopyTransBySelect()
     if (!on) {
         settings->setValue(QStringLiteral("copy_trans"), QString());
     } else if (!OSXUtil::isAccessibilityTrusted(false)) {
-        if (m_accessQuestionTag >= 0 || m_accessPending)
+        // No permission the user could grant: the X server lacks what watching the
+        // mouse needs. Say so in words, once per attempt, and change nothing.
+        if (m_accessQuestionTag >= 0 && Hud::instance()->isPending(m_accessQuestionTag))
             return;
-        m_accessQuestionTag = Hud::ask(
-            QObject::tr("划词翻译需开启<b>[辅助功能]授权</b>"),
-            QObject::tr("请点击[同意授权]后，在[安全性与隐私]-[隐私]-<font color='#0052d9'><b>[辅助功能]中勾选Glossamer</b></font>"),
-            QObject::tr("同意授权"), QObject::tr("不使用划词翻译"),
-            [this]() {
-                OSXUtil::openAccessibilitySettings();
-                m_accessPending = true;
-                m_accessQuestionTag = -1;
-            },
-            [this]() {
-                m_accessPending = false;
-                m_accessQuestionTag = -1;
-            },
-            QStringLiteral("main"));
+        auto closed = [this]() { m_accessQuestionTag = -1; };
+        m_accessQuestionTag = Hud::instance()->dialog(
+            QStringLiteral("warning"), QObject::tr("划词翻译无法开启"),
+            QObject::tr("X 服务器未提供 RECORD 扩展，划词翻译需要借助它感知鼠标选中的文字。"
+                        "在 Wayland 会话中，划词翻译只能用于经由 XWayland 运行的程序。"),
+            QObject::tr("好的"), QString(), closed, closed, QStringLiteral("main"));
         return;
     } else {
         settings->setValue(QStringLiteral("copy_trans"), QStringLiteral("1"));
-        m_accessPending = false;
         m_accessQuestionTag = -1;
     }
     openCopyTransBySelect(on);
@@ -551,31 +539,36 @@ void GlobalCtrl::setCopyTransTriggerPosiOff(int x, int y)
 
 void GlobalCtrl::loadHotkey(const QString& name)
 {
+    // "key|ctrl|shift|super", and "|alt" after it when Alt is part of the key.
     const QStringList parts = QuickStorage::instance()->value(QStringLiteral("hotKey_") + name).split('|');
-    if (parts.size() == 4) {
-        installHotkey(name, parts.at(0), parts.at(1) == QLatin1String("1"), parts.at(2) == QLatin1String("1"),
-                      parts.at(3) == QLatin1String("1"), true);
+    auto on = [&parts](int i) { return parts.at(i) == QLatin1String("1"); };
+    if (parts.size() == 4 || parts.size() == 5) {
+        installHotkey(name, parts.at(0), on(1), on(2), on(3), parts.size() == 5 && on(4), true);
     } else if (name == QLatin1String(kCopyTransOpen)) {
-        installHotkey(name, QStringLiteral("O"), true, false, true, true);
+        // Ctrl+Super: applications leave Super to the desktop, and desktops seldom
+        // pair it with Ctrl and a letter; Ctrl+letter and Alt+letter stay free.
+        installHotkey(name, QStringLiteral("O"), true, false, true, false, true);
     } else if (name == QLatin1String(kCopyTransQuick)) {
-        installHotkey(name, QStringLiteral("G"), true, false, false, true);
+        installHotkey(name, QStringLiteral("G"), true, false, true, false, true);
     }
 }
 
-QString GlobalCtrl::hotkeyDisplayText(const QString& key, bool ctrl, bool shift, bool cmd)
+QString GlobalCtrl::hotkeyDisplayText(const QString& key, bool ctrl, bool shift, bool super, bool alt)
 {
     QString text;
     if (ctrl)
         text += QStringLiteral("Ctrl+");
+    if (alt)
+        text += QStringLiteral("Alt+");
     if (shift)
         text += QStringLiteral("Shift+");
-    if (cmd)
-        text += QStringLiteral("Command+");
+    if (super)
+        text += QStringLiteral("Super+");
     return text + key.toUpper();
 }
 
-void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool cmd,
-                               bool askOnConflict)
+void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool super,
+                               bool alt, bool askOnConflict)
 {
     if (!m_hotkey) {
         m_hotkey = new OSXHotkey();
@@ -585,11 +578,7 @@ void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctr
     }
     const bool quick = name == QLatin1String(kCopyTransQuick);
     const int type = quick ? OSXHotkey::CopyTransQuick : OSXHotkey::CopyTransOpen;
-    if (m_hotkey->registerHotkey(type, key, ctrl, shift, cmd)) {
-        auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-        QuickStorage::instance()->setValue(QStringLiteral("hotKey_") + name,
-                                           QStringLiteral("%1|%2|%3|%4").arg(key, flag(ctrl), flag(shift), flag(cmd)));
-        const QString display = hotkeyDisplayText(key, ctrl, shift, cmd);
+    auto setDisplay = [name, quick](const QString& display) {
         State* state = State::instance();
         if (name == QLatin1String(kCopyTransOpen)) {
             state->m_shortcutCopyTransOpen = display;
@@ -598,8 +587,20 @@ void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctr
             state->m_shortcutCopyTransQuick = display;
             emit state->shortcutCopyTransQuickChange();
         }
+    };
+    if (m_hotkey->registerHotkey(type, key, ctrl, shift, super, alt)) {
+        auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+        QString record = QStringLiteral("%1|%2|%3|%4").arg(key, flag(ctrl), flag(shift), flag(super));
+        if (alt)
+            record += QStringLiteral("|1");
+        QuickStorage::instance()->setValue(QStringLiteral("hotKey_") + name, record);
+        setDisplay(hotkeyDisplayText(key, ctrl, shift, super, alt));
         return;
     }
+    // The earlier key is normally in force again and its text stays; when even it
+    // could not be taken back, nothing is in force and nothing is shown.
+    if (m_hotkey->registeredInfo(type).isEmpty())
+        setDisplay(QString());
     if (!askOnConflict)
         return;
     const quint32 blocked = SimpleStorage::instance()->value(QStringLiteral("hotkeyBlockTime")).toUInt();

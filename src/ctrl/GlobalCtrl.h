@@ -71,14 +71,14 @@ public:
     void setCopyTransTriggerPosiOff(int x, int y);
     // Registers the stored hot key of the name, or its default.
     void loadHotkey(const QString& name);
-    void installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool cmd,
+    // super is the stored "Command" flag.
+    void installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool super, bool alt,
                        bool askOnConflict);
     void onHotkeyTrigger(int type);
     OSXHotkey* hotkey() const { return m_hotkey; }
     int accessQuestionTag() const { return m_accessQuestionTag; }
-    bool isAccessPending() const { return m_accessPending; }
-    // "Ctrl+Shift+Command+K" for the flags and key given.
-    static QString hotkeyDisplayText(const QString& key, bool ctrl, bool shift, bool cmd);
+    // "Ctrl+Alt+Shift+Super+K" for the flags and key given.
+    static QString hotkeyDisplayText(const QString& key, bool ctrl, bool shift, bool super, bool alt);
 
     // The two-hourly session refresh while somebody is signed in.
     void startSessionTimer();
@@ -111,6 +111,5 @@ private:
     QString m_mainVisibility;
     QTimer* m_sessionTimer = nullptr;
     int m_accessQuestionTag = -1;
-    bool m_accessPending = false;
     OSXHotkey* m_hotkey = nullptr;
 };

@@ -8,7 +8,8 @@ class HotkeyGrabber : public QObject
 {
     Q_OBJECT
 public:
-    enum Modifier { Control = 0x1, Shift = 0x2, Command = 0x4 };
+    // Super is the key in the place of the other desktop's Command key.
+    enum Modifier { Control = 0x1, Shift = 0x2, Super = 0x4, Alt = 0x8 };
 
     // Grab results besides 0 (grabbed).
     static constexpr int StatusTaken = -9878;   // another client holds the combination

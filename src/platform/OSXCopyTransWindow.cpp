@@ -1,6 +1,5 @@
 #include "platform/OSXCopyTransWindow.h"
 
-#include "ctrl/CopyTransCtrl.h"
 #include "ctrl/CopyTransRules.h"
 #include "platform/Platform.h"
 #include "platform/TriggerPanel.h"
@@ -18,9 +17,10 @@ constexpr int StripHeight = 32;
 constexpr int StripSkip = 32;
 }
 
-OSXCopyTransWindow::OSXCopyTransWindow(QWindow* window, bool isTrigger)
+OSXCopyTransWindow::OSXCopyTransWindow(QWindow* window, bool isTrigger, PressCounter pressCount)
     : QObject(nullptr)
     , m_isTrigger(isTrigger)
+    , m_pressCount(std::move(pressCount))
 {
     const QVariantMap data = State::instance()->copyTransData();
     const int x = data.value("x").toInt();
@@ -125,9 +125,10 @@ void OSXCopyTransWindow::hoverTick()
         m_hoverMs = 0;
         // Hiding the trigger may end this panel: nothing of it is touched afterwards.
         // A click elsewhere within those 20 ms has closed everything: it stays closed.
-        const quint64 presses = CopyTransCtrl::pressCount();
-        QTimer::singleShot(20, state, [state, presses] {
-            if (CopyTransCtrl::pressCount() == presses)
+        const PressCounter count = m_pressCount;
+        const quint64 presses = count ? count() : 0;
+        QTimer::singleShot(20, state, [state, count, presses] {
+            if (!count || count() == presses)
                 state->setShowCopyTransDetail(true);
         });
         state->setShowCopyTransTrigger(false);

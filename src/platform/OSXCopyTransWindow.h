@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QWindow>
 
+#include <functional>
+
 class TriggerPanel;
 
 // Makes a selection-translation window a floating panel: above other windows, never
@@ -21,8 +23,12 @@ public:
     static constexpr int HoverTickMs = 100;
     static constexpr int HoverOpenMs = 200;
 
-    // window: the QML window, or null.
-    OSXCopyTransWindow(QWindow* window, bool isTrigger);
+    // Counts the user's presses anywhere; the detail window opened by resting on the
+    // trigger stays closed when a press came in between.
+    using PressCounter = std::function<quint64()>;
+
+    // window: the QML window, or null. Without a press counter the detail always opens.
+    OSXCopyTransWindow(QWindow* window, bool isTrigger, PressCounter pressCount = {});
     ~OSXCopyTransWindow() override;
 
     // Trigger: whether the cursor rests on it; repaints it in the matching colour.
@@ -46,6 +52,7 @@ private:
     void onPress(QWindow* window, QMouseEvent* event);
 
     bool m_isTrigger = false;
+    PressCounter m_pressCount;
     // Trigger: bottom-left corner of the panel in Qt coordinates.
     QPoint m_pos;
     // Detail: the QML window itself is the panel.

@@ -54,32 +54,62 @@ OSXHotkey::~OSXHotkey()
     m_grabber.reset();
 }
 
-bool OSXHotkey::registerHotkey(int type, QString keyName, bool ctrl, bool shift, bool cmd)
+bool OSXHotkey::registerHotkey(int type, QString keyName, bool ctrl, bool shift, bool cmd, bool alt)
 {
+    const QVariantMap previous = m_typeToInfo.value(type);
     if (m_typeToRef.contains(type))
         unregisterHotkey(type);
     const int keyCode = keyCodeForName(keyName);
     const int id = ++m_lastId;
-    int modifiers = 0;
-    if (cmd)
-        modifiers |= HotkeyGrabber::Command;
-    if (shift)
-        modifiers |= HotkeyGrabber::Shift;
-    if (ctrl)
-        modifiers |= HotkeyGrabber::Control;
+    const QVariantMap info { { "key", keyCode }, { "cmd", cmd }, { "ctrl", ctrl },
+                             { "shift", shift }, { "alt", alt }, { "id", id } };
 
-    m_lastStatus = m_grabber ? m_grabber->grab(id, keyCode, modifiers) : HotkeyGrabber::StatusFailed;
+    // The desktop lets a program grab its own combination twice, but one press can
+    // only do one thing: the other type's combination counts as taken.
+    bool ownTaken = false;
+    for (auto it = m_typeToInfo.cbegin(); it != m_typeToInfo.cend(); ++it) {
+        ownTaken = ownTaken
+            || (it.value().value("key").toInt() == keyCode && modifiersOf(it.value()) == modifiersOf(info));
+    }
+    if (ownTaken)
+        m_lastStatus = HotkeyGrabber::StatusTaken;
+    else
+        m_lastStatus = m_grabber ? m_grabber->grab(id, keyCode, modifiersOf(info)) : HotkeyGrabber::StatusFailed;
     if (m_lastStatus != 0) {
         qCInfo(lcPlatform, "全局快捷键 注册失败？？~~!!!!： %d", m_lastStatus);
+        // The earlier key comes back under its own id, so that what the user sees
+        // as the key in force really is. Another client may have taken it in the
+        // meantime: then the type has none.
+        if (!previous.isEmpty() && m_grabber) {
+            const int previousId = previous.value("id").toInt();
+            if (m_grabber->grab(previousId, previous.value("key").toInt(), modifiersOf(previous)) == 0) {
+                m_typeToInfo.insert(type, previous);
+                m_typeToRef.insert(type, previousId);
+                m_idToType.insert(previousId, type);
+            }
+        }
         return false;
     }
-    qCInfo(lcPlatform, "全局快捷键 注册成功! keyCode:%d，ctrl:%d, shift:%d, cmd:%d", keyCode,
-           ctrl ? 1 : 0, shift ? 1 : 0, cmd ? 1 : 0);
-    m_typeToInfo.insert(type, QVariantMap { { "key", keyCode }, { "cmd", cmd }, { "ctrl", ctrl },
-                                            { "shift", shift }, { "id", id } });
+    qCInfo(lcPlatform, "全局快捷键 注册成功! keyCode:%d，ctrl:%d, shift:%d, cmd:%d, alt:%d", keyCode,
+           ctrl ? 1 : 0, shift ? 1 : 0, cmd ? 1 : 0, alt ? 1 : 0);
+    m_typeToInfo.insert(type, info);
     m_typeToRef.insert(type, id);
     m_idToType.insert(id, type);
     return true;
+}
+
+int OSXHotkey::modifiersOf(const QVariantMap& info)
+{
+    int modifiers = 0;
+    if (info.value("cmd").toBool())
+        modifiers |= HotkeyGrabber::Super;
+    if (info.value("shift").toBool())
+        modifiers |= HotkeyGrabber::Shift;
+    if (info.value("ctrl").toBool())
+        modifiers |= HotkeyGrabber::Control;
+    if (info.value("alt").toBool())
+        modifiers |= HotkeyGrabber::Alt;
+    return modifiers;
 }
 
 void OSXHotkey::unregisterHotkey(int type)

@@ -26,12 +26,14 @@ public:
     // Releases every combination still registered.
     ~OSXHotkey() override;
 
-    // Replaces the type's key; false when the combination cannot be taken (for
-    // example when another application holds it), the type then has no key.
-    bool registerHotkey(int type, QString keyName, bool ctrl, bool shift, bool cmd);
+    // Replaces the type's key; cmd stands for Super. False when the combination
+    // cannot be taken (for example when another application holds it): the type's
+    // earlier key is then taken again, so it stays in force.
+    bool registerHotkey(int type, QString keyName, bool ctrl, bool shift, bool cmd, bool alt = false);
     static int keyCodeForName(QString name);
 
-    // {"key", "cmd", "ctrl", "shift", "id"} of the type's key in force; empty when none.
+    // {"key", "cmd", "ctrl", "shift", "alt", "id"} of the type's key in force; empty
+    // when none.
     QVariantMap registeredInfo(int type) const;
     // Status of the last registration (0 on success).
     int lastStatus() const;
@@ -44,6 +46,7 @@ signals:
 
 private:
     void unregisterHotkey(int type);
+    static int modifiersOf(const QVariantMap& info);
 
     QMap<int, int> m_idToType;
     // type -> grab id in the grabber (the registration reference)

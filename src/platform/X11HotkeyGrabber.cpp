@@ -108,8 +108,10 @@ int X11HotkeyGrabber::grab(int id, int keyCode, int modifiers)
         grab.modifiers |= XCB_MOD_MASK_CONTROL;
     if (modifiers & Shift)
         grab.modifiers |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & Command)
+    if (modifiers & Super)
         grab.modifiers |= XCB_MOD_MASK_4;
+    if (modifiers & Alt)
+        grab.modifiers |= XCB_MOD_MASK_1;
     if (keysym) {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
         if (xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym)) {

@@ -160,10 +160,11 @@ bool X11Platform::isAccessibilityTrusted()
             std::free(reply);
             return found;
         };
-        // The permission stands for watching global input (RECORD) and posting it (XTEST).
+        // The permission stands for watching global input, which RECORD gives; no
+        // input is ever posted.
         if (connection)
-            m_recordAvailable = present("RECORD") && present("XTEST") ? 1 : 0;
-        qCDebug(lcPlatform) << "RECORD and XTEST extensions" << (m_recordAvailable ? "present" : "absent");
+            m_recordAvailable = present("RECORD") ? 1 : 0;
+        qCDebug(lcPlatform) << "RECORD extension" << (m_recordAvailable ? "present" : "absent");
     }
     return m_recordAvailable == 1;
 }

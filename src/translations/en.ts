@@ -615,22 +615,6 @@
         <translation>Manual translation completed</translation>
     </message>
     <message>
-        <source>划词翻译需开启&lt;b&gt;[辅助功能]授权&lt;/b&gt;</source>
-        <translation>Select and Translate requires [Accessibility] authorization enabled</translation>
-    </message>
-    <message>
-        <source>请点击[同意授权]后，在[安全性与隐私]-[隐私]-&lt;font color='#0052d9'&gt;&lt;b&gt;[辅助功能]中勾选Glossamer&lt;/b&gt;&lt;/font&gt;</source>
-        <translation>Please click [Agree to Authorize], then check Glossamer in [Security and Privacy]-[Privacy]-[Accessibility]</translation>
-    </message>
-    <message>
-        <source>同意授权</source>
-        <translation>Agree to Authorize</translation>
-    </message>
-    <message>
-        <source>不使用划词翻译</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>快捷键冲突：[划词翻译-快捷展示]</source>
         <translation>Shortcut key conflict: [Select and Translate-Quick Display] </translation>
     </message>
@@ -649,6 +633,14 @@
     <message>
         <source>忽略</source>
         <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>划词翻译无法开启</source>
+        <translation>Select and Translate cannot be turned on</translation>
+    </message>
+    <message>
+        <source>X 服务器未提供 RECORD 扩展，划词翻译需要借助它感知鼠标选中的文字。在 Wayland 会话中，划词翻译只能用于经由 XWayland 运行的程序。</source>
+        <translation>The X server does not offer the RECORD extension, which Select and Translate needs to notice text selected with the mouse. In a Wayland session, Select and Translate works only with applications that run through XWayland.</translation>
     </message>
 </context>
 <context>
@@ -873,6 +865,13 @@
     <message>
         <source>快速翻译快捷键</source>
         <translation>Quick Trans Shortcut</translation>
+    </message>
+</context>
+<context>
+    <name>SettingHotkeyRow</name>
+    <message>
+        <source>无法使用这个组合键，它可能已被其他程序占用</source>
+        <translation>This key combination cannot be used; another application may have taken it</translation>
     </message>
 </context>
 <context>

@@ -615,22 +615,6 @@
         <translation>人工翻譯完成</translation>
     </message>
     <message>
-        <source>划词翻译需开启&lt;b&gt;[辅助功能]授权&lt;/b&gt;</source>
-        <translation>劃詞翻譯需開啟&lt;b&gt;[輔助功能]授權&lt;/b&gt;</translation>
-    </message>
-    <message>
-        <source>请点击[同意授权]后，在[安全性与隐私]-[隐私]-&lt;font color='#0052d9'&gt;&lt;b&gt;[辅助功能]中勾选Glossamer&lt;/b&gt;&lt;/font&gt;</source>
-        <translation>請點選[同意授權]後，在[安全性與隱私]-[隱私]-&lt;font color='#0052d9'&gt;&lt;b&gt;[輔助功能]中勾選Glossamer&lt;/b&gt;&lt;/font&gt;</translation>
-    </message>
-    <message>
-        <source>同意授权</source>
-        <translation>同意授權</translation>
-    </message>
-    <message>
-        <source>不使用划词翻译</source>
-        <translation>不使用劃詞翻譯</translation>
-    </message>
-    <message>
         <source>快捷键冲突：[划词翻译-快捷展示]</source>
         <translation>快捷鍵衝突：[劃詞翻譯-快捷展示]</translation>
     </message>
@@ -649,6 +633,14 @@
     <message>
         <source>忽略</source>
         <translation>忽略</translation>
+    </message>
+    <message>
+        <source>划词翻译无法开启</source>
+        <translation>劃詞翻譯無法開啟</translation>
+    </message>
+    <message>
+        <source>X 服务器未提供 RECORD 扩展，划词翻译需要借助它感知鼠标选中的文字。在 Wayland 会话中，划词翻译只能用于经由 XWayland 运行的程序。</source>
+        <translation>X 伺服器未提供 RECORD 擴充功能，劃詞翻譯需要藉助它感知滑鼠選取的文字。在 Wayland 工作階段中，劃詞翻譯只能用於經由 XWayland 執行的程式。</translation>
     </message>
 </context>
 <context>
@@ -873,6 +865,13 @@
     <message>
         <source>快速翻译快捷键</source>
         <translation>快速翻譯快捷鍵</translation>
+    </message>
+</context>
+<context>
+    <name>SettingHotkeyRow</name>
+    <message>
+        <source>无法使用这个组合键，它可能已被其他程序占用</source>
+        <translation>無法使用這個組合鍵，它可能已被其他程式佔用</translation>
     </message>
 </context>
 <context>

@@ -309,7 +309,7 @@ void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
     QTest::qWait(800);
     QVERIFY(triggerFrame().isEmpty());
     // ...but the quick key translates the current selection at once.
-    QVERIFY(AppDriver::xdo({"key", "ctrl+g"}));
+    QVERIFY(AppDriver::xdo({"key", "ctrl+super+g"}));
     QVERIFY2(m_driver->waitFor([&] {
         return m_driver->item("copyTransWindow", {"resultBlock", "targetText"}).text == QStringLiteral("好早上");
     }, 10000), "the quick key did not open the translation");

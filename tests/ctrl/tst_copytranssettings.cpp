@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 constexpr int kKeyO = 31;
 constexpr int kKeyG = 5;
 constexpr int kKeyK = 40;
-constexpr int kCtrlCmd = HotkeyGrabber::Control | HotkeyGrabber::Command;
+constexpr int kCtrlSuper = HotkeyGrabber::Control | HotkeyGrabber::Super;
 
 bool run(const QString& action, const QVariantList& args = {})
 {
@@ -52,8 +53,7 @@ private slots:
     void cleanup();
 
     void switchOnAndOffWhenTrusted();
-    void switchOnWithoutPermissionAsks();
-    void permissionGrantedMeanwhile();
+    void switchOnWithoutRecordTellsWhy();
     void signInDoesNotListenWithoutPermission();
     void otherSwitchesAndPlacement();
     void hotkeysFromSettings_data();
@@ -84,8 +84,8 @@ void CopyTransSettingsTest::init()
 {
     fake()->setTrusted(true);
     fake()->clearCalls();
-    fake()->setCombinationTaken(kKeyO, kCtrlCmd, false);
-    fake()->setCombinationTaken(kKeyG, HotkeyGrabber::Control, false);
+    fake()->setCombinationTaken(kKeyO, kCtrlSuper, false);
+    fake()->setCombinationTaken(kKeyG, kCtrlSuper, false);
     fake()->setCombinationTaken(kKeyK, HotkeyGrabber::Shift, false);
     state()->setWindowHud({});
     QuickStorage* settings = QuickStorage::instance();
@@ -130,59 +130,44 @@ void CopyTransSettingsTest::switchOnAndOffWhenTrusted()
     QVERIFY(!copyTransCtrl());
 }
 
-void CopyTransSettingsTest::switchOnWithoutPermissionAsks()
+void CopyTransSettingsTest::switchOnWithoutRecordTellsWhy()
 {
     fake()->setTrusted(false);
     QVERIFY(run("switchCopyTransBySelect"));
     QVERIFY(!state()->copyTransBySelect());
     QVERIFY(!copyTransCtrl());
+    QCOMPARE(stored("copy_trans"), QString());
+    // A notice with one button that names what is missing, not a question.
     QCOMPARE(questions().size(), 1);
-    QCOMPARE(questions().first().toMap().value("type").toString(), QString("ask"));
-    QCOMPARE(questions().first().toMap().value("window").toString(), QString("main"));
+    const QVariantMap notice = questions().first().toMap();
+    QCOMPARE(notice.value("type").toString(), QString("warning"));
+    QCOMPARE(notice.value("window").toString(), QString("main"));
+    QVERIFY(notice.value("message").toString().contains("RECORD"));
+    QVERIFY(notice.value("message").toString().contains("XWayland"));
+    QVERIFY(notice.value("cancelBtnText").toString().isEmpty());
     const int tag = lastTag();
     QCOMPARE(GlobalCtrl::instance()->accessQuestionTag(), tag);
 
-    // Asking again while the question is open changes nothing.
+    // Switching again while it shows adds nothing.
     QVERIFY(run("switchCopyTransBySelect"));
     QCOMPARE(questions().size(), 1);
 
-    // Declined: the next switch asks again.
-    Hud::instance()->cancelBtnTap(tag);
+    // Closed, no settings pane was opened, and coming back to the main window
+    // neither asks nor switches anything.
+    Hud::instance()->sureBtnTap(tag);
     QCOMPARE(GlobalCtrl::instance()->accessQuestionTag(), -1);
-    QVERIFY(!GlobalCtrl::instance()->isAccessPending());
     QCOMPARE(fake()->callCount("openAccessibilitySettings"), 0);
     state()->setWindowHud({});
+    QVERIFY(run("windowActiveChange", {"main", true}));
+    QVERIFY(questions().isEmpty());
+    QVERIFY(!state()->copyTransBySelect());
+
+    // A later attempt tells again; closing it another way also ends it.
     QVERIFY(run("switchCopyTransBySelect"));
     QCOMPARE(questions().size(), 1);
+    Hud::instance()->cancelBtnTap(lastTag());
+    QCOMPARE(GlobalCtrl::instance()->accessQuestionTag(), -1);
     QVERIFY(!state()->copyTransBySelect());
-    QCOMPARE(stored("copy_trans"), QString());
-}
-
-void CopyTransSettingsTest::permissionGrantedMeanwhile()
-{
-    fake()->setTrusted(false);
-    QVERIFY(run("switchCopyTransBySelect"));
-    Hud::instance()->sureBtnTap(lastTag());
-    QCOMPARE(fake()->callCount("openAccessibilitySettings"), 1);
-    QVERIFY(GlobalCtrl::instance()->isAccessPending());
-    state()->setWindowHud({});
-
-    // While pending, a switch is ignored; coming back without the permission, too.
-    QVERIFY(run("switchCopyTransBySelect"));
-    QVERIFY(questions().isEmpty());
-    QVERIFY(run("windowActiveChange", {"main", true}));
-    QVERIFY(!GlobalCtrl::instance()->isAccessPending());
-    QVERIFY(!state()->copyTransBySelect());
-
-    // Granted, then back in the main window: on.
-    QVERIFY(run("switchCopyTransBySelect"));
-    Hud::instance()->sureBtnTap(lastTag());
-    fake()->setTrusted(true);
-    QVERIFY(run("windowActiveChange", {"main", true}));
-    QVERIFY(state()->copyTransBySelect());
-    QVERIFY(copyTransCtrl() && copyTransCtrl()->isListening());
-    QVERIFY(!GlobalCtrl::instance()->isAccessPending());
-    QCOMPARE(stored("copy_trans"), QString("1"));
 }
 
 void CopyTransSettingsTest::signInDoesNotListenWithoutPermission()
@@ -250,13 +235,25 @@ void CopyTransSettingsTest::hotkeysFromSettings_data()
     QTest::addColumn<QString>("quickStored");
     QTest::addColumn<int>("openKey");
     QTest::addColumn<int>("openModifiers");
-    QTest::newRow("first sign-in") << "" << "" << "Ctrl+Command+O" << "Ctrl+G" << "O|1|0|1" << "G|1|0|0" << kKeyO
-                                   << kCtrlCmd;
-    QTest::newRow("three fields fall back") << "" << "G|1|0" << "Ctrl+Command+O" << "Ctrl+G" << "O|1|0|1"
-                                            << "G|1|0|0" << kKeyO << kCtrlCmd;
+    QTest::addColumn<int>("quickModifiers");
+    const int ctrlShift = HotkeyGrabber::Control | HotkeyGrabber::Shift;
+    // The defaults take Ctrl+Super, which applications leave to the desktop.
+    QTest::newRow("first sign-in") << "" << "" << "Ctrl+Super+O" << "Ctrl+Super+G" << "O|1|0|1" << "G|1|0|1"
+                                   << kKeyO << kCtrlSuper << kCtrlSuper;
+    QTest::newRow("three fields fall back") << "" << "G|1|0" << "Ctrl+Super+O" << "Ctrl+Super+G" << "O|1|0|1"
+                                            << "G|1|0|1" << kKeyO << kCtrlSuper << kCtrlSuper;
+    QTest::newRow("six fields fall back") << "O|1|0|1|0|0" << "" << "Ctrl+Super+O" << "Ctrl+Super+G"
+                                          << "O|1|0|1" << "G|1|0|1" << kKeyO << kCtrlSuper << kCtrlSuper;
+    // A key chosen earlier keeps working, whatever it is.
+    QTest::newRow("stored key kept") << "" << "G|1|0|0" << "Ctrl+Super+O" << "Ctrl+G" << "O|1|0|1" << "G|1|0|0"
+                                     << kKeyO << kCtrlSuper << int(HotkeyGrabber::Control);
     QTest::newRow("lower-case key kept as stored")
-        << "k|1|1|0" << "" << "Ctrl+Shift+K" << "Ctrl+G" << "k|1|1|0" << "G|1|0|0" << kKeyK
-        << int(HotkeyGrabber::Control | HotkeyGrabber::Shift);
+        << "k|1|1|0" << "" << "Ctrl+Shift+K" << "Ctrl+Super+G" << "k|1|1|0" << "G|1|0|1" << kKeyK << ctrlShift
+        << kCtrlSuper;
+    QTest::newRow("alt in a fifth field") << "k|1|0|0|1" << "G|0|1|0|0" << "Ctrl+Alt+K" << "Shift+G"
+                                          << "k|1|0|0|1" << "G|0|1|0" << kKeyK
+                                          << int(HotkeyGrabber::Control | HotkeyGrabber::Alt)
+                                          << int(HotkeyGrabber::Shift);
 }
 
 void CopyTransSettingsTest::hotkeysFromSettings()
@@ -269,6 +266,7 @@ void CopyTransSettingsTest::hotkeysFromSettings()
     QFETCH(QString, quickStored);
     QFETCH(int, openKey);
     QFETCH(int, openModifiers);
+    QFETCH(int, quickModifiers);
     QuickStorage::instance()->setValue("hotKey_copyTransOpen", openRecord);
     QuickStorage::instance()->setValue("hotKey_copyTransQuick", quickRecord);
     QSignalSpy openChanged(state(), &State::shortcutCopyTransOpenChange);
@@ -280,7 +278,7 @@ void CopyTransSettingsTest::hotkeysFromSettings()
     QCOMPARE(stored("hotKey_copyTransQuick"), quickStored);
     const auto grabbed = fake()->grabbedCombinations();
     QVERIFY(grabbed.contains({openKey, openModifiers}));
-    QVERIFY(grabbed.contains({kKeyG, int(HotkeyGrabber::Control)}));
+    QVERIFY(grabbed.contains({kKeyG, quickModifiers}));
     QCOMPARE(grabbed.size(), 2);
     QVERIFY(questions().isEmpty());
 }
@@ -299,19 +297,31 @@ void CopyTransSettingsTest::conflictQuietPeriod()
 {
     QFETCH(qint64, ignoredAgo);
     QFETCH(bool, asks);
+    QuickStorage::instance()->setValue("hotKey_copyTransQuick", "K|0|1|0");
+    GlobalCtrl::instance()->loadHotkey("copyTransQuick");
+    const QVariantMap inForce = GlobalCtrl::instance()->hotkey()->registeredInfo(OSXHotkey::CopyTransQuick);
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Shift+K"));
+    QuickStorage::instance()->remove("hotKey_copyTransQuick");
+    fake()->setCombinationTaken(kKeyG, kCtrlSuper, true);
     if (ignoredAgo >= 0) {
+        // Read back in whole seconds a moment later: start early in a second, so
+        // that the boundary holds exactly.
+        while (TimeUtil::currentMSecs() % 1000 > 500)
+            QThread::msleep(5);
         SimpleStorage::instance()->setValue("hotkeyBlockTime",
                                             QVariant::fromValue<quint32>(TimeUtil::currentSecs() - ignoredAgo));
     }
-    fake()->setCombinationTaken(kKeyG, HotkeyGrabber::Control, true);
     GlobalCtrl::instance()->loadHotkey("copyTransQuick");
     QCOMPARE(questions().size(), asks ? 1 : 0);
-    QVERIFY(GlobalCtrl::instance()->hotkey()->registeredInfo(OSXHotkey::CopyTransQuick).isEmpty());
+    // The key in force stays, and so does what is shown and stored.
+    QCOMPARE(GlobalCtrl::instance()->hotkey()->registeredInfo(OSXHotkey::CopyTransQuick), inForce);
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Shift+K"));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString());
 }
 
 void CopyTransSettingsTest::conflictAnswers()
 {
-    fake()->setCombinationTaken(kKeyO, kCtrlCmd, true);
+    fake()->setCombinationTaken(kKeyO, kCtrlSuper, true);
     GlobalCtrl::instance()->loadHotkey("copyTransOpen");
     QCOMPARE(questions().size(), 1);
     state()->m_showSettingWindow = false;
@@ -334,34 +344,43 @@ void CopyTransSettingsTest::conflictAnswers()
 void CopyTransSettingsTest::conflictFromSettingsWindowIsSilent()
 {
     GlobalCtrl::instance()->loadHotkey("copyTransQuick");
-    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+G"));
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Super+G"));
+    QSignalSpy shown(state(), &State::shortcutCopyTransQuickChange);
     fake()->setCombinationTaken(kKeyK, HotkeyGrabber::Shift, true);
-    QVERIFY(run("installHotkey", {"copyTransQuick", "K", false, true, false}));
+    QVERIFY(run("installHotkey", {"copyTransQuick", "K", false, true, false, false}));
     QVERIFY(questions().isEmpty());
-    QCOMPARE(stored("hotKey_copyTransQuick"), QString("G|1|0|0"));
-    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+G"));
-    // The earlier key is gone all the same.
-    QVERIFY(!fake()->grabbedCombinations().contains({kKeyG, int(HotkeyGrabber::Control)}));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString("G|1|0|1"));
+    // The earlier key is in force again, as shown.
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Super+G"));
+    QVERIFY(fake()->grabbedCombinations().contains({kKeyG, kCtrlSuper}));
+    QVERIFY(!fake()->grabbedCombinations().contains({kKeyK, int(HotkeyGrabber::Shift)}));
 
+    // Alt travels as a sixth argument and a fifth stored field; without it, none.
+    QVERIFY(run("installHotkey", {"copyTransQuick", "j", true, false, false, true}));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString("j|1|0|0|1"));
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Alt+J"));
     QVERIFY(run("installHotkey", {"copyTransQuick", "k", true, true, false}));
     QCOMPARE(stored("hotKey_copyTransQuick"), QString("k|1|1|0"));
     QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Shift+K"));
+    QCOMPARE(fake()->grabbedCombinations().count({kKeyK, int(HotkeyGrabber::Control | HotkeyGrabber::Shift)}), 1);
+    QVERIFY(!fake()->grabbedCombinations().contains({kKeyG, kCtrlSuper}));
 }
 
 void CopyTransSettingsTest::hotkeyPresses()
 {
     GlobalCtrl::instance()->loadHotkey("copyTransOpen");
     GlobalCtrl::instance()->loadHotkey("copyTransQuick");
-    fake()->pressHotkey(kKeyO, kCtrlCmd);
+    fake()->pressHotkey(kKeyO, kCtrlSuper);
     QVERIFY(state()->copyTransBySelect());
-    fake()->pressHotkey(kKeyO, kCtrlCmd);
+    fake()->pressHotkey(kKeyO, kCtrlSuper);
     QVERIFY(!state()->copyTransBySelect());
     QVERIFY(!copyTransCtrl());
 
     // The quick key works with selection translation off.
     QGuiApplication::clipboard()->setText("kept", QClipboard::Clipboard);
     fake()->setSelectionText("good morning");
-    fake()->pressHotkey(kKeyG, HotkeyGrabber::Control);
+    fake()->pressHotkey(kKeyG, kCtrlSuper);
     QVERIFY(copyTransCtrl());
     QVERIFY(copyTransCtrl()->isQuickSearch());
     QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);

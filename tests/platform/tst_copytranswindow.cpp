@@ -193,27 +193,33 @@ private slots:
         QTest::addColumn<bool>("autoDetail");
         QTest::addColumn<QList<bool>>("onTrigger");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("two ticks") << true << QList<bool> { true, true } << true;
-        QTest::newRow("one tick") << true << QList<bool> { true } << false;
-        QTest::newRow("interrupted") << true << QList<bool> { true, false, true } << false;
-        QTest::newRow("setting off") << false << QList<bool> { true, true, true, true, true } << false;
+        QTest::addColumn<bool>("pressBetween");
+        QTest::newRow("two ticks") << true << QList<bool> { true, true } << true << false;
+        QTest::newRow("one tick") << true << QList<bool> { true } << false << false;
+        QTest::newRow("interrupted") << true << QList<bool> { true, false, true } << false << false;
+        QTest::newRow("setting off") << false << QList<bool> { true, true, true, true, true } << false << false;
+        QTest::newRow("a press before it follows") << true << QList<bool> { true, true } << false << true;
     }
     void restingOpensDetail()
     {
         QFETCH(bool, autoDetail);
         QFETCH(QList<bool>, onTrigger);
         QFETCH(bool, opens);
+        QFETCH(bool, pressBetween);
         useFake();
         setData("righttop", 8, 8, 500, 300);
         State* state = State::instance();
         state->m_copyTransAutoDetail = autoDetail;
         auto window = qtWindow(QSize(32, 32));
-        OSXCopyTransWindow panel(window.get(), true);
+        quint64 presses = 0;
+        OSXCopyTransWindow panel(window.get(), true, [&presses] { return presses; });
         for (bool on : onTrigger) {
             m_platform->setCursorPos(on ? QPoint(520, 270) : QPoint(700, 700));
             panel.hoverTick();
         }
-        QCOMPARE(state->showCopyTransTrigger(), !opens);
+        if (pressBetween)
+            ++presses;
+        QCOMPARE(state->showCopyTransTrigger(), !opens && !pressBetween);
         // The detail follows 20 ms later.
         QVERIFY(!state->showCopyTransDetail());
         QTest::qWait(60);

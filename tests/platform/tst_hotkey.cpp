@@ -189,8 +189,8 @@ private slots:
         // Re-registering replaces the key and hands out a new id.
         QCOMPARE(hotkey.registeredInfo(0),
                  (QVariantMap { { "key", KeyG }, { "cmd", false }, { "ctrl", false },
-                                { "shift", true }, { "id", 2 } }));
-        platform->pressHotkey(KeyO, HotkeyGrabber::Control | HotkeyGrabber::Command);
+                                { "shift", true }, { "alt", false }, { "id", 2 } }));
+        platform->pressHotkey(KeyO, HotkeyGrabber::Control | HotkeyGrabber::Super);
         QCOMPARE(triggers.count(), 0);
         platform->pressHotkey(KeyG, HotkeyGrabber::Shift);
         QCOMPARE(triggers.count(), 1);
@@ -199,20 +199,38 @@ private slots:
 
         // Type 1 first gets a key, then asks for one that another application holds.
         QVERIFY(hotkey.registerHotkey(1, "space", false, false, false));
+        const QVariantMap spaceInfo = hotkey.registeredInfo(1);
         platform->setCombinationTaken(KeyO, HotkeyGrabber::Control, true);
         QVERIFY(!hotkey.registerHotkey(1, "o", true, false, false));
         QCOMPARE(hotkey.lastStatus(), HotkeyGrabber::StatusTaken);
-        // The earlier key is not left in force, and nothing of the failure is kept.
-        QVERIFY(hotkey.registeredInfo(1).isEmpty());
-        QCOMPARE(platform->grabbedCombinations(), (QList<QPair<int, int>> { { KeyG, HotkeyGrabber::Shift } }));
+        // The earlier key is in force again, under its own id.
+        QCOMPARE(hotkey.registeredInfo(1), spaceInfo);
+        QCOMPARE(platform->grabbedCombinations(),
+                 (QList<QPair<int, int>> { { KeyG, HotkeyGrabber::Shift }, { 49, 0 } }));
         platform->pressHotkey(49, 0);
-        QCOMPARE(triggers.count(), 1);
-        // The failed attempt still used up id 4.
-        QVERIFY(hotkey.registerHotkey(1, "f5", false, false, false));
-        QCOMPARE(hotkey.registeredInfo(1).value("id").toInt(), 5);
-        platform->pressHotkey(96, 0);
         QCOMPARE(triggers.count(), 2);
         QCOMPARE(triggers.at(1).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransQuick);
+        // The failed attempt still used up id 4.
+        QVERIFY(hotkey.registerHotkey(1, "f5", false, false, false, true));
+        QCOMPARE(hotkey.registeredInfo(1).value("id").toInt(), 5);
+        QVERIFY(hotkey.registeredInfo(1).value("alt").toBool());
+        platform->pressHotkey(49, 0);
+        platform->pressHotkey(96, 0);
+        QCOMPARE(triggers.count(), 2);
+        platform->pressHotkey(96, HotkeyGrabber::Alt);
+        QCOMPARE(triggers.count(), 3);
+
+        // One combination cannot serve two types.
+        QVERIFY(!hotkey.registerHotkey(0, "F5", false, false, false, true));
+        QCOMPARE(hotkey.lastStatus(), HotkeyGrabber::StatusTaken);
+        QCOMPARE(hotkey.registeredInfo(0).value("key").toInt(), KeyG);
+        QVERIFY(hotkey.registerHotkey(0, "g", false, true, false));
+
+        // A type without a key that fails to get one stays without.
+        platform->setCombinationTaken(KeyO, HotkeyGrabber::Super, true);
+        QVERIFY(!hotkey.registerHotkey(2, "o", false, false, true));
+        QVERIFY(hotkey.registeredInfo(2).isEmpty());
+        QCOMPARE(platform->grabbedCombinations().size(), 2);
     }
 
     void destructionReleasesGrabs()
@@ -247,11 +265,14 @@ private slots:
         QTest::addColumn<bool>("ctrl");
         QTest::addColumn<bool>("shift");
         QTest::addColumn<bool>("cmd");
+        QTest::addColumn<bool>("alt");
         QTest::addColumn<QString>("press");
-        QTest::newRow("ctrl+g") << "G" << true << false << false << "ctrl+g";
-        QTest::newRow("command is super") << "O" << true << false << true << "ctrl+super+o";
-        QTest::newRow("shift+f5") << "F5" << false << true << false << "shift+F5";
-        QTest::newRow("bare keypad key") << "keypad7" << false << false << false << "KP_Home";
+        QTest::newRow("ctrl+g") << "G" << true << false << false << false << "ctrl+g";
+        QTest::newRow("command is super") << "O" << true << false << true << false << "ctrl+super+o";
+        QTest::newRow("ctrl+alt") << "T" << true << false << false << true << "ctrl+alt+t";
+        QTest::newRow("alt+shift+digit") << "7" << false << true << false << true << "alt+shift+7";
+        QTest::newRow("shift+f5") << "F5" << false << true << false << false << "shift+F5";
+        QTest::newRow("bare keypad key") << "keypad7" << false << false << false << false << "KP_Home";
     }
     void x11PressesWithLockKeys()
     {
@@ -261,10 +282,11 @@ private slots:
         QFETCH(bool, ctrl);
         QFETCH(bool, shift);
         QFETCH(bool, cmd);
+        QFETCH(bool, alt);
         QFETCH(QString, press);
         OSXHotkey hotkey;
         QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
-        QVERIFY(hotkey.registerHotkey(1, key, ctrl, shift, cmd));
+        QVERIFY(hotkey.registerHotkey(1, key, ctrl, shift, cmd, alt));
 
         type({ "key", press });
         QCOMPARE(triggers.count(), 1);
@@ -318,6 +340,33 @@ private slots:
         // With the other client gone, a third takes all four variants: we hold none.
         OtherClient third;
         QCOMPARE(third.grabAllVariants(XK_k, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, false), 4);
+    }
+
+    void x11RefusedChangeKeepsEarlierKey()
+    {
+        if (!x11() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs an X display and xdotool");
+        OtherClient holder;
+        QCOMPARE(holder.grabAllVariants(XK_k, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), 4);
+        OSXHotkey hotkey;
+        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        QVERIFY(hotkey.registerHotkey(1, "g", true, false, true));
+        const QVariantMap inForce = hotkey.registeredInfo(1);
+
+        QVERIFY(!hotkey.registerHotkey(1, "k", true, false, false, true));
+        QCOMPARE(hotkey.lastStatus(), HotkeyGrabber::StatusTaken);
+        QCOMPARE(hotkey.registeredInfo(1), inForce);
+        // Still ours: pressed it reaches us, and a third client cannot take it.
+        type({ "key", "ctrl+super+g" });
+        QTRY_COMPARE(triggers.count(), 1);
+        OtherClient third;
+        QCOMPARE(third.grabAllVariants(XK_g, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4, false), 0);
+        // The refused combination stays the holder's: the next trigger is the marker
+        // pressed after it.
+        QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
+        type({ "key", "ctrl+alt+k", "ctrl+super+o" });
+        QTRY_COMPARE(triggers.count(), 2);
+        QCOMPARE(triggers.at(1).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransOpen);
     }
 
     void x11DestructionReleasesGrabs()

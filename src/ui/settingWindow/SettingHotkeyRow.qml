@@ -1,36 +1,90 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "../components"
 import "./SettingLogic.js" as SettingLogic
 
 // One hot key: modifier, "+", key. Any change installs the pair as it stands; the
-// selection starts from the key really in force (State's display text).
+// selection starts from the key really in force (State's display text). A pair the
+// desktop refuses leaves the earlier key in force: the drop-downs go back to it and
+// a tip over them says why.
 SettingRow {
     id: row
+    objectName: hotkeyName + "Row"
     property string hotkeyName: ""
     property string display: ""
+    // The last change was refused.
+    property bool refused: false
+    readonly property bool refusalShown: refusedTip.visible
 
-    function install() {
-        var modifier = SettingLogic.modifiers[modifierSelect.currentIndex]
-        var key = SettingLogic.keys[keySelect.currentIndex]
-        $dispatch.run($dispatch.Ctrl_Global, "installHotkey",
-                      [row.hotkeyName, key, modifier.ctrl, modifier.shift, modifier.cmd])
-    }
-
-    Component.onCompleted: {
+    function showInForce() {
         var selection = SettingLogic.hotkeySelection(display)
         modifierSelect.currentIndex = selection.modifier
         keySelect.currentIndex = selection.key
     }
 
+    function install() {
+        var modifier = SettingLogic.modifiers[modifierSelect.currentIndex]
+        var key = SettingLogic.keys[keySelect.currentIndex]
+        refused = false
+        $dispatch.run($dispatch.Ctrl_Global, "installHotkey",
+                      [row.hotkeyName, key, modifier.ctrl, modifier.shift, modifier.cmd, modifier.alt])
+        // Registration answers at once: a display text that is not the chosen pair
+        // means the pair was refused.
+        refused = display !== SettingLogic.hotkeyDisplay(modifierSelect.currentIndex, key)
+        if (refused && display !== "")
+            showInForce()
+    }
+
+    Component.onCompleted: showInForce()
+    onDisplayChanged: {
+        refused = false
+        showInForce()
+    }
+    onRefusedChanged: refused ? refusedTip.open() : refusedTip.close()
+
+    FontMetrics {
+        id: modifierMetrics
+        font: modifierSelect.font
+    }
+
     DropSelect {
         id: modifierSelect
         objectName: row.hotkeyName + "Modifier"
-        width: 120
+        // 120, or wider when the font is too large for the longest name (the
+        // metrics' height ties the width to the font).
+        width: Math.max(120, Math.ceil(SettingLogic.modifiers.reduce(function(widest, entry) {
+            return Math.max(widest, modifierMetrics.advanceWidth(entry.text))
+        }, modifierMetrics.height * 0)) + 48)
         height: 28
         model: SettingLogic.modifiers
         textRole: "text"
         valueRole: "value"
         onActivated: row.install()
+
+        ToolTip {
+            id: refusedTip
+            x: 0
+            y: -height - 4
+            width: Math.max(200, row.width - row.labelWidth - row.spacing)
+            timeout: -1
+            padding: 6
+            text: qsTr("无法使用这个组合键，它可能已被其他程序占用")
+            font.family: $mainfont
+            font.pixelSize: $state.windowFontSize["small"]
+            onClosed: row.refused = false
+            contentItem: Text {
+                text: refusedTip.text
+                font: refusedTip.font
+                wrapMode: Text.Wrap
+                color: "#ff4d4f"
+            }
+            background: Rectangle {
+                color: "#fff2f0"
+                border.color: "#ffccc7"
+                border.width: 1
+                radius: 2
+            }
+        }
     }
     Text {
         height: parent.height

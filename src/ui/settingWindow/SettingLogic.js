@@ -6,12 +6,15 @@ var languages = [
     { text: "繁體中文", value: "zh-Hant" }
 ]
 
-// Shown text, value and the Control, Shift and Command flags of each choice.
+// Shown text, value (the modifiers of a display text) and the Control, Shift,
+// Super and Alt flags of each choice; Super travels as the "cmd" flag.
 var modifiers = [
-    { text: "Ctrl", value: "Ctrl", ctrl: true, shift: false, cmd: false },
-    { text: "Cmd", value: "Command", ctrl: false, shift: false, cmd: true },
-    { text: "Ctrl + Cmd", value: "Ctrl+Command", ctrl: true, shift: false, cmd: true },
-    { text: "Ctrl + Shift", value: "Ctrl+Shift", ctrl: true, shift: true, cmd: false }
+    { text: "Ctrl", value: "Ctrl", ctrl: true, shift: false, cmd: false, alt: false },
+    { text: "Alt", value: "Alt", ctrl: false, shift: false, cmd: false, alt: true },
+    { text: "Super", value: "Super", ctrl: false, shift: false, cmd: true, alt: false },
+    { text: "Ctrl + Alt", value: "Ctrl+Alt", ctrl: true, shift: false, cmd: false, alt: true },
+    { text: "Ctrl + Shift", value: "Ctrl+Shift", ctrl: true, shift: true, cmd: false, alt: false },
+    { text: "Ctrl + Super", value: "Ctrl+Super", ctrl: true, shift: false, cmd: true, alt: false }
 ]
 
 var keys = (function () {
@@ -49,7 +52,12 @@ function indexOfValue(list, value) {
     return -1
 }
 
-// The modifier and key entries a display text such as "Ctrl+Command+O" selects.
+// The display text of a modifier entry and a key, as the key in force is shown.
+function hotkeyDisplay(modifierIndex, key) {
+    return modifiers[modifierIndex].value + "+" + String(key).toUpperCase()
+}
+
+// The modifier and key entries a display text such as "Ctrl+Super+O" selects.
 function hotkeySelection(display) {
     var parts = String(display || "").split("+")
     if (parts.length < 2)

@@ -4,12 +4,14 @@ import QtQuick 2.15
 Row {
     id: row
     property string label: ""
+    readonly property alias labelWidth: labelText.width
     default property alias controls: controlRow.data
 
     spacing: 12
     height: 28
 
     Text {
+        id: labelText
         textFormat: Text.PlainText
         width: 80 + 100 * $state.windowWidthScale
         height: parent.height

@@ -133,19 +133,27 @@ Rectangle {
         }
 
         function test_dialogs_data() {
+            var title = "划词翻译无法开启"
+            var message = "X 服务器未提供 RECORD 扩展，划词翻译需要借助它感知鼠标选中的文字。"
+                        + "在 Wayland 会话中，划词翻译只能用于经由 XWayland 运行的程序。"
             return [
-                { tag: "question-error", type: "error", cancel: "" },
-                { tag: "question-warning", type: "warning", cancel: "" },
-                { tag: "question-info", type: "info", cancel: "" },
-                { tag: "question-ask", type: "ask", cancel: "取消" },
+                { tag: "question-error", type: "error", cancel: "", title: title, message: message },
+                { tag: "question-warning", type: "warning", cancel: "", title: title, message: message },
+                { tag: "question-warning-en", type: "warning", cancel: "", sure: "OK",
+                  title: "Select and Translate cannot be turned on",
+                  message: "The X server does not offer the RECORD extension, which Select and Translate needs to "
+                         + "notice text selected with the mouse. In a Wayland session, Select and Translate works "
+                         + "only with applications that run through XWayland." },
+                { tag: "question-info", type: "info", cancel: "", title: title, message: message },
+                { tag: "question-ask", type: "ask", cancel: "取消", title: "快捷键冲突：[划词翻译-开启]",
+                  message: "可能会影响正常使用，是否重新设置？<font color='#0052d9'><b>[前往设置]</b></font>" },
             ]
         }
 
         function test_dialogs(data) {
             var p = createTemporaryObject(questionComponent, stage, {
-                "title": "划词翻译需开启<b>[辅助功能]授权</b>",
-                "message": "请点击[同意授权]后，在[安全性与隐私]-[隐私]-<font color='#0052d9'><b>[辅助功能]中勾选Glossamer</b></font>",
-                "type": data.type, "sureBtnText": "确定", "cancelBtnText": data.cancel })
+                "title": data.title, "message": data.message,
+                "type": data.type, "sureBtnText": data.sure || "确定", "cancelBtnText": data.cancel })
             p.open()
             tryCompare(p, "opened", true)
             save("dialog-" + data.tag)

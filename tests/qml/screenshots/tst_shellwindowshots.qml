@@ -62,8 +62,8 @@ Item {
 
         function test_windows(data) {
             useLanguage(data.lang)
-            $state.shortcutCopyTransOpen = "Ctrl+Command+O"
-            $state.shortcutCopyTransQuick = "Ctrl+Shift+Q"
+            $state.shortcutCopyTransOpen = "Ctrl+Super+O"
+            $state.shortcutCopyTransQuick = "Ctrl+Alt+Q"
             if (data.tab)
                 $state.settingCurTab = data.tab
             if (data.info)
@@ -71,6 +71,42 @@ Item {
             var component = data.kind === "setting" ? settingComponent
                           : data.kind === "about" ? aboutComponent : updateComponent
             shoot(component, data.tag)
+        }
+
+        // The hot-key rows after a refused change, in both languages and at the
+        // normal and the largest font.
+        function test_refusedHotkey_data() {
+            return [
+                { tag: "setting-hotkey-refused-zh", lang: "zh", large: false },
+                { tag: "setting-hotkey-refused-en", lang: "en", large: false },
+                { tag: "setting-hotkey-refused-zh-large", lang: "zh", large: true },
+                { tag: "setting-hotkey-refused-en-large", lang: "en", large: true },
+            ]
+        }
+
+        function test_refusedHotkey(data) {
+            if ($screenshotDir === "")
+                skip("GLOSSAMER_SCREENSHOT_DIR is not set")
+            useLanguage(data.lang)
+            var fontSize = $state.windowFontSize
+            if (data.large)
+                $state.windowFontSize = { "level": 2, "large": 22, "normal": 18, "medium": 16, "small": 15,
+                                          "largeTitle": 24, "transInput": 22, "transInputHeight": 30 }
+            $state.shortcutCopyTransOpen = "Ctrl+Super+O"
+            $state.shortcutCopyTransQuick = "Ctrl+Super+G"
+            $state.settingCurTab = "copyTrans"
+            var window = createTemporaryObject(settingComponent, top)
+            window.show()
+            waitForRendering(window.contentItem)
+            var modifier = findChild(window.contentItem, "copyTransQuickModifier")
+            modifier.currentIndex = 3
+            modifier.activated(3)
+            var row = findChild(window.contentItem, "copyTransQuickRow")
+            tryVerify(function() { return row.refusalShown })
+            waitForRendering(window.contentItem)
+            wait(250)
+            grabImage(window.contentItem).save($screenshotDir + "/" + data.tag + ".png")
+            $state.windowFontSize = fontSize
         }
     }
 }

@@ -30,10 +30,12 @@ TestCase {
 
     function test_hotkeySelection_data() {
         return [
-            { tag: "ctrl+cmd", display: "Ctrl+Command+O", modifier: 2, key: "O" },
-            { tag: "ctrl+shift", display: "Ctrl+Shift+F12", modifier: 3, key: "F12" },
-            { tag: "cmd digit", display: "Command+7", modifier: 1, key: "7" },
-            { tag: "unknown modifier", display: "Alt+Q", modifier: 0, key: "Q" },
+            { tag: "ctrl+super", display: "Ctrl+Super+O", modifier: 5, key: "O" },
+            { tag: "ctrl+shift", display: "Ctrl+Shift+F12", modifier: 4, key: "F12" },
+            { tag: "super digit", display: "Super+7", modifier: 2, key: "7" },
+            { tag: "alt", display: "Alt+Q", modifier: 1, key: "Q" },
+            { tag: "ctrl+alt", display: "Ctrl+Alt+T", modifier: 3, key: "T" },
+            { tag: "unknown modifier", display: "Shift+Super+Q", modifier: 0, key: "Q" },
             { tag: "one part", display: "Q", modifier: 0, key: "A" },
             { tag: "empty", display: "", modifier: 0, key: "A" },
         ]
@@ -43,6 +45,15 @@ TestCase {
         var selection = SettingLogic.hotkeySelection(data.display)
         compare(selection.modifier, data.modifier)
         compare(SettingLogic.keys[selection.key], data.key)
+    }
+
+    // What a choice shows once in force is what selects it again.
+    function test_hotkeyDisplayRoundTrip() {
+        for (var m = 0; m < SettingLogic.modifiers.length; ++m) {
+            var selection = SettingLogic.hotkeySelection(SettingLogic.hotkeyDisplay(m, "f5"))
+            compare(selection.modifier, m)
+            compare(SettingLogic.keys[selection.key], "F5")
+        }
     }
 
     function test_choices() {

@@ -151,7 +151,8 @@ Item {
 
         function test_copyTransPanelSelections_data() {
             return [
-                { tag: "stored", open: "Ctrl+Command+O", xoff: 4, corner: "lefbottom", modifier: 2, key: "O", distance: 0, cornerIndex: 3 },
+                { tag: "stored", open: "Ctrl+Super+O", xoff: 4, corner: "lefbottom", modifier: 5, key: "O", distance: 0, cornerIndex: 3 },
+                { tag: "alt", open: "Ctrl+Alt+F4", xoff: 8, corner: "righttop", modifier: 3, key: "F4", distance: 1, cornerIndex: 0 },
                 { tag: "nothing stored", open: "", xoff: undefined, corner: "", modifier: 0, key: "A", distance: 1, cornerIndex: 0 },
             ]
         }
@@ -182,9 +183,50 @@ Item {
             var modifier = findChild(window.contentItem, "copyTransQuickModifier")
             var key = findChild(window.contentItem, "copyTransQuickKey")
             key.currentIndex = 37 // "F2"
-            modifier.currentIndex = 3
-            modifier.activated(3)
-            compare(runs("installHotkey"), [["copyTransQuick", "F2", true, true, false]])
+            modifier.currentIndex = 4
+            modifier.activated(4)
+            compare(runs("installHotkey"), [["copyTransQuick", "F2", true, true, false, false]])
+        }
+
+        function test_hotkeyModifierNames() {
+            $state.settingCurTab = "copyTrans"
+            var window = open(settingComponent)
+            var modifier = findChild(window.contentItem, "copyTransOpenModifier")
+            var names = []
+            for (var i = 0; i < modifier.count; ++i)
+                names.push(modifier.textAt(i))
+            compare(names, ["Ctrl", "Alt", "Super", "Ctrl + Alt", "Ctrl + Shift", "Ctrl + Super"])
+        }
+
+        function test_hotkeyRefusedShowsKeyInForce() {
+            $state.shortcutCopyTransQuick = "Ctrl+Super+G"
+            $state.settingCurTab = "copyTrans"
+            var window = open(settingComponent)
+            var modifier = findChild(window.contentItem, "copyTransQuickModifier")
+            var key = findChild(window.contentItem, "copyTransQuickKey")
+            var row = findChild(window.contentItem, "copyTransQuickRow")
+            verify(!row.refusalShown)
+
+            // Nothing answers the change: it was refused, the key in force shows again.
+            modifier.currentIndex = 1
+            modifier.activated(1)
+            compare(runs("installHotkey"), [["copyTransQuick", "G", false, false, false, true]])
+            compare(modifier.currentText, "Ctrl + Super")
+            compare(key.currentText, "G")
+            verify(row.refused)
+            tryVerify(function() { return row.refusalShown })
+
+            // Accepted: the display follows the choice and the line goes.
+            var accept = function() { $state.shortcutCopyTransQuick = "Alt+K" }
+            $dispatch.callsChanged.connect(accept)
+            modifier.currentIndex = 1
+            key.currentIndex = 10 // "K"
+            key.activated(10)
+            $dispatch.callsChanged.disconnect(accept)
+            compare(modifier.currentText, "Alt")
+            compare(key.currentText, "K")
+            verify(!row.refused)
+            tryVerify(function() { return !row.refusalShown })
         }
 
         function test_aboutButtonAndLinks() {

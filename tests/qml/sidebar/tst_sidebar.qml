@@ -151,13 +151,13 @@ Item {
         // The switch shows the setting and only asks the global controller to flip it.
         function test_selectionSwitch() {
             $state.copyTransBySelect = false
-            $state.shortcutCopyTransOpen = "Ctrl+Command+O"
+            $state.shortcutCopyTransOpen = "Ctrl+Super+O"
             $state.shortcutCopyTransQuick = "Ctrl+G"
             var bar = make()
             var toggle = findChild(bar, "selectSwitch")
             verify(toggle.visible)
             verify(!toggle.checked)
-            compare(toggle.tip, "开启后，划动鼠标选词时会自动提示翻译结果；开启快捷键:Ctrl+Command+O；快速翻译快捷键:Ctrl+G")
+            compare(toggle.tip, "开启后，划动鼠标选词时会自动提示翻译结果；开启快捷键:Ctrl+Super+O；快速翻译快捷键:Ctrl+G")
             mouseClick(toggle)
             compare($dispatch.runsOf("switchCopyTransBySelect"), [[]])
             compare($dispatch.calls[0].controller, $dispatch.Ctrl_Global)
