@@ -1104,7 +1104,7 @@
     <name>TextTransExampleArea</name>
     <message>
         <source>例句</source>
-        <translation>Reference</translation>
+        <translation>Example sentences</translation>
     </message>
     <message>
         <source>匹配度：</source>
@@ -1227,7 +1227,7 @@
     <name>TextTransTermList</name>
     <message>
         <source>术语</source>
-        <translation>Examples</translation>
+        <translation>Terms</translation>
     </message>
     <message>
         <source>公共术语库</source>

@@ -116,7 +116,7 @@ Rectangle {
 
         Item {
             id: body
-            readonly property var zhLocale: Qt.locale("zh_CN")
+            readonly property var shownLocale: Qt.locale(CalendarLogic.localeName($state.language, Qt.locale().name))
             width: parent.width
             height: parent.height - 34
 
@@ -125,8 +125,9 @@ Rectangle {
                 x: weeks.width
                 width: parent.width - weeks.width
                 height: 24
-                locale: body.zhLocale
+                locale: body.shownLocale
                 delegate: Text {
+                    objectName: "weekday_" + index
                     text: model.shortName
                     font.family: $mainfont
                     font.pixelSize: $state.windowFontSize["small"]
@@ -143,7 +144,7 @@ Rectangle {
                 height: parent.height - weekdays.height
                 month: d.month - 1
                 year: d.year
-                locale: body.zhLocale
+                locale: body.shownLocale
                 delegate: Text {
                     text: model.weekNumber
                     font.family: $mainfont
@@ -163,7 +164,7 @@ Rectangle {
                 height: parent.height - weekdays.height
                 month: d.month - 1
                 year: d.year
-                locale: body.zhLocale
+                locale: body.shownLocale
                 delegate: Text {
                     readonly property int dateNum: CalendarLogic.dateNum(model.year, model.month + 1, model.day)
                     readonly property bool inMonth: model.month === grid.month

@@ -1,5 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+import "PopupPlacement.js" as PopupPlacement
 
 ComboBox {
     id: root
@@ -9,6 +11,20 @@ ComboBox {
     property int textSize: $state.windowFontSize["normal"]
     readonly property bool showsPlaceholder: currentIndex < 0 || currentValue === undefined
                                              || currentValue === null || String(currentValue) === ""
+
+    // The width that shows every entry (and the placeholder) whole: pages keep their
+    // fixed width at the default font and take this one where it is wider.
+    readonly property real fitWidth: {
+        var w = metrics.advanceWidth(qsTr("请选择"))
+        for (var i = 0; i < count; ++i)
+            w = Math.max(w, metrics.advanceWidth(textAt(i)))
+        return Math.ceil(w) + 10 + indicator.width + 4 + 2
+    }
+
+    FontMetrics {
+        id: metrics
+        font: root.font
+    }
 
     implicitWidth: 105
     implicitHeight: 30
@@ -64,10 +80,19 @@ ComboBox {
     }
 
     popup: Popup {
+        id: list
         y: root.height + 2
         width: root.width
         implicitHeight: Math.min(contentItem.implicitHeight + 2, 300)
         padding: 1
+        // Below the box, or above it where the window ends first; never past the window
+        // (a list taller than the window is shortened and scrolls).
+        margins: 0
+        onAboutToShow: {
+            var p = PopupPlacement.placeIn(root, root.Window.contentItem, 0, root.height + 2, -2,
+                                           width, implicitHeight)
+            y = p.y
+        }
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight

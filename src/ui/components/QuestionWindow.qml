@@ -97,7 +97,7 @@ Popup {
                         width: parent.width
                         text: RichText.sanitize(root.title)
                         textFormat: Text.StyledText
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         font.family: $mainfont
                         font.pixelSize: $state.windowFontSize["large"]
                         font.bold: true
@@ -109,7 +109,7 @@ Popup {
                         visible: root.message !== ""
                         text: RichText.sanitize(root.message)
                         textFormat: Text.StyledText
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         font.family: $mainfont
                         font.pixelSize: $state.windowFontSize["normal"]
                         color: "#606266"

@@ -79,7 +79,7 @@ Popup {
                 width: parent.width
                 text: RichText.sanitize(root.title)
                 textFormat: Text.StyledText
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 font.family: $mainfont
                 font.pixelSize: $state.windowFontSize["normal"]
                 font.bold: true
@@ -91,7 +91,7 @@ Popup {
                 visible: root.message !== ""
                 text: RichText.sanitize(root.message)
                 textFormat: Text.StyledText
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 font.family: $mainfont
                 font.pixelSize: $state.windowFontSize["small"]
                 color: "white"

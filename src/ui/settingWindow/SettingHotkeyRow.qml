@@ -25,7 +25,7 @@ SettingRow {
     DropSelect {
         id: modifierSelect
         objectName: row.hotkeyName + "Modifier"
-        width: 120
+        width: Math.max(120, fitWidth)
         height: 28
         model: SettingLogic.modifiers
         textRole: "text"
@@ -43,7 +43,7 @@ SettingRow {
     DropSelect {
         id: keySelect
         objectName: row.hotkeyName + "Key"
-        width: 70
+        width: Math.max(70, fitWidth)
         height: 28
         model: SettingLogic.keys
         onActivated: row.install()

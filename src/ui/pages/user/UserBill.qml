@@ -1,7 +1,9 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "../../components"
 import "UserLogic.js" as Logic
+import "../../components/PopupPlacement.js" as PopupPlacement
 
 // Sub-page "bill": the cost records of a date range, a week up to today at first.
 Item {
@@ -76,7 +78,7 @@ Item {
         }
         DropSelect {
             objectName: "entityChoice"
-            width: 120
+            width: Math.max(120, fitWidth)
             height: 32
             textRole: "text"
             valueRole: "value"
@@ -93,7 +95,7 @@ Item {
         }
         DropSelect {
             objectName: "granularityChoice"
-            width: 90
+            width: Math.max(90, fitWidth)
             height: 32
             textRole: "text"
             valueRole: "value"
@@ -272,11 +274,19 @@ Item {
         }
     }
 
+    // Each calendar opens under its own date, inside the window (above the date where
+    // the window ends first).
+    function pickerPlace(picker, dateX) {
+        var p = PopupPlacement.placeIn(bill, bill.Window.contentItem, filters.x + dateBox.x + dateX,
+                                       filters.y + filters.height + 4, filters.y - 4, picker.width, picker.height)
+        picker.x = p.x
+        picker.y = p.y
+    }
+
     Calendar {
         objectName: "startPicker"
-        x: 240
-        y: 70
         z: 10
+        onVisibleChanged: if (visible) bill.pickerPlace(this, 0)
         width: 300
         height: 250
         visible: bill._startTimeActived
@@ -287,9 +297,8 @@ Item {
 
     Calendar {
         objectName: "endPicker"
-        x: 440
-        y: 70
         z: 10
+        onVisibleChanged: if (visible) bill.pickerPlace(this, 200)
         width: 300
         height: 250
         visible: bill._endTimeActived

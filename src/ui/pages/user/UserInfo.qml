@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import "../../components"
 import "UserLogic.js" as Logic
+import "../../components/FontScale.js" as FontScale
 
 // Sub-page "info": the account, the developer's API token, the workgroups, and the
 // four pop-ups that change them.
@@ -15,7 +16,9 @@ Item {
     readonly property bool needBindEmail: Logic.needBindEmail($state.userEmail, $serviceMailDomain)
     // The token is a secret: masked until the user asks to see it.
     property bool tokenRevealed: false
-    readonly property real labelWidth: isEnglish ? 130 : 80
+    // The labels of a column share one width: the fixed one, or the widest label's.
+    readonly property real labelWidth: FontScale.widest(isEnglish ? 130 : 80, labelFont,
+        [qsTr("用户名"), qsTr("用户余额"), qsTr("邮箱"), qsTr("付费类型"), qsTr("账单主体"), qsTr("Token")])
     readonly property real rightX: 330 + 50 * xScale
     readonly property int fontSize: $state.windowFontSize["normal"]
     readonly property alias workgroup: workgroupPanel
@@ -23,6 +26,12 @@ Item {
     readonly property alias bindEmailPop: bindEmailPop
     readonly property alias addGroupPop: addGroupPop
     readonly property alias addMemPop: addMemPop
+
+    FontMetrics {
+        id: labelFont
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["normal"]
+    }
 
     function openPop(pop) {
         $state.retcode = 0
@@ -119,8 +128,8 @@ Item {
                 UserInfoLabel { width: info.labelWidth; text: qsTr("账单主体") }
                 UserInfoValue {
                     objectName: "defaultEntityValue"
-                    width: 130
-                    maxWidth: 130
+                    width: maxWidth
+                    maxWidth: FontScale.grown(130, $state.windowFontSize)
                     text: Logic.recordName($state.workgroupInfo, $state.userDefaultWorkgroup)
                 }
                 LiteButton {
@@ -155,8 +164,8 @@ Item {
                 UserInfoLabel { width: info.labelWidth; text: qsTr("Token") }
                 UserInfoValue {
                     objectName: "tokenValue"
-                    width: 230
-                    maxWidth: 230
+                    width: maxWidth
+                    maxWidth: FontScale.grown(230, $state.windowFontSize)
                     text: !info.hasApiToken ? qsTr("未设置")
                           : info.tokenRevealed ? $state.userApiToken : Logic.maskToken($state.userApiToken)
                 }
