@@ -15,10 +15,18 @@ ComboBox {
     // The width that shows every entry (and the placeholder) whole: pages keep their
     // fixed width at the default font and take this one where it is wider.
     readonly property real fitWidth: {
-        var w = metrics.advanceWidth(qsTr("请选择"))
-        for (var i = 0; i < count; ++i)
-            w = Math.max(w, metrics.advanceWidth(textAt(i)))
-        return Math.ceil(w) + 10 + indicator.width + 4 + 2
+        // Read again whenever the font changes (advanceWidth itself notifies nothing).
+        var w = metrics.font.pixelSize > 0 ? metrics.advanceWidth(qsTr("请选择")) : 0
+        // From the model itself: textAt() may not know the texts yet while the box is made.
+        var list = Array.isArray(model) ? model : []
+        for (var i = 0; i < list.length; ++i) {
+            var entry = textRole ? list[i][textRole] : list[i]
+            w = Math.max(w, metrics.advanceWidth(entry === undefined ? "" : String(entry)))
+        }
+        for (var j = list.length; j < count; ++j)
+            w = Math.max(w, metrics.advanceWidth(textAt(j)))
+        // The text's own padding (10 and the arrow's room), and the box's.
+        return Math.ceil(w) + 10 + indicator.width + 4 + leftPadding + rightPadding + 2
     }
 
     FontMetrics {

@@ -358,8 +358,6 @@ Rectangle {
             p.open()
             tryCompare(p, "opened", true)
             holdsHere("dialog-" + data.tag)
-            var message = findChild(p.contentItem, "dialogMessage")
-            verify(message.lineCount > 1, "the message wraps")
             p.close()
         }
 

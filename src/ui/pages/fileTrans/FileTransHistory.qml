@@ -130,7 +130,10 @@ Rectangle {
             Row {
                 id: progressColumn
                 x: fileColumn.x + fileColumn.width + table.width / 5
-                width: table.width / 5
+                // A fifth of the row, wider where the status needs it and the buttons
+                // after it still have their room.
+                width: Math.min(Math.max(table.width / 5, progressLabel.implicitWidth + 30),
+                                Math.max(table.width / 5, table.width - x - 140))
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 Text {
@@ -142,6 +145,7 @@ Rectangle {
                     color: rowItem.statusLook.color
                 }
                 Text {
+                    id: progressLabel
                     objectName: "processText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: progressColumn.width - 30

@@ -17,7 +17,7 @@ Item {
     // The token is a secret: masked until the user asks to see it.
     property bool tokenRevealed: false
     // The labels of a column share one width: the fixed one, or the widest label's.
-    readonly property real labelWidth: FontScale.widest(isEnglish ? 130 : 80, labelFont,
+    readonly property real labelWidth: labelFont.font.pixelSize > 0 && FontScale.widest(isEnglish ? 130 : 80, labelFont,
         [qsTr("用户名"), qsTr("用户余额"), qsTr("邮箱"), qsTr("付费类型"), qsTr("账单主体"), qsTr("Token")])
     readonly property real rightX: 330 + 50 * xScale
     readonly property int fontSize: $state.windowFontSize["normal"]

@@ -15,7 +15,7 @@ Item {
     readonly property var groupList: Logic.groupList($state.workgroupInfo)
     readonly property var curGroupInfo: Logic.curGroupInfo($state.workgroupInfo, $state.workgroupCurId)
     readonly property int fontSize: $state.windowFontSize["normal"]
-    readonly property real labelWidth: FontScale.widest(isEnglish ? 150 : 80, labelFont,
+    readonly property real labelWidth: labelFont.font.pixelSize > 0 && FontScale.widest(isEnglish ? 150 : 80, labelFont,
                                                         [qsTr("工作组名"), qsTr("账户余额"), qsTr("付费类型")])
 
     FontMetrics {
