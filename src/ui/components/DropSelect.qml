@@ -1,7 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Window 2.15
-import "PopupPlacement.js" as PopupPlacement
 
 ComboBox {
     id: root
@@ -88,19 +86,13 @@ ComboBox {
     }
 
     popup: Popup {
-        id: list
         y: root.height + 2
         width: root.width
         implicitHeight: Math.min(contentItem.implicitHeight + 2, 300)
         padding: 1
-        // Below the box, or above it where the window ends first; never past the window
-        // (a list taller than the window is shortened and scrolls).
+        // The combo box flips the list above itself where the window ends first; a list
+        // taller than the window is shortened to fit and scrolls.
         margins: 0
-        onAboutToShow: {
-            var p = PopupPlacement.placeIn(root, root.Window.contentItem, 0, root.height + 2, -2,
-                                           width, implicitHeight)
-            y = p.y
-        }
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight

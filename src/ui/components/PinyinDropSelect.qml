@@ -72,6 +72,7 @@ Rectangle {
 
     Popup {
         id: pop
+        objectName: "pinyinPopup"
         readonly property real placedX: root.isTarget ? -root.popWidth / 2 - 10 * root.yScale - root.xOffset
                                                       : -root.xOffset
         // How far the pop-up was moved to stay inside the window; the notch keeps
