@@ -257,7 +257,8 @@ Rectangle {
             font.family: $mainfont
             font.pixelSize: $state.windowFontSize["small"]
             lineHeightMode: Text.FixedHeight
-            lineHeight: 15
+            // 15 at the default font, more where a larger font needs it.
+            lineHeight: Math.max(15, Math.ceil(font.pixelSize * 1.25))
         }
         Text {
             visible: !root.isEnglish

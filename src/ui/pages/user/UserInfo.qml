@@ -164,7 +164,6 @@ Item {
                 UserInfoLabel { width: info.labelWidth; text: qsTr("Token") }
                 UserInfoValue {
                     objectName: "tokenValue"
-                    width: maxWidth
                     maxWidth: FontScale.grown(230, $state.windowFontSize)
                     text: !info.hasApiToken ? qsTr("未设置")
                           : info.tokenRevealed ? $state.userApiToken : Logic.maskToken($state.userApiToken)

@@ -5,7 +5,7 @@ Text {
     property real maxWidth: 300
 
     width: Math.min(implicitWidth, maxWidth)
-    height: 18
+    height: Math.max(18, implicitHeight)
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     font.family: $mainfont
