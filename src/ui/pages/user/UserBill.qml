@@ -62,15 +62,18 @@ Item {
         color: "#333333"
     }
 
-    Row {
+    // One line where the page is wide enough; the date range moves to a second line
+    // where it is not.
+    Flow {
         id: filters
         anchors.top: title.bottom
         anchors.topMargin: 20
-        height: 32
+        width: bill.width
         spacing: 12
 
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("账单主体")
             font.family: $mainfont
             font.pixelSize: bill.fontSize
@@ -87,7 +90,8 @@ Item {
             onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("粒度")
             font.family: $mainfont
             font.pixelSize: bill.fontSize
@@ -104,7 +108,8 @@ Item {
             onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("日期")
             font.family: $mainfont
             font.pixelSize: bill.fontSize
@@ -168,7 +173,7 @@ Item {
         }
         RectLoading {
             objectName: "billLoading"
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
             size: 25
             title: ""
             bgColor: "transparent"
@@ -278,7 +283,8 @@ Item {
     // the window ends first).
     function pickerPlace(picker, dateX) {
         var p = PopupPlacement.placeIn(bill, bill.Window.contentItem, filters.x + dateBox.x + dateX,
-                                       filters.y + filters.height + 4, filters.y - 4, picker.width, picker.height)
+                                       filters.y + dateBox.y + dateBox.height + 4, filters.y + dateBox.y - 4,
+                                       picker.width, picker.height)
         picker.x = p.x
         picker.y = p.y
     }

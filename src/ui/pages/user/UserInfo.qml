@@ -20,6 +20,11 @@ Item {
     readonly property real labelWidth: labelFont.font.pixelSize > 0 && FontScale.widest(isEnglish ? 130 : 80, labelFont,
         [qsTr("用户名"), qsTr("用户余额"), qsTr("邮箱"), qsTr("付费类型"), qsTr("账单主体"), qsTr("Token")])
     readonly property real rightX: 330 + 50 * xScale
+    // Where the page is too narrow for two columns, each right-hand value goes under its
+    // left-hand neighbour instead of past the window's edge.
+    readonly property bool stacked: width > 0 && width < rightX + Math.max(balanceRow.width, chargeRow.width,
+                                                                        entityRow.width)
+    readonly property real rowHeight: Math.max(18, nameRow.height)
     readonly property int fontSize: $state.windowFontSize["normal"]
     readonly property alias workgroup: workgroupPanel
     readonly property alias defaultPop: defaultPop
@@ -59,8 +64,9 @@ Item {
         // Name and balance.
         Item {
             width: parent.width
-            height: 18
+            height: info.stacked ? 2 * info.rowHeight + 12 : 18
             Row {
+                id: nameRow
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("用户名") }
                 UserInfoValue { objectName: "nameValue"; text: $state.userName; maxWidth: 170 }
@@ -74,7 +80,9 @@ Item {
                 }
             }
             Row {
-                x: info.rightX
+                id: balanceRow
+                x: info.stacked ? 0 : info.rightX
+                y: info.stacked ? info.rowHeight + 12 : 0
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("用户余额") }
                 UserInfoValue {
@@ -88,7 +96,7 @@ Item {
         // E-mail and charge type.
         Item {
             width: parent.width
-            height: 18
+            height: info.stacked ? 2 * info.rowHeight + 12 : 18
             Row {
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("邮箱") }
@@ -108,7 +116,9 @@ Item {
                 }
             }
             Row {
-                x: info.rightX
+                id: chargeRow
+                x: info.stacked ? 0 : info.rightX
+                y: info.stacked ? info.rowHeight + 12 : 0
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("付费类型") }
                 UserInfoValue {
@@ -123,7 +133,8 @@ Item {
             width: parent.width
             height: 18
             Row {
-                x: info.rightX
+                id: entityRow
+                x: info.stacked ? 0 : info.rightX
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("账单主体") }
                 UserInfoValue {
@@ -216,7 +227,7 @@ Item {
         anchors.top: sections.bottom
         anchors.topMargin: 20
         width: info.width
-        height: Math.max(0, info.height - 250)
+        height: Math.max(0, info.height - y)
         onAddGroup: info.openPop(addGroupPop)
         onAddGroupMem: info.openPop(addMemPop)
     }
