@@ -12,12 +12,13 @@ import "qrc:/ui/pages/termSentence"
 import "qrc:/ui/copyTransWindow"
 import "../shared/TextFit.js" as TextFit
 
-// Every page, window and dialog at the Large font in English and in Chinese: no text
-// is elided or drawn past its parent or its window. The pictures go to the build
-// folder ("screenshots/large-*.png") for a person to look at.
+// Every page, window and dialog at the Large font in English and in Chinese, pages at
+// the main window's start size on this screen and at its minimum size: none of our
+// text is elided or drawn past its parent or its window (names from outside may be
+// elided). The pictures go to the build folder ("screenshots/large-*.png").
 Rectangle {
     id: stage
-    // The main window's size on a 1600 by 900 screen.
+    // The main window's size on a 1600 by 900 screen; the tests also take its minimum.
     width: 1280
     height: 720
     color: "white"
@@ -69,12 +70,25 @@ Rectangle {
             verify($testTranslator.use(code))
         }
 
+        // The language of a row and, for pages, the main window's size.
+        function use(data) {
+            useLanguage(data.lang)
+            stage.width = data.w || 1280
+            stage.height = data.h || 720
+        }
+
+        // Items that show names from outside: a long one is elided where it does not fit.
+        readonly property var outsideText: ["fileName", "defaultEntityValue", "groupName", "groupNameValue",
+                                             "nameValue", "emailValue", "memberName"]
+
         function init() {
             $testFont.use(2)
             $state.retcode = 0
         }
 
         function cleanup() {
+            stage.width = 1280
+            stage.height = 720
             if (win)
                 win.destroy()
             win = null
@@ -103,7 +117,7 @@ Rectangle {
                 wait(200)
                 grabImage(root).save($screenshotDir + "/large-" + shot + ".png")
             }
-            var faults = TextFit.faults(root)
+            var faults = TextFit.faults(root, outsideText)
             verify(faults.length === 0, shot + ":\n" + faults.join("\n"))
         }
 
@@ -111,18 +125,21 @@ Rectangle {
             holds(stage.parent, shot)
         }
 
-        function languages(kinds) {
+        // Rows for each kind in both languages; with `sized`, at both window sizes.
+        function languages(kinds, sized) {
             var rows = []
+            var sizes = sized ? [{ w: 1280, h: 720, tag: "" }, { w: 960, h: 600, tag: "-min" }] : [{ tag: "" }]
             for (var l of ["zh", "en"])
                 for (var k of kinds)
-                    rows.push({ tag: k + "-" + l, lang: l, kind: k })
+                    for (var z of sizes)
+                        rows.push({ tag: k + "-" + l + z.tag, lang: l, kind: k, w: z.w, h: z.h })
             return rows
         }
 
-        function test_login_data() { return languages(["login", "register", "forget"]) }
+        function test_login_data() { return languages(["login", "register", "forget"], true) }
 
         function test_login(data) {
-            useLanguage(data.lang)
+            use(data)
             $state.loginCurPage = data.kind
             createTemporaryObject(loginComponent, stage)
             holdsHere("login-" + data.tag)
@@ -149,10 +166,10 @@ Rectangle {
             $state.textTransStatus = 0
         }
 
-        function test_textPage_data() { return languages(["empty", "detail"]) }
+        function test_textPage_data() { return languages(["empty", "detail"], true) }
 
         function test_textPage(data) {
-            useLanguage(data.lang)
+            use(data)
             prepareText()
             var page = mainPage("textTransPage")
             page.historyLoader.item.model = fakeHistory
@@ -172,10 +189,10 @@ Rectangle {
             holdsHere("text-" + data.tag)
         }
 
-        function test_filePage_data() { return languages(["rows"]) }
+        function test_filePage_data() { return languages(["rows"], true) }
 
         function test_filePage(data) {
-            useLanguage(data.lang)
+            use(data)
             $state.fileTransLangData = stage.langs
             $state.fileTransSourceLang = "en"
             $state.fileTransTargetLang = "zh"
@@ -201,10 +218,10 @@ Rectangle {
             return mainPage("userPage")
         }
 
-        function test_userPage_data() { return languages(["info", "ips", "bill", "password"]) }
+        function test_userPage_data() { return languages(["info", "ips", "bill", "password"], true) }
 
         function test_userPage(data) {
-            useLanguage(data.lang)
+            use(data)
             var page = userPage()
             if (data.kind === "ips")
                 page.subPage.workgroup.showIpMem = true
@@ -218,10 +235,10 @@ Rectangle {
             holdsHere("user-" + data.tag)
         }
 
-        function test_userPops_data() { return languages(["default", "bindEmail", "addGroup", "addMember", "addIp"]) }
+        function test_userPops_data() { return languages(["default", "bindEmail", "addGroup", "addMember", "addIp"], true) }
 
         function test_userPops(data) {
-            useLanguage(data.lang)
+            use(data)
             var info = userPage().subPage
             var pop = { "default": info.defaultPop, "bindEmail": info.bindEmailPop, "addGroup": info.addGroupPop,
                         "addMember": info.addMemPop, "addIp": info.addMemPop }[data.kind]
@@ -237,10 +254,10 @@ Rectangle {
                 typeChoice.currentIndex = 0
         }
 
-        function test_mainShell_data() { return languages(["text", "user"]) }
+        function test_mainShell_data() { return languages(["text", "user"], true) }
 
         function test_mainShell(data) {
-            useLanguage(data.lang)
+            use(data)
             prepareText()
             userPage()
             holdsHere("shell-" + data.tag)

@@ -64,16 +64,18 @@ function scrolls(item) {
     return typeof item.contentY === "number" && typeof item.flickableDirection === "number";
 }
 
-function check(t, root, clipper, faults) {
+function check(t, root, clippers, faults, outsideText) {
     if (String(t.text) === "")
         return;
-    if (t.truncated) {
+    if (t.truncated && outsideText.indexOf(t.objectName) < 0) {
         faults.push(name(t) + " is elided: " + Math.round(t.width) + " wide, needs "
                     + Math.ceil(t.implicitWidth));
         return;
     }
     var drawn = mapped(t, drawnRect(t), root);
-    if (clipper) {
+    // Every clipping item around the text, the innermost last.
+    for (var c = clippers.length - 1; c >= 0; --c) {
+        var clipper = clippers[c];
         var view = mapped(clipper, { x: 0, y: 0, width: clipper.width, height: clipper.height }, root);
         if (outside(drawn, view)) {
             if (!scrolls(clipper))
@@ -95,19 +97,21 @@ function check(t, root, clipper, faults) {
                     + "x" + Math.round(root.height) + ")");
 }
 
-function walk(item, root, clipper, faults) {
+function walk(item, root, clippers, faults, outsideText) {
     if (!shown(item))
         return;
     if (isText(item))
-        check(item, root, clipper, faults);
-    var inner = item.clip && item !== root ? item : clipper;
+        check(item, root, clippers, faults, outsideText);
+    var inner = item.clip && item !== root ? clippers.concat([item]) : clippers;
     var kids = item.children;
     for (var i = 0; i < kids.length; ++i)
-        walk(kids[i], root, inner, faults);
+        walk(kids[i], root, inner, faults, outsideText);
 }
 
-function faults(root) {
+// `outsideText`: object names of items that show text from outside (file names, names
+// users gave) of any length, which may be elided where it does not fit.
+function faults(root, outsideText) {
     var found = [];
-    walk(root, root, null, found);
+    walk(root, root, [], found, outsideText || []);
     return found;
 }

@@ -79,7 +79,8 @@ Rectangle {
             Row {
                 id: fileColumn
                 x: 10
-                width: table.width / 4
+                // A quarter of the row, or what the time under the name needs.
+                width: Math.max(table.width / 4, 62 + timeText.implicitWidth)
                 height: parent.height
                 spacing: 10
                 Text {
@@ -104,6 +105,7 @@ Rectangle {
                         font.pixelSize: $state.windowFontSize["normal"]
                     }
                     Text {
+                        id: timeText
                         width: parent.width
                         text: timeStr === undefined ? "" : timeStr
                         elide: Text.ElideRight
@@ -121,6 +123,9 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: source === undefined ? "" : source
+                // Two lines where a narrow row or a large font needs them.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: "#333333"
                 font.family: $mainfont
@@ -150,6 +155,8 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: progressColumn.width - 30
                     text: processText === undefined ? "" : processText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     color: rowItem.status === -1 ? "#ef5350" : "#333333"
                     font.family: $mainfont

@@ -59,8 +59,8 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             // Whole where the row has room (the insert link keeps its place at
                             // the right), elided only beyond that; never below the usual 70.
-                            width: Math.min(implicitWidth, Math.max(70, root.width - 35 - termText.implicitWidth
-                                                                        - (root.isEnglish ? 170 : 120)))
+                            width: Math.min(implicitWidth, Math.max(70, root.width - 60 - termText.implicitWidth
+                                                                        - insertLink.implicitWidth))
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
                             text: modelData.repo_name === "default" ? qsTr("公共术语库")
@@ -71,6 +71,7 @@ Column {
                         }
                     }
                     Text {
+                        id: insertLink
                         objectName: "insertButton"
                         anchors.right: parent.right
                         anchors.rightMargin: 20
