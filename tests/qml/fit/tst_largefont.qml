@@ -218,7 +218,7 @@ Rectangle {
             return mainPage("userPage")
         }
 
-        function test_userPage_data() { return languages(["info", "ips", "bill", "password"], true) }
+        function test_userPage_data() { return languages(["info", "ips", "bill", "calendar", "password"], true) }
 
         function test_userPage(data) {
             use(data)
@@ -229,6 +229,11 @@ Rectangle {
                 page.curPage = "bill"
                 $testAccount.setBillHistory([{ "time": "2026-12-08", "cost": 12.5 },
                                              { "time": "2026-12-09", "cost": 1000000 }])
+            }
+            if (data.kind === "calendar") {
+                page.curPage = "bill"
+                mouseClick(findChild(page.subPage, "endDate"))
+                tryCompare(findChild(page.subPage, "endPicker"), "visible", true)
             }
             if (data.kind === "password")
                 page.curPage = "changePsw"
