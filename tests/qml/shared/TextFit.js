@@ -3,8 +3,10 @@
 // Finds text that does not fit. Walks the visible item tree under `root` and returns
 // one line per Text item that is elided, whose drawn text is wider than its parent, or
 // that reaches past `root` (a window's content item, or a page standing for one) or is
-// cut by a clipping item. Text scrolled out of a flickable's view is not a fault. Open
-// popups are found when `root` is a window's content item: they live in its overlay.
+// cut by a clipping item, and per two texts drawn over each other. Text scrolled out of
+// a flickable's view is not a fault, nor text of a pop-up or a raised panel (z above 0)
+// over the page's. Open popups are found when `root` is a window's content item: they
+// live in its overlay.
 
 var tolerance = 1.5;
 
@@ -64,7 +66,7 @@ function scrolls(item) {
     return typeof item.contentY === "number" && typeof item.flickableDirection === "number";
 }
 
-function check(t, root, clippers, faults, outsideText) {
+function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
     if (String(t.text) === "")
         return;
     if (t.truncated && outsideText.indexOf(t.objectName) < 0) {
@@ -73,6 +75,7 @@ function check(t, root, clippers, faults, outsideText) {
         return;
     }
     var drawn = mapped(t, drawnRect(t), root);
+    shownTexts.push({ item: t, rect: drawn, layer: layer });
     // Every clipping item around the text, the innermost last.
     for (var c = clippers.length - 1; c >= 0; --c) {
         var clipper = clippers[c];
@@ -97,21 +100,35 @@ function check(t, root, clippers, faults, outsideText) {
                     + "x" + Math.round(root.height) + ")");
 }
 
-function walk(item, root, clippers, faults, outsideText) {
+function walk(item, root, clippers, faults, outsideText, shownTexts, layer) {
     if (!shown(item))
         return;
     if (isText(item))
-        check(item, root, clippers, faults, outsideText);
+        check(item, root, clippers, faults, outsideText, shownTexts, layer);
     var inner = item.clip && item !== root ? clippers.concat([item]) : clippers;
     var kids = item.children;
     for (var i = 0; i < kids.length; ++i)
-        walk(kids[i], root, inner, faults, outsideText);
+        walk(kids[i], root, inner, faults, outsideText, shownTexts,
+             item === root || kids[i].z > 0 ? kids[i] : layer);
 }
 
 // `outsideText`: object names of items that show text from outside (file names, names
 // users gave) of any length, which may be elided where it does not fit.
+function overlaps(a, b) {
+    var w = Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x);
+    var h = Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y);
+    return w > 2 && h > 2;
+}
+
 function faults(root, outsideText) {
     var found = [];
-    walk(root, root, [], found, outsideText || []);
+    var texts = [];
+    walk(root, root, [], found, outsideText || [], texts, null);
+    // Two texts of the same layer (the page, or one pop-up) drawn over each other.
+    for (var i = 0; i < texts.length; ++i)
+        for (var j = i + 1; j < texts.length; ++j)
+            if (texts[i].layer === texts[j].layer && overlaps(texts[i].rect, texts[j].rect))
+                found.push(name(texts[i].item) + " " + fmt(texts[i].rect) + " and " + name(texts[j].item) + " "
+                           + fmt(texts[j].rect) + " are drawn over each other");
     return found;
 }
