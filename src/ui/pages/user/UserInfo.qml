@@ -58,195 +58,197 @@ Item {
         clip: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    }
+
+    Column {
+        id: sections
+        parent: scroller.contentItem
+        width: info.width
+        spacing: 20
 
         Column {
-            id: sections
-            width: info.width
-            spacing: 20
-
-            Column {
-                width: parent.width
-                spacing: 8
-                Text {
-                    text: qsTr("账号信息")
-                    font.family: $mainfont
-                    font.pixelSize: $state.windowFontSize["large"]
-                    font.bold: true
-                    color: "#333333"
-                }
-                Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
+            width: parent.width
+            spacing: 8
+            Text {
+                text: qsTr("账号信息")
+                font.family: $mainfont
+                font.pixelSize: $state.windowFontSize["large"]
+                font.bold: true
+                color: "#333333"
             }
+            Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
+        }
 
-            // Name and balance.
-            Item {
-                width: parent.width
-                height: info.stacked ? 2 * info.rowHeight + 12 : 18
-                Row {
-                    id: nameRow
-                    spacing: 10
-                    UserInfoLabel { width: info.labelWidth; text: qsTr("用户名") }
-                    UserInfoValue { objectName: "nameValue"; text: $state.userName; maxWidth: 170 }
-                    LiteButton {
-                        objectName: "copyNameButton"
-                        text: qsTr("复制")
-                        font.pixelSize: info.fontSize
-                        normalColor: "#0052d9"
-                        hoverColor: "#880052d9"
-                        onClicked: $dispatch.run($dispatch.Ctrl_Global, "copyText", [$state.userName])
-                    }
-                }
-                Row {
-                    id: balanceRow
-                    x: info.stacked ? 0 : info.rightX
-                    y: info.stacked ? info.rowHeight + 12 : 0
-                    spacing: 10
-                    UserInfoLabel { width: info.labelWidth; text: qsTr("用户余额") }
-                    UserInfoValue {
-                        objectName: "balanceValue"
-                        readonly property string amount: Logic.balanceText($state.userBalance)
-                        text: amount === "-" ? "-" : amount + qsTr("元")
-                    }
+        // Name and balance.
+        Item {
+            width: parent.width
+            height: info.stacked ? 2 * info.rowHeight + 12 : 18
+            Row {
+                id: nameRow
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("用户名") }
+                UserInfoValue { objectName: "nameValue"; text: $state.userName; maxWidth: 170 }
+                LiteButton {
+                    objectName: "copyNameButton"
+                    text: qsTr("复制")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: $dispatch.run($dispatch.Ctrl_Global, "copyText", [$state.userName])
                 }
             }
-
-            // E-mail and charge type.
-            Item {
-                width: parent.width
-                height: info.stacked ? 2 * info.rowHeight + 12 : 18
-                Row {
-                    spacing: 10
-                    UserInfoLabel { width: info.labelWidth; text: qsTr("邮箱") }
-                    UserInfoValue {
-                        objectName: "emailValue"
-                        text: info.needBindEmail ? "-" : $state.userEmail
-                        maxWidth: 200
-                    }
-                    LiteButton {
-                        objectName: "bindEmailButton"
-                        visible: info.needBindEmail
-                        text: qsTr("绑定")
-                        font.pixelSize: info.fontSize
-                        normalColor: "#0052d9"
-                        hoverColor: "#880052d9"
-                        onClicked: info.openPop(bindEmailPop)
-                    }
-                }
-                Row {
-                    id: chargeRow
-                    x: info.stacked ? 0 : info.rightX
-                    y: info.stacked ? info.rowHeight + 12 : 0
-                    spacing: 10
-                    UserInfoLabel { width: info.labelWidth; text: qsTr("付费类型") }
-                    UserInfoValue {
-                        objectName: "chargeTypeValue"
-                        text: Logic.chargeTypeText($state.userChargeType) || "-"
-                    }
-                }
-            }
-
-            // Default bill entity.
-            Item {
-                width: parent.width
-                height: 18
-                Row {
-                    id: entityRow
-                    x: info.stacked ? 0 : info.rightX
-                    spacing: 10
-                    UserInfoLabel { width: info.labelWidth; text: qsTr("账单主体") }
-                    UserInfoValue {
-                        objectName: "defaultEntityValue"
-                        width: maxWidth
-                        maxWidth: FontScale.grown(130, $state.windowFontSize)
-                        text: Logic.recordName($state.workgroupInfo, $state.userDefaultWorkgroup)
-                    }
-                    LiteButton {
-                        objectName: "changeDefaultButton"
-                        text: qsTr("更改默认账单主体")
-                        font.pixelSize: info.fontSize
-                        normalColor: "#0052d9"
-                        hoverColor: "#880052d9"
-                        onClicked: info.openPop(defaultPop)
-                    }
-                }
-            }
-
-            Column {
-                width: parent.width
-                spacing: 8
-                Text {
-                    text: qsTr("开发者")
-                    font.family: $mainfont
-                    font.pixelSize: $state.windowFontSize["large"]
-                    font.bold: true
-                    color: "#333333"
-                }
-                Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
-            }
-
-            Item {
-                width: parent.width
-                height: 18
-                Row {
-                    spacing: 10
-                    UserInfoLabel { width: info.labelWidth; text: qsTr("Token") }
-                    UserInfoValue {
-                        objectName: "tokenValue"
-                        maxWidth: FontScale.grown(230, $state.windowFontSize)
-                        text: !info.hasApiToken ? qsTr("未设置")
-                              : info.tokenRevealed ? $state.userApiToken : Logic.maskToken($state.userApiToken)
-                    }
-                    IconButton {
-                        objectName: "revealTokenButton"
-                        visible: info.hasApiToken
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: 16
-                        icon: info.tokenRevealed ? 0xe628 : 0xe629
-                        normalColor: "#7f7f7f"
-                        hoverColor: "#880052d9"
-                        onClicked: info.tokenRevealed = !info.tokenRevealed
-                    }
-                    LiteButton {
-                        objectName: "setTokenButton"
-                        visible: !info.hasApiToken
-                        text: qsTr("设置")
-                        font.pixelSize: info.fontSize
-                        normalColor: "#0052d9"
-                        hoverColor: "#880052d9"
-                        onClicked: $dispatch.run($dispatch.Ctrl_UserInfo, "updateApiToken", [])
-                    }
-                    LiteButton {
-                        objectName: "copyTokenButton"
-                        visible: info.hasApiToken
-                        text: qsTr("复制")
-                        font.pixelSize: info.fontSize
-                        normalColor: "#0052d9"
-                        hoverColor: "#880052d9"
-                        // The whole token, whatever is shown.
-                        onClicked: $dispatch.run($dispatch.Ctrl_Global, "copyText", [$state.userApiToken])
-                    }
-                    LiteButton {
-                        objectName: "updateTokenButton"
-                        visible: info.hasApiToken
-                        text: qsTr("更新")
-                        font.pixelSize: info.fontSize
-                        normalColor: "#0052d9"
-                        hoverColor: "#880052d9"
-                        onClicked: $dispatch.run($dispatch.Ctrl_UserInfo, "updateApiToken", [])
-                    }
+            Row {
+                id: balanceRow
+                x: info.stacked ? 0 : info.rightX
+                y: info.stacked ? info.rowHeight + 12 : 0
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("用户余额") }
+                UserInfoValue {
+                    objectName: "balanceValue"
+                    readonly property string amount: Logic.balanceText($state.userBalance)
+                    text: amount === "-" ? "-" : amount + qsTr("元")
                 }
             }
         }
 
-        UserWorkgroup {
-            id: workgroupPanel
-            objectName: "workgroupPanel"
-            anchors.top: sections.bottom
-            anchors.topMargin: 20
-            width: info.width
-            height: Math.max(0, scroller.contentHeight - y)
-            onAddGroup: info.openPop(addGroupPop)
-            onAddGroupMem: info.openPop(addMemPop)
+        // E-mail and charge type.
+        Item {
+            width: parent.width
+            height: info.stacked ? 2 * info.rowHeight + 12 : 18
+            Row {
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("邮箱") }
+                UserInfoValue {
+                    objectName: "emailValue"
+                    text: info.needBindEmail ? "-" : $state.userEmail
+                    maxWidth: 200
+                }
+                LiteButton {
+                    objectName: "bindEmailButton"
+                    visible: info.needBindEmail
+                    text: qsTr("绑定")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: info.openPop(bindEmailPop)
+                }
+            }
+            Row {
+                id: chargeRow
+                x: info.stacked ? 0 : info.rightX
+                y: info.stacked ? info.rowHeight + 12 : 0
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("付费类型") }
+                UserInfoValue {
+                    objectName: "chargeTypeValue"
+                    text: Logic.chargeTypeText($state.userChargeType) || "-"
+                }
+            }
         }
+
+        // Default bill entity.
+        Item {
+            width: parent.width
+            height: 18
+            Row {
+                id: entityRow
+                x: info.stacked ? 0 : info.rightX
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("账单主体") }
+                UserInfoValue {
+                    objectName: "defaultEntityValue"
+                    width: maxWidth
+                    maxWidth: FontScale.grown(130, $state.windowFontSize)
+                    text: Logic.recordName($state.workgroupInfo, $state.userDefaultWorkgroup)
+                }
+                LiteButton {
+                    objectName: "changeDefaultButton"
+                    text: qsTr("更改默认账单主体")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: info.openPop(defaultPop)
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text {
+                text: qsTr("开发者")
+                font.family: $mainfont
+                font.pixelSize: $state.windowFontSize["large"]
+                font.bold: true
+                color: "#333333"
+            }
+            Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
+        }
+
+        Item {
+            width: parent.width
+            height: 18
+            Row {
+                spacing: 10
+                UserInfoLabel { width: info.labelWidth; text: qsTr("Token") }
+                UserInfoValue {
+                    objectName: "tokenValue"
+                    maxWidth: FontScale.grown(230, $state.windowFontSize)
+                    text: !info.hasApiToken ? qsTr("未设置")
+                          : info.tokenRevealed ? $state.userApiToken : Logic.maskToken($state.userApiToken)
+                }
+                IconButton {
+                    objectName: "revealTokenButton"
+                    visible: info.hasApiToken
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 16
+                    icon: info.tokenRevealed ? 0xe628 : 0xe629
+                    normalColor: "#7f7f7f"
+                    hoverColor: "#880052d9"
+                    onClicked: info.tokenRevealed = !info.tokenRevealed
+                }
+                LiteButton {
+                    objectName: "setTokenButton"
+                    visible: !info.hasApiToken
+                    text: qsTr("设置")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: $dispatch.run($dispatch.Ctrl_UserInfo, "updateApiToken", [])
+                }
+                LiteButton {
+                    objectName: "copyTokenButton"
+                    visible: info.hasApiToken
+                    text: qsTr("复制")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    // The whole token, whatever is shown.
+                    onClicked: $dispatch.run($dispatch.Ctrl_Global, "copyText", [$state.userApiToken])
+                }
+                LiteButton {
+                    objectName: "updateTokenButton"
+                    visible: info.hasApiToken
+                    text: qsTr("更新")
+                    font.pixelSize: info.fontSize
+                    normalColor: "#0052d9"
+                    hoverColor: "#880052d9"
+                    onClicked: $dispatch.run($dispatch.Ctrl_UserInfo, "updateApiToken", [])
+                }
+            }
+        }
+    }
+
+    UserWorkgroup {
+        id: workgroupPanel
+        parent: scroller.contentItem
+        objectName: "workgroupPanel"
+        anchors.top: sections.bottom
+        anchors.topMargin: 20
+        width: info.width
+        height: Math.max(0, scroller.contentHeight - y)
+        onAddGroup: info.openPop(addGroupPop)
+        onAddGroupMem: info.openPop(addMemPop)
     }
 
     UserDefaultGroupActionPop {
