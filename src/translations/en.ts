@@ -1127,7 +1127,7 @@
     <name>TextTransExampleArea</name>
     <message>
         <source>例句</source>
-        <translation>Reference</translation>
+        <translation>Example sentences</translation>
     </message>
     <message>
         <source>匹配度：</source>
@@ -1250,7 +1250,7 @@
     <name>TextTransTermList</name>
     <message>
         <source>术语</source>
-        <translation>Examples</translation>
+        <translation>Terms</translation>
     </message>
     <message>
         <source>公共术语库</source>

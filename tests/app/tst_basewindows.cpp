@@ -14,6 +14,9 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+// Generous: the service's answers may be slow on a loaded machine.
+constexpr int kWait = 30000;
+
 // The base windows in the real shell: asked for as the sidebar does, each comes up as
 // its own window with its controller, lists the account's bases from the reference
 // service, and goes with its controller when closed.
@@ -85,7 +88,7 @@ void BaseWindowsTest::openListAndClose()
     QVERIFY(windowLoader);
 
     QVERIFY(Dispatch::instance()->run(Dispatch::Ctrl_Global, "raiseWindow", {name}));
-    QTRY_VERIFY(windowLoader->property("item").value<QObject*>());
+    QTRY_VERIFY_WITH_TIMEOUT(windowLoader->property("item").value<QObject*>(), kWait);
     auto* window = qobject_cast<QQuickWindow*>(windowLoader->property("item").value<QObject*>());
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -94,15 +97,16 @@ void BaseWindowsTest::openListAndClose()
     // Both bases listed, the first row chosen and its first page loaded.
     auto* table = window->findChild<QObject*>("repoTable");
     QVERIFY(table);
-    QTRY_COMPARE(table->property("rows").toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(table->property("rows").toInt(), 2, kWait);
     const QVariantMap bases = state->property(prefix + "Map").toMap();
     const QString curId = state->property(prefix + "CurId").toString();
     auto* model = table->property("model").value<QAbstractItemModel*>();
     QVERIFY(model);
     QCOMPARE(model->data(model->index(0, 0), 101).toString(), curId);
     QVERIFY(bases.contains(curId));
-    QTRY_VERIFY(bases.value(curId).toMap().contains("sentences")
-                && state->property(prefix + "Map").toMap().value(curId).toMap().value("sentences").toMap().contains("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(bases.value(curId).toMap().contains("sentences")
+                && state->property(prefix + "Map").toMap().value(curId).toMap().value("sentences").toMap().contains("0"),
+                kWait);
 
     // Asked for again, the same window is raised.
     QVERIFY(Dispatch::instance()->run(Dispatch::Ctrl_Global, "raiseWindow", {name}));
@@ -112,9 +116,9 @@ void BaseWindowsTest::openListAndClose()
     QObject* search = window->findChild<QObject*>("repoSearch");
     QVERIFY(search);
     QMetaObject::invokeMethod(search, "setValue", Q_ARG(QVariant, QVariant("no such base")));
-    QTRY_COMPARE(table->property("rows").toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(table->property("rows").toInt(), 0, kWait);
     window->close();
-    QTRY_VERIFY(!windowLoader->property("item").value<QObject*>());
+    QTRY_VERIFY_WITH_TIMEOUT(!windowLoader->property("item").value<QObject*>(), kWait);
     QVERIFY(!Dispatch::instance()->controller(ctrl));
     QVERIFY(state->property(prefix + "Map").toMap().isEmpty());
 
@@ -122,14 +126,14 @@ void BaseWindowsTest::openListAndClose()
     // event loop would have deleted the old window by now; the test's waits do not.)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(Dispatch::instance()->run(Dispatch::Ctrl_Global, "raiseWindow", {name}));
-    QTRY_VERIFY(windowLoader->property("item").value<QObject*>());
+    QTRY_VERIFY_WITH_TIMEOUT(windowLoader->property("item").value<QObject*>(), kWait);
     window = qobject_cast<QQuickWindow*>(windowLoader->property("item").value<QObject*>());
     table = window->findChild<QObject*>("repoTable");
     QVERIFY(table);
-    QTRY_COMPARE(table->property("rows").toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(table->property("rows").toInt(), 2, kWait);
     QVERIFY(state->property(prefix + "SearchText").toString().isEmpty());
     window->close();
-    QTRY_VERIFY(!windowLoader->property("item").value<QObject*>());
+    QTRY_VERIFY_WITH_TIMEOUT(!windowLoader->property("item").value<QObject*>(), kWait);
 }
 
 QTEST_MAIN(BaseWindowsTest)

@@ -19,6 +19,9 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+// Generous: the service's answers may be slow on a loaded machine.
+constexpr int kWait = 30000;
+
 // The user page in a real engine, through the real dispatcher, against the reference
 // service: the workgroup it shows, adding a member through the pop-up, the week's
 // cost records, and a password change from the page.
@@ -73,7 +76,7 @@ QQuickItem* UserPageTest::find(QObject* root, const QString& name) const
 void UserPageTest::click(QQuickItem* item)
 {
     QVERIFY(item);
-    QTRY_VERIFY(item->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(item->isVisible(), kWait);
     QTest::qWait(50);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -114,10 +117,10 @@ void UserPageTest::pageAgainstTheService()
     QVERIFY(page);
 
     // The mount loads the account and the first workgroup's details.
-    QTRY_COMPARE_WITH_TIMEOUT(state->workgroupCurId(), groupId, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->workgroupCurId(), groupId, kWait);
     QQuickItem* panel = find(page, "workgroupPanel");
     QVERIFY(panel);
-    QTRY_VERIFY(find(panel, "member_0"));
+    QTRY_VERIFY_WITH_TIMEOUT(find(panel, "member_0"), kWait);
     QCOMPARE(find(find(panel, "member_0"), "memberName")->property("text").toString(), QString("pat  (我)  (管理员)"));
     QCOMPARE(find(page, "nameValue")->property("text").toString(), QString("pat"));
 
@@ -125,44 +128,44 @@ void UserPageTest::pageAgainstTheService()
     QObject* pop = page->findChild<QObject*>("addGroupMemPop");
     QVERIFY(pop);
     click(find(panel, "addMemberButton"));
-    QTRY_VERIFY(pop->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(pop->property("opened").toBool(), kWait);
     auto* content = pop->property("contentItem").value<QQuickItem*>();
     QVERIFY(content);
     type(find(content, "memberNameInput"), "nobody");
     click(find(content, "sureButton"));
-    QTRY_COMPARE(state->retcode(), 501);
+    QTRY_COMPARE_WITH_TIMEOUT(state->retcode(), 501, kWait);
     const QVariantMap warning = state->windowHud().last().toMap();
     QCOMPARE(warning.value("title").toString(), QString("该用户不存在"));
     QVERIFY(pop->property("opened").toBool());
     type(find(content, "memberNameInput"), "quinn");
     click(find(content, "sureButton"));
-    QTRY_COMPARE(state->retcode(), 500);
-    QTRY_VERIFY(!pop->property("visible").toBool());
-    QTRY_VERIFY(find(panel, "member_1"));
+    QTRY_COMPARE_WITH_TIMEOUT(state->retcode(), 500, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!pop->property("visible").toBool(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(find(panel, "member_1"), kWait);
     QCOMPARE(find(find(panel, "member_1"), "memberName")->property("text").toString(), QString("quinn"));
     QVERIFY(find(find(panel, "member_1"), "removeMember")->isVisible());
 
     // The week's cost records.
     click(find(page, "menu_bill"));
-    QTRY_VERIFY(find(page, "userBill"));
+    QTRY_VERIFY_WITH_TIMEOUT(find(page, "userBill"), kWait);
     QQuickItem* table = find(page, "billTable");
     QVERIFY(table);
-    QTRY_COMPARE_WITH_TIMEOUT(table->property("rows").toInt(), 1, 10000);
-    QTRY_VERIFY(find(table, "costValue"));
+    QTRY_COMPARE_WITH_TIMEOUT(table->property("rows").toInt(), 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(find(table, "costValue"), kWait);
     QVERIFY(find(table, "costValue")->property("text").toString().startsWith("2.50"));
 
     // A password change from the page; the session keeps being refreshed afterwards.
     click(find(page, "menu_changePsw"));
-    QTRY_VERIFY(find(page, "userChangePsw"));
+    QTRY_VERIFY_WITH_TIMEOUT(find(page, "userChangePsw"), kWait);
     QQuickItem* form = find(page, "userChangePsw");
     type(find(form, "oldPswInput"), "pw-pat");
     type(find(form, "newPswInput"), "new-pat");
     type(find(form, "repeatPswInput"), "new-pat");
     click(find(form, "changePswButton"));
-    QTRY_COMPARE(state->retcode(), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(state->retcode(), 200, kWait);
     QVERIFY(GlobalCtrl::instance()->isSessionTimerRunning());
     click(find(form, "successOkButton"));
-    QTRY_VERIFY(find(page, "userInfo"));
+    QTRY_VERIFY_WITH_TIMEOUT(find(page, "userInfo"), kWait);
     QCOMPARE(state->retcode(), 0);
     QVERIFY(GlobalCtrl::instance()->isSessionTimerRunning());
     QVERIFY(User::instance()->isSessionEmpty() == false);

@@ -52,6 +52,21 @@ private:
     QTranslator m_translator;
 };
 
+// Lets a QML test switch the font size level the way the settings window does
+// ("$testFont.use(2)" is the Large font).
+class TestFont : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestFont(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+    Q_INVOKABLE void use(int level) { State::instance()->setWindowFontSize(level); }
+};
+
 // Counts the application's quit requests ("$testQuits.count").
 class QuitCounter : public QObject
 {
@@ -113,6 +128,7 @@ public slots:
         context->setContextProperty("$testFileHistory", new TestFileHistory(engine));
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
+        context->setContextProperty("$testFont", new TestFont(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
         context->setContextProperty("$testBases", new TestBases(engine));
     }

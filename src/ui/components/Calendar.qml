@@ -117,7 +117,7 @@ Rectangle {
 
         Item {
             id: body
-            readonly property var zhLocale: Qt.locale("zh_CN")
+            readonly property var shownLocale: Qt.locale(CalendarLogic.localeName($state.language, Qt.locale().name))
             width: parent.width
             height: parent.height - 34
 
@@ -126,8 +126,9 @@ Rectangle {
                 x: weeks.width
                 width: parent.width - weeks.width
                 height: 24
-                locale: body.zhLocale
+                locale: body.shownLocale
                 delegate: Text {
+                    objectName: "weekday_" + index
                     textFormat: Text.PlainText
                     text: model.shortName
                     font.family: $mainfont
@@ -145,7 +146,7 @@ Rectangle {
                 height: parent.height - weekdays.height
                 month: d.month - 1
                 year: d.year
-                locale: body.zhLocale
+                locale: body.shownLocale
                 delegate: Text {
                     textFormat: Text.PlainText
                     text: model.weekNumber
@@ -166,7 +167,7 @@ Rectangle {
                 height: parent.height - weekdays.height
                 month: d.month - 1
                 year: d.year
-                locale: body.zhLocale
+                locale: body.shownLocale
                 delegate: Text {
                     textFormat: Text.PlainText
                     readonly property int dateNum: CalendarLogic.dateNum(model.year, model.month + 1, model.day)

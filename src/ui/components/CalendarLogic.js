@@ -29,3 +29,13 @@ function addMonth(year, month, delta) {
 
 function canPrevYear(year) { return year > minYear; }
 function canNextYear(year) { return year < maxYear; }
+
+// The locale of the weekday names and the grid: the interface language's. English
+// takes the system's own English locale (its first weekday), else en_US.
+function localeName(language, systemName) {
+    if (language === "en")
+        return String(systemName).indexOf("en_") === 0 ? String(systemName) : "en_US";
+    if (language === "zh-Hant")
+        return "zh_TW";
+    return "zh_CN";
+}

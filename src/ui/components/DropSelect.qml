@@ -10,6 +10,28 @@ ComboBox {
     readonly property bool showsPlaceholder: currentIndex < 0 || currentValue === undefined
                                              || currentValue === null || String(currentValue) === ""
 
+    // The width that shows every entry (and the placeholder) whole: pages keep their
+    // fixed width at the default font and take this one where it is wider.
+    readonly property real fitWidth: {
+        // Read again whenever the font changes (advanceWidth itself notifies nothing).
+        var w = metrics.font.pixelSize > 0 ? metrics.advanceWidth(qsTr("请选择")) : 0
+        // From the model itself: textAt() may not know the texts yet while the box is made.
+        var list = Array.isArray(model) ? model : []
+        for (var i = 0; i < list.length; ++i) {
+            var entry = textRole ? list[i][textRole] : list[i]
+            w = Math.max(w, metrics.advanceWidth(entry === undefined ? "" : String(entry)))
+        }
+        for (var j = list.length; j < count; ++j)
+            w = Math.max(w, metrics.advanceWidth(textAt(j)))
+        // The text's own padding (10 and the arrow's room), and the box's.
+        return Math.ceil(w) + 10 + indicator.width + 4 + leftPadding + rightPadding + 2
+    }
+
+    FontMetrics {
+        id: metrics
+        font: root.font
+    }
+
     implicitWidth: 105
     implicitHeight: 30
     font.family: $mainfont
@@ -70,6 +92,9 @@ ComboBox {
         width: root.width
         implicitHeight: Math.min(contentItem.implicitHeight + 2, 300)
         padding: 1
+        // The combo box flips the list above itself where the window ends first; a list
+        // taller than the window is shortened to fit and scrolls.
+        margins: 0
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight

@@ -1,5 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+import "PopupPlacement.js" as PopupPlacement
 
 // Language picker: preferred entries on top, the rest grouped by pinyin initial.
 Rectangle {
@@ -71,9 +73,21 @@ Rectangle {
 
     Popup {
         id: pop
-        readonly property real notchX: 80 + (root.isTarget ? root.popWidth / 2 + 10 * root.yScale : 0)
+        objectName: "pinyinPopup"
+        readonly property real placedX: root.isTarget ? -root.popWidth / 2 - 10 * root.yScale - root.xOffset
+                                                      : -root.xOffset
+        // How far the pop-up was moved to stay inside the window; the notch keeps
+        // pointing at the control.
+        property real shift: 0
+        readonly property real notchX: Math.max(4, Math.min(width - 24,
+            80 + (root.isTarget ? root.popWidth / 2 + 10 * root.yScale : 0) - shift))
 
-        x: root.isTarget ? -root.popWidth / 2 - 10 * root.yScale - root.xOffset : -root.xOffset
+        x: placedX + shift
+        onAboutToShow: {
+            var p = PopupPlacement.placeIn(root, root.Window.contentItem, placedX, y, y, width, height)
+            shift = p.x - placedX
+        }
+        onNotchXChanged: frame.requestPaint()
         y: 30 + 20 * root.yScale - 16
         width: root.popWidth
         height: root.popHeight + 16

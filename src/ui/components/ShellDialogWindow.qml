@@ -12,6 +12,13 @@ Window {
     // The State flag that keeps the window alive, e.g. "showSettingWindow".
     property string showFlag: ""
     property var sizeRule: WindowSizing.setting
+    // What the content needs at the current font size: the window is never smaller,
+    // so that it grows while the user picks a larger font in it.
+    property real neededWidth: 0
+    property real neededHeight: 0
+
+    onNeededWidthChanged: applySize()
+    onNeededHeightChanged: applySize()
 
     function report(action, args) {
         $dispatch.run($dispatch.Ctrl_Global, action, args)
@@ -20,12 +27,16 @@ Window {
     function applySize() {
         var size = WindowSizing.size(sizeRule, Screen.desktopAvailableWidth, Screen.desktopAvailableHeight,
                                      $state.windowWidthScale, $state.windowHeightScale)
-        width = size.width
-        height = size.height
+        var w = Math.max(size.width, Math.ceil(neededWidth))
+        var h = Math.max(size.height, Math.ceil(neededHeight))
         if ($state.platform === "mac") {
-            minimumWidth = maximumWidth = size.width
-            minimumHeight = maximumHeight = size.height
+            // Growing moves the maximum first, shrinking the minimum, so that the
+            // minimum never stands above the maximum.
+            if (w >= minimumWidth) { maximumWidth = w; minimumWidth = w } else { minimumWidth = w; maximumWidth = w }
+            if (h >= minimumHeight) { maximumHeight = h; minimumHeight = h } else { minimumHeight = h; maximumHeight = h }
         }
+        width = w
+        height = h
     }
 
     flags: Qt.Dialog

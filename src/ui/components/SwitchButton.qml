@@ -12,13 +12,18 @@ Rectangle {
 
     signal clicked()
 
+    // Given less width than the pill and its label side by side take, the label goes
+    // under the pill instead of being cut.
+    readonly property bool stacked: label.text !== "" && width < pill.width + 8 + label.implicitWidth
+
     color: "transparent"
     implicitWidth: pill.width + (label.text !== "" ? label.implicitWidth + 8 : 0)
-    implicitHeight: Math.max(pill.height, label.implicitHeight)
+    implicitHeight: stacked ? pill.height + 2 + label.implicitHeight : Math.max(pill.height, label.implicitHeight)
 
     Rectangle {
         id: pill
-        anchors.verticalCenter: parent.verticalCenter
+        x: root.stacked ? (root.width - width) / 2 : 0
+        y: root.stacked ? 0 : (root.height - height) / 2
         width: 36
         height: 20
         radius: height / 2
@@ -40,9 +45,8 @@ Rectangle {
     Text {
         textFormat: Text.PlainText
         id: label
-        anchors.left: pill.right
-        anchors.leftMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
+        x: root.stacked ? (root.width - width) / 2 : pill.width + 8
+        y: root.stacked ? pill.height + 2 : (root.height - height) / 2
         text: root.text
         font.family: $mainfont
         font.pixelSize: root.fontSize

@@ -37,7 +37,7 @@ Item {
             label: qsTr("窗口距离光标位置")
             DropSelect {
                 objectName: "cornerSelect"
-                width: 120
+                width: Math.max(120, fitWidth)
                 height: 28
                 textRole: "text"
                 valueRole: "value"
@@ -52,7 +52,7 @@ Item {
             label: qsTr("窗口远离光标距离")
             DropSelect {
                 objectName: "distanceSelect"
-                width: 120
+                width: Math.max(120, fitWidth)
                 height: 28
                 textRole: "text"
                 valueRole: "value"

@@ -42,19 +42,10 @@ SettingRow {
     }
     onRefusedChanged: refused ? refusedTip.open() : refusedTip.close()
 
-    FontMetrics {
-        id: modifierMetrics
-        font: modifierSelect.font
-    }
-
     DropSelect {
         id: modifierSelect
         objectName: row.hotkeyName + "Modifier"
-        // 120, or wider when the font is too large for the longest name (the
-        // metrics' height ties the width to the font).
-        width: Math.max(120, Math.ceil(SettingLogic.modifiers.reduce(function(widest, entry) {
-            return Math.max(widest, modifierMetrics.advanceWidth(entry.text))
-        }, modifierMetrics.height * 0)) + 48)
+        width: Math.max(120, fitWidth)
         height: 28
         model: SettingLogic.modifiers
         textRole: "text"
@@ -97,7 +88,7 @@ SettingRow {
     DropSelect {
         id: keySelect
         objectName: row.hotkeyName + "Key"
-        width: 70
+        width: Math.max(70, fitWidth)
         height: 28
         model: SettingLogic.keys
         onActivated: row.install()

@@ -15,6 +15,12 @@ ShellDialogWindow {
     readonly property real yScale: $state.windowHeightScale
     readonly property bool english: $state.language === "en"
 
+    // The tab bar and the whole panel (with a margin of 20 at the right).
+    neededWidth: Math.max(tabRow.x + tabRow.width,
+                          panelLoader.item ? panelLoader.item.childrenRect.x + panelLoader.item.childrenRect.width : 0) + 20
+    neededHeight: panelLoader.item ? panelLoader.y + panelLoader.item.childrenRect.y
+                                     + panelLoader.item.childrenRect.height : 0
+
     Rectangle {
         id: tabBar
         objectName: "settingTabBar"
@@ -23,6 +29,7 @@ ShellDialogWindow {
         color: "#e9edf0"
 
         Row {
+            id: tabRow
             x: $state.platform === "mac" ? 80 : 20
             height: parent.height
 

@@ -34,7 +34,7 @@ Item {
             DropSelect {
                 id: languageSelect
                 objectName: "languageSelect"
-                width: 200
+                width: Math.max(200, fitWidth)
                 height: 28
                 model: SettingLogic.languages
                 textRole: "text"

@@ -152,7 +152,7 @@ ShellDialogWindow {
                             width: notesFlick.width
                             readOnly: true
                             rightMouseMenuEnabled: true
-                            wrapMode: TextEdit.WrapAnywhere
+                            wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText
                             text: window.info["desc"]
                         }

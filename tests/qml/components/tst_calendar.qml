@@ -97,5 +97,27 @@ Item {
             compare(cal.shownYear, 2021)
             compare(cal.shownMonth, 7)
         }
+
+        // The weekday row speaks the interface language, not always Chinese.
+        function test_weekdaysFollowTheInterfaceLanguage_data() {
+            return [
+                { tag: "zh", language: "zh", names: ["周日", "周一", "周二", "周三", "周四", "周五", "周六"] },
+                { tag: "zh-Hant", language: "zh-Hant", names: ["週日", "週一", "週二", "週三", "週四", "週五", "週六"] },
+                { tag: "en", language: "en", names: ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"] },
+            ]
+        }
+
+        function test_weekdaysFollowTheInterfaceLanguage(data) {
+            $state.language = data.language
+            var cal = make({ "curDate": 20230210 })
+            var names = []
+            for (var i = 0; i < 7; ++i) {
+                var cell = findChild(cal, "weekday_" + i)
+                verify(cell, "weekday " + i)
+                names.push(cell.text)
+            }
+            $state.language = "zh"
+            compare(escape(names.join(" ")), escape(data.names.join(" ")))
+        }
     }
 }

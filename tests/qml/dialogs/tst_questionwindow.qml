@@ -17,6 +17,16 @@ Item {
         QuestionWindowLite {}
     }
 
+    // Lays a text out the way a reader expects: between words, and between CJK
+    // characters, which have no spaces.
+    Text {
+        id: reference
+        visible: false
+        wrapMode: Text.WordWrap
+        textFormat: Text.StyledText
+        font.family: $mainfont
+    }
+
     SignalSpy { id: sureSpy; signalName: "sureTap" }
     SignalSpy { id: cancelSpy; signalName: "cancelTap" }
     SignalSpy { id: stateSure; target: $state; signalName: "windowHudSureTap" }
@@ -238,6 +248,35 @@ Item {
             compare(String(popup.background.color), data.color)
             tryCompare(popup, "y", 64)
             compare(popup.x, (top.width - popup.width) / 2)
+        }
+
+        // A narrow dialog (the smallest, 250 wide) wraps its title and message at word
+        // boundaries in English and between characters in Chinese, never past its width.
+        function test_textWrapsBetweenWords_data() {
+            return [
+                { tag: "English", title: "Restarting Glossamer is required",
+                  message: "Restarting Glossamer is required before the new language setting can take effect; nothing is recoverable." },
+                { tag: "Chinese", title: "更改语言需要重新启动",
+                  message: "更改语言需要重新启动Glossamer才能生效，未保存的内容将无法恢复，请先保存您的翻译结果。" },
+            ]
+        }
+
+        function test_textWrapsBetweenWords(data) {
+            top.width = 400
+            var popup = tc.openQuestion({ "title": data.title, "message": data.message })
+            var parts = [tc.find(popup, "dialogTitle"), tc.find(popup, "dialogMessage")]
+            for (var i = 0; i < parts.length; ++i) {
+                var shown = parts[i]
+                verify(shown.lineCount > 1, shown.objectName + " wraps")
+                verify(shown.contentWidth <= shown.width + 0.5, shown.objectName + " stays within its width")
+                reference.width = shown.width
+                reference.font.pixelSize = shown.font.pixelSize
+                reference.font.bold = shown.font.bold
+                reference.text = shown.text
+                compare(shown.lineCount, reference.lineCount, shown.objectName + " breaks where words end")
+            }
+            popup.close()
+            top.width = 1000
         }
     }
 }

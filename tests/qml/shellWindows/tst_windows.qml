@@ -28,6 +28,7 @@ Item {
         }
 
         function cleanup() {
+            $testFont.use(0)
             $state.showSettingWindow = false
             $state.showUpdateWindow = false
             $state.showAboutWindow = false
@@ -81,6 +82,51 @@ Item {
             compare(window.width, Math.floor(0.6 * w + 0.4 * w * $state.windowWidthScale))
             compare(window.minimumWidth, window.width)
             compare(window.maximumHeight, window.height)
+        }
+
+        // At every font size and in both languages the window holds its whole panel; it
+        // keeps its usual size where that is enough and grows where the content needs more.
+        function test_settingHoldsItsPanelAtEveryFont_data() {
+            var rows = []
+            for (var lang of ["zh", "en"])
+                for (var tab of ["general", "copyTrans"])
+                    for (var level of [-1, 0, 1, 2])
+                        rows.push({ tag: lang + " " + tab + " level " + level, lang: lang, tab: tab, level: level })
+            return rows
+        }
+
+        function test_settingHoldsItsPanelAtEveryFont(data) {
+            $state.language = data.lang
+            verify($testTranslator.use(data.lang))
+            $state.settingCurTab = data.tab
+            $testFont.use(data.level)
+            var window = open(settingComponent)
+            var panel = findChild(window.contentItem, "settingPanelLoader").item
+            var content = panel.mapToItem(window.contentItem, panel.childrenRect.x, panel.childrenRect.y)
+            var usual = Math.floor(0.6 * Math.max(540, Math.min(1200, 0.24 * Screen.desktopAvailableWidth))
+                                   + 0.4 * Math.max(540, Math.min(1200, 0.24 * Screen.desktopAvailableWidth))
+                                   * $state.windowWidthScale)
+            $testFont.use(0)
+            $testTranslator.use("zh")
+            verify(window.width >= content.x + panel.childrenRect.width, "the panel's width fits")
+            verify(window.height >= content.y + panel.childrenRect.height, "the panel's height fits")
+            verify(window.width >= usual, "never below the usual width")
+        }
+
+        function test_settingGrowsWithItsContent() {
+            var window = open(settingComponent)
+            var usual = { width: window.width, height: window.height }
+            window.neededWidth = usual.width + 120
+            window.neededHeight = usual.height + 80
+            compare(window.width, usual.width + 120)
+            compare(window.height, usual.height + 80)
+            compare(window.minimumWidth, window.width)
+            compare(window.maximumHeight, window.height)
+            window.neededWidth = 0
+            window.neededHeight = 0
+            compare(window.width, usual.width)
+            compare(window.height, usual.height)
+            compare(window.maximumWidth, usual.width)
         }
 
         function test_tabsAndPanels() {

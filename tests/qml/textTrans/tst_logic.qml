@@ -64,6 +64,38 @@ TestCase {
         compare(en.pre.map(function(e) { return e.key }), ["Detect Language", "English", "Chinese"])
     }
 
+    // English names go under their own initial, in the order of their names (the
+    // preferred ones first); Chinese ones keep the pinyin groups the service gives.
+    function test_groupsFollowTheInterfaceLanguage_data() {
+        var table = {
+            "zh": { "name": "中文", "enName": "Chinese", "group": "z", "prio": 2 },
+            "en": { "name": "英语", "enName": "English", "group": "y", "prio": 1 },
+            "de": { "name": "德语", "enName": "German", "group": "d", "prio": -1 },
+            "el": { "name": "希腊语", "enName": "Greek", "group": "x", "prio": -1 },
+            "ga": { "name": "爱尔兰语", "enName": "Irish", "group": "a", "prio": -1 },
+            "yo": { "name": "约鲁巴语", "enName": "Yoruba", "group": "y", "prio": -1 },
+            "yi": { "name": "意第绪语", "enName": "Yiddish", "group": "y", "prio": -1 },
+            "nl": { "name": "荷兰语", "enName": "Dutch", "group": "h", "prio": -1 },
+            "ko": { "name": "韩语", "group": "h", "prio": -1 }
+        }
+        return [
+            { tag: "Chinese interface: pinyin initials", table: table, english: false,
+              py: ["A:爱尔兰语", "D:德语", "H:韩语,荷兰语", "X:希腊语", "Y:英语,意第绪语,约鲁巴语", "Z:中文"] },
+            { tag: "English interface: initials of the English names", table: table, english: true,
+              py: ["C:Chinese", "D:Dutch", "E:English", "G:German,Greek", "H:韩语", "I:Irish", "Y:Yiddish,Yoruba"] },
+            { tag: "English interface: a preferred one first in its group", english: true,
+              table: { "gd": { "name": "盖尔语", "enName": "Gaelic", "group": "g", "prio": -1 },
+                       "de": { "name": "德语", "enName": "German", "group": "d", "prio": 4 } },
+              py: ["G:German,Gaelic"] },
+        ]
+    }
+
+    function test_groupsFollowTheInterfaceLanguage(data) {
+        var modal = LanguageList.build(data.table, { "english": data.english })
+        compare(modal.py.map(function(g) { return g.py + ":" + g.datas.map(function(e) { return e.key }).join(",") }),
+                data.py)
+    }
+
     function test_choiceThatStandsAndItsFallback() {
         var modal = LanguageList.build(langs, { "isTarget": true, "sourceLang": "zh" })
         verify(LanguageList.holds(modal, "ja", false))

@@ -79,7 +79,8 @@ Rectangle {
             Row {
                 id: fileColumn
                 x: 10
-                width: table.width / 4
+                // A quarter of the row, or what the time under the name needs.
+                width: Math.max(table.width / 4, 62 + timeText.implicitWidth)
                 height: parent.height
                 spacing: 10
                 Text {
@@ -104,6 +105,7 @@ Rectangle {
                         font.pixelSize: $state.windowFontSize["normal"]
                     }
                     Text {
+                        id: timeText
                         textFormat: Text.PlainText
                         width: parent.width
                         text: timeStr === undefined ? "" : timeStr
@@ -123,6 +125,9 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: source === undefined ? "" : source
+                // Two lines where a narrow row or a large font needs them.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: "#333333"
                 font.family: $mainfont
@@ -132,7 +137,10 @@ Rectangle {
             Row {
                 id: progressColumn
                 x: fileColumn.x + fileColumn.width + table.width / 5
-                width: table.width / 5
+                // A fifth of the row, wider where the status needs it and the buttons
+                // after it still have their room.
+                width: Math.min(Math.max(table.width / 5, progressLabel.implicitWidth + 30),
+                                Math.max(table.width / 5, table.width - x - 140))
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 Text {
@@ -144,11 +152,14 @@ Rectangle {
                     color: rowItem.statusLook.color
                 }
                 Text {
+                    id: progressLabel
                     textFormat: Text.PlainText
                     objectName: "processText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: progressColumn.width - 30
                     text: processText === undefined ? "" : processText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     color: rowItem.status === -1 ? "#ef5350" : "#333333"
                     font.family: $mainfont

@@ -105,9 +105,10 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 25 * page.yScale
         anchors.horizontalCenter: parent.horizontalCenter
-        width: 440
+        // Whole on one line where the page is wide enough, wrapped where it is not.
+        width: Math.min(implicitWidth, page.width - 40)
         horizontalAlignment: Text.AlignHCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
         text: qsTr("澄言智书 · 在线机器翻译桌面客户端")
         font.family: $mainfont
         font.pixelSize: $state.windowFontSize["small"]

@@ -1,17 +1,27 @@
 import QtQuick 2.15
 import "../../components"
+import "../../components/FontScale.js" as FontScale
 import "../../components/FormLogic.js" as FormLogic
 
 // Password reset with an e-mailed code.
 Item {
     id: panel
 
+    FontMetrics {
+        id: labelFont
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["normal"]
+    }
+
     readonly property real xScale: $state.windowWidthScale
     readonly property real yScale: $state.windowHeightScale
     readonly property bool isEnglish: $state.language === "en"
     readonly property color highlight: theme.active ? "#000000" : "#0052d9"
     readonly property real rowHeight: 24 + 20 * yScale
-    readonly property real labelWidth: (isEnglish ? 80 : 20) + 20 * xScale
+    // The labels share one column: its usual width, or the widest label's.
+    readonly property real labelWidth: labelFont.font.pixelSize > 0
+                                       && FontScale.widest((isEnglish ? 80 : 20) + 20 * xScale, labelFont,
+                                                           [qsTr("邮箱"), qsTr("验证码"), qsTr("密码")])
     readonly property real fieldWidth: (isEnglish ? 50 : 110) + 200 * xScale
     readonly property bool canSubmit: emailInput.value !== "" && codeInput.value !== ""
                                       && passwdInput.value !== ""

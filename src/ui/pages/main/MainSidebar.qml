@@ -103,7 +103,7 @@ Rectangle {
         anchors.topMargin: 40
         anchors.horizontalCenter: parent.horizontalCenter
         visible: $state.platform !== "linux"
-        height: 24
+        height: stacked ? implicitHeight : 24
         width: sidebar.isEnglish ? 54 : 50
         text: qsTr("划词")
         fontSize: sidebar.isEnglish ? 9 : 11

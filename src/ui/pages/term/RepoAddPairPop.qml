@@ -100,7 +100,7 @@ Popup {
                     PTextArea {
                         id: sourceArea
                         objectName: "pairSourceArea"
-                        wrapMode: TextEdit.WrapAnywhere
+                        wrapMode: TextEdit.Wrap
                         placeholderText: root.sourcePlaceholder
                         font.family: $mainfont
                         font.pixelSize: 14
@@ -132,7 +132,7 @@ Popup {
                     PTextArea {
                         id: targetArea
                         objectName: "pairTargetArea"
-                        wrapMode: TextEdit.WrapAnywhere
+                        wrapMode: TextEdit.Wrap
                         placeholderText: root.targetPlaceholder
                         font.family: $mainfont
                         font.pixelSize: 14

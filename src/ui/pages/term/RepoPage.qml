@@ -425,7 +425,7 @@ Window {
                     }
                     DropSelect {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: root.isEnglish ? 125 : 110
+                        width: Math.max(root.isEnglish ? 125 : 110, fitWidth)
                         textRole: "text"
                         valueRole: "value"
                         model: [{ "text": qsTr("仅我自己"), "value": "myself" }]
@@ -621,7 +621,7 @@ Window {
                                 padding: 4
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                wrapMode: Text.WrapAnywhere
+                                wrapMode: Text.Wrap
                                 elide: Text.ElideRight
                                 text: RepoLogic.shown(sourceText, root.renderWhiteSpace)
                                 font.family: $mainfont
@@ -637,7 +637,7 @@ Window {
                                 padding: 4
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                wrapMode: Text.WrapAnywhere
+                                wrapMode: Text.Wrap
                                 elide: Text.ElideRight
                                 text: RepoLogic.shown(targetText, root.renderWhiteSpace)
                                 font.family: $mainfont

@@ -17,6 +17,27 @@ function prioOf(record) {
     return isNaN(p) ? -1 : p;
 }
 
+// The group of a language: in the English interface the initial of the English name
+// shown, so that German stands under G; otherwise the "group" the service gives, the
+// pinyin initial of the Chinese name.
+function groupKey(record, shownName, english) {
+    if (english && record.enName) {
+        var initial = String(shownName).charAt(0).toLowerCase();
+        return /[a-z]/.test(initial) ? initial : "#";
+    }
+    return String(record.group);
+}
+
+// Within an English group the preferred entries keep their place at the front; the
+// others follow in the order of their names.
+function byName(members) {
+    var preferred = [], others = [];
+    for (var i = 0; i < members.length; ++i)
+        (members[i].prio >= 0 ? preferred : others).push(members[i]);
+    others.sort(function(a, b) { return a.key < b.key ? -1 : a.key > b.key ? 1 : 0; });
+    return preferred.concat(others);
+}
+
 // opts: isTarget, auto, hasEmpty, sourceLang, english, autoLabel.
 function build(langData, opts) {
     var data = langData || {};
@@ -47,7 +68,7 @@ function build(langData, opts) {
         if (allowed !== null && !allowed[code])
             continue;
         var entry = { key: entryName(record, code, opts.english), value: code, prio: prioOf(record) };
-        var key = String(record.group);
+        var key = groupKey(record, entry.key, opts.english);
         if (!groups[key])
             groups[key] = [];
         var members = groups[key];
@@ -69,6 +90,8 @@ function build(langData, opts) {
     var py = [];
     var keys = Object.keys(groups).sort();
     for (var g = 0; g < keys.length; ++g) {
+        if (opts.english)
+            groups[keys[g]] = byName(groups[keys[g]]);
         var datas = [];
         for (var d = 0; d < groups[keys[g]].length; ++d)
             datas.push({ key: groups[keys[g]][d].key, value: groups[keys[g]][d].value });

@@ -188,6 +188,11 @@ Item {
                 spacing: 20 * page.ys
                 readonly property real columnWidth: width / 2 - 10 * page.ys
                 readonly property real boxHeight: Math.max(330 * page.ys, inputArea.contentNeed, resultArea.contentNeed)
+                // Where the target column is too narrow for its selector and buttons side
+                // by side, the buttons go under the selector; both headers keep one height
+                // so that the two boxes stay level.
+                readonly property bool headerStacked: targetSelect.width + 10 + headerButtons.width > columnWidth
+                readonly property real headerHeight: headerStacked ? 34 + 6 + headerButtons.height : 34
 
                 Column {
                     width: transRow.columnWidth
@@ -195,11 +200,11 @@ Item {
 
                     Item {
                         width: parent.width
-                        height: 34
+                        height: transRow.headerHeight
                         TextTransTypeSelect {
                             id: sourceSelect
                             objectName: "sourceSelect"
-                            anchors.verticalCenter: parent.verticalCenter
+                            y: (34 - height) / 2
                             title: qsTr("原文")
                             initSelectValue: $state.textTransSourceLang
                             popWidth: transRow.width
@@ -237,11 +242,11 @@ Item {
 
                     Item {
                         width: parent.width
-                        height: 34
+                        height: transRow.headerHeight
                         TextTransTypeSelect {
                             id: targetSelect
                             objectName: "targetSelect"
-                            anchors.verticalCenter: parent.verticalCenter
+                            y: (34 - height) / 2
                             title: qsTr("译文")
                             isTarget: true
                             sourceLang: $state.textTransSourceLang
@@ -258,8 +263,9 @@ Item {
                         }
 
                         Row {
+                            id: headerButtons
                             anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
+                            y: transRow.headerStacked ? 40 : (34 - height) / 2
                             spacing: 10
                             TitleButton {
                                 objectName: "instantButton"

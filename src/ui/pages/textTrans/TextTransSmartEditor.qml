@@ -1,7 +1,9 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtGraphicalEffects 1.15
 import "../../components"
 import "SmartEditorLogic.js" as Logic
+import "../../components/PopupPlacement.js" as PopupPlacement
 
 // Where the user rewrites the machine translation of the picked sentence: the
 // suggested sentence above, the input with the completion tip behind it, and a window
@@ -241,9 +243,11 @@ Rectangle {
         x: 10
         y: 10
         width: root.width - 20
-        height: root.isEnglish ? 30 : 15
+        // Taller only where a larger font needs more lines.
+        height: root.isEnglish ? Math.max(30, titleEnglish.height) : Math.max(15, titleNote.height)
 
         Text {
+            id: titleEnglish
             objectName: "titleEnglish"
             visible: root.isEnglish
             width: parent.width
@@ -253,7 +257,8 @@ Rectangle {
             font.family: $mainfont
             font.pixelSize: $state.windowFontSize["small"]
             lineHeightMode: Text.FixedHeight
-            lineHeight: 15
+            // 15 at the default font, more where a larger font needs it.
+            lineHeight: Math.max(15, Math.ceil(font.pixelSize * 1.25))
         }
         Text {
             visible: !root.isEnglish
@@ -264,11 +269,12 @@ Rectangle {
             font.pixelSize: $state.windowFontSize["small"]
         }
         Text {
+            id: titleNote
             visible: !root.isEnglish
             anchors.right: parent.right
             width: parent.width - 120
             horizontalAlignment: Text.AlignRight
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             text: "*根据输入推荐新的机翻译文 | 记住译文触发自学习并作用于后续句子"
             color: "#aaaaaa"
             font.family: $mainfont
@@ -290,7 +296,7 @@ Rectangle {
         font.wordSpacing: 1
         font.weight: Font.Medium
         color: "#787878"
-        wrapMode: TextEdit.WrapAnywhere
+        wrapMode: TextEdit.Wrap
         selectionColor: "#b8cff5"
         selectedTextColor: "white"
         onTextSelectChange: root.msgSelectChange(selectText, selectStart, selectEnd, anchorX + x, anchorY + y)
@@ -455,6 +461,16 @@ Rectangle {
                 widest = Math.max(widest, metrics.advanceWidth((i + 1) + "." + rows[i].text))
             return Math.ceil(widest) + 25
         }
+        // Under the caret's line, or above it where the window ends first; shifted left
+        // where it would pass the window's right edge.
+        function place() {
+            if (!visible)
+                return
+            var p = PopupPlacement.placeIn(root, root.Window.contentItem, inputBox.x + offsetX,
+                                           inputBox.y + offsetY, inputBox.y + offsetY - 20, width, height)
+            x = p.x
+            y = p.y
+        }
         x: inputBox.x + offsetX
         y: inputBox.y + offsetY
         z: 10
@@ -465,7 +481,12 @@ Rectangle {
             root.hoverRow = visible ? 1 : -1
             if (!visible)
                 root.imePage = 0
+            place()
         }
+        onOffsetXChanged: place()
+        onOffsetYChanged: place()
+        onWidthChanged: place()
+        onHeightChanged: place()
 
         FontMetrics {
             id: metrics

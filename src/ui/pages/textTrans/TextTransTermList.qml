@@ -47,6 +47,7 @@ Column {
                         height: parent.height
                         spacing: 10
                         Text {
+                            id: termText
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.text !== undefined ? String(modelData.text) : ""
                             textFormat: Text.PlainText
@@ -56,7 +57,10 @@ Column {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 70
+                            // Whole where the row has room (the insert link keeps its place at
+                            // the right), elided only beyond that; never below the usual 70.
+                            width: Math.min(implicitWidth, Math.max(70, root.width - 60 - termText.implicitWidth
+                                                                        - insertLink.implicitWidth))
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
                             text: modelData.repo_name === "default" ? qsTr("公共术语库")
@@ -67,6 +71,7 @@ Column {
                         }
                     }
                     Text {
+                        id: insertLink
                         objectName: "insertButton"
                         anchors.right: parent.right
                         anchors.rightMargin: 20

@@ -51,7 +51,7 @@ Item {
                         width: parent.width - 120
                         text: String(modelData)
                         textFormat: Text.PlainText
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.Wrap
                         color: "#333333"
                         font.family: $mainfont
                         font.pixelSize: $state.windowFontSize["small"]

@@ -28,7 +28,7 @@ Rectangle {
         width: root.width - 20
         text: root.withoutTrailingBreak(root.message)
         textFormat: TextEdit.PlainText
-        wrapMode: TextEdit.WrapAnywhere
+        wrapMode: TextEdit.Wrap
         color: root.messageColor
         font.pixelSize: $state.windowFontSize["normal"]
         selectionColor: "#b8cff5"
@@ -45,7 +45,7 @@ Rectangle {
         visible: root.subMessage !== ""
         text: root.withoutTrailingBreak(root.subMessage)
         textFormat: TextEdit.PlainText
-        wrapMode: TextEdit.WrapAnywhere
+        wrapMode: TextEdit.Wrap
         color: root.subMessageColor
         font.pixelSize: $state.windowFontSize["normal"]
         selectionColor: "#b8cff5"

@@ -11,7 +11,24 @@ Popup {
     property string sureText: ""
     property string cancelText: ""
     default property alias content: body.data
-    readonly property real labelWidth: $state.language === "en" ? 150 : 100
+    // The labels of the rows share one column: its usual width, or the widest label's.
+    readonly property real labelWidth: {
+        var w = $state.language === "en" ? 150 : 100
+        var rows = []
+        for (var i = 0; i < body.children.length; ++i)
+            rows = rows.concat([body.children[i]], Array.from(body.children[i].children))
+        for (var j = 0; j < rows.length; ++j) {
+            if (typeof rows[j].label === "string" && rows[j].visible !== false && labelFont.font.pixelSize > 0)
+                w = Math.max(w, Math.ceil(labelFont.advanceWidth(rows[j].label)) + 1)
+        }
+        return w
+    }
+
+    FontMetrics {
+        id: labelFont
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["normal"]
+    }
 
     signal sure()
 

@@ -1,7 +1,9 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "../../components"
 import "UserLogic.js" as Logic
+import "../../components/PopupPlacement.js" as PopupPlacement
 
 // Sub-page "bill": the cost records of a date range, a week up to today at first.
 Item {
@@ -60,15 +62,18 @@ Item {
         color: "#333333"
     }
 
-    Row {
+    // One line where the page is wide enough; the date range moves to a second line
+    // where it is not.
+    Flow {
         id: filters
         anchors.top: title.bottom
         anchors.topMargin: 20
-        height: 32
+        width: bill.width
         spacing: 12
 
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("账单主体")
             font.family: $mainfont
             font.pixelSize: bill.fontSize
@@ -76,7 +81,7 @@ Item {
         }
         DropSelect {
             objectName: "entityChoice"
-            width: 120
+            width: Math.max(120, fitWidth)
             height: 32
             textRole: "text"
             valueRole: "value"
@@ -85,7 +90,8 @@ Item {
             onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("粒度")
             font.family: $mainfont
             font.pixelSize: bill.fontSize
@@ -93,7 +99,7 @@ Item {
         }
         DropSelect {
             objectName: "granularityChoice"
-            width: 90
+            width: Math.max(90, fitWidth)
             height: 32
             textRole: "text"
             valueRole: "value"
@@ -102,7 +108,8 @@ Item {
             onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
+            verticalAlignment: Text.AlignVCenter
             text: qsTr("日期")
             font.family: $mainfont
             font.pixelSize: bill.fontSize
@@ -168,7 +175,7 @@ Item {
         }
         RectLoading {
             objectName: "billLoading"
-            anchors.verticalCenter: parent.verticalCenter
+            height: 32
             size: 25
             title: ""
             bgColor: "transparent"
@@ -277,11 +284,20 @@ Item {
         }
     }
 
+    // Each calendar opens under its own date, inside the window (above the date where
+    // the window ends first).
+    function pickerPlace(picker, dateX) {
+        var p = PopupPlacement.placeIn(bill, bill.Window.contentItem, filters.x + dateBox.x + dateX,
+                                       filters.y + dateBox.y + dateBox.height + 4, filters.y + dateBox.y - 4,
+                                       picker.width, picker.height)
+        picker.x = p.x
+        picker.y = p.y
+    }
+
     Calendar {
         objectName: "startPicker"
-        x: 240
-        y: 70
         z: 10
+        onVisibleChanged: if (visible) bill.pickerPlace(this, 0)
         width: 300
         height: 250
         visible: bill._startTimeActived
@@ -292,9 +308,8 @@ Item {
 
     Calendar {
         objectName: "endPicker"
-        x: 440
-        y: 70
         z: 10
+        onVisibleChanged: if (visible) bill.pickerPlace(this, 200)
         width: 300
         height: 250
         visible: bill._endTimeActived

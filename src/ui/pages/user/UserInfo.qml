@@ -1,6 +1,8 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "../../components"
 import "UserLogic.js" as Logic
+import "../../components/FontScale.js" as FontScale
 
 // Sub-page "info": the account, the developer's API token, the workgroups, and the
 // four pop-ups that change them.
@@ -15,8 +17,17 @@ Item {
     readonly property bool needBindEmail: Logic.needBindEmail($state.userEmail, $serviceMailDomain)
     // The token is a secret: masked until the user asks to see it.
     property bool tokenRevealed: false
-    readonly property real labelWidth: isEnglish ? 130 : 80
+    // The labels of a column share one width: the fixed one, or the widest label's.
+    readonly property real labelWidth: labelFont.font.pixelSize > 0 && FontScale.widest(isEnglish ? 130 : 80, labelFont,
+        [qsTr("用户名"), qsTr("用户余额"), qsTr("邮箱"), qsTr("付费类型"), qsTr("账单主体"), qsTr("Token")])
     readonly property real rightX: 330 + 50 * xScale
+    // Where the page is too narrow for two columns, each right-hand value goes under its
+    // left-hand neighbour instead of past the window's edge.
+    readonly property bool stacked: width > 0 && width < rightX + Math.max(balanceRow.width, chargeRow.width,
+                                                                        entityRow.width)
+    readonly property real rowHeight: Math.max(18, nameRow.height)
+    // The workgroup panel's least height: its header, the facts and a few members.
+    readonly property real workgroupMinHeight: FontScale.grown(300, $state.windowFontSize)
     readonly property int fontSize: $state.windowFontSize["normal"]
     readonly property alias workgroup: workgroupPanel
     readonly property alias defaultPop: defaultPop
@@ -24,13 +35,34 @@ Item {
     readonly property alias addGroupPop: addGroupPop
     readonly property alias addMemPop: addMemPop
 
+    FontMetrics {
+        id: labelFont
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["normal"]
+    }
+
     function openPop(pop) {
         $state.retcode = 0
         pop.open()
     }
 
+    // Scrolls where a small window or a large font leaves too little height for the
+    // account, the token and the workgroups together.
+    Flickable {
+        id: scroller
+        objectName: "userInfoScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, workgroupPanel.y + info.workgroupMinHeight)
+        interactive: contentHeight > height
+        clip: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    }
+
     Column {
         id: sections
+        parent: scroller.contentItem
         width: info.width
         spacing: 20
 
@@ -50,8 +82,9 @@ Item {
         // Name and balance.
         Item {
             width: parent.width
-            height: 18
+            height: info.stacked ? 2 * info.rowHeight + 12 : 18
             Row {
+                id: nameRow
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("用户名") }
                 UserInfoValue { objectName: "nameValue"; text: $state.userName; maxWidth: 170 }
@@ -65,7 +98,9 @@ Item {
                 }
             }
             Row {
-                x: info.rightX
+                id: balanceRow
+                x: info.stacked ? 0 : info.rightX
+                y: info.stacked ? info.rowHeight + 12 : 0
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("用户余额") }
                 UserInfoValue {
@@ -79,7 +114,7 @@ Item {
         // E-mail and charge type.
         Item {
             width: parent.width
-            height: 18
+            height: info.stacked ? 2 * info.rowHeight + 12 : 18
             Row {
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("邮箱") }
@@ -99,7 +134,9 @@ Item {
                 }
             }
             Row {
-                x: info.rightX
+                id: chargeRow
+                x: info.stacked ? 0 : info.rightX
+                y: info.stacked ? info.rowHeight + 12 : 0
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("付费类型") }
                 UserInfoValue {
@@ -114,13 +151,14 @@ Item {
             width: parent.width
             height: 18
             Row {
-                x: info.rightX
+                id: entityRow
+                x: info.stacked ? 0 : info.rightX
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("账单主体") }
                 UserInfoValue {
                     objectName: "defaultEntityValue"
-                    width: 130
-                    maxWidth: 130
+                    width: maxWidth
+                    maxWidth: FontScale.grown(130, $state.windowFontSize)
                     text: Logic.recordName($state.workgroupInfo, $state.userDefaultWorkgroup)
                 }
                 LiteButton {
@@ -155,8 +193,7 @@ Item {
                 UserInfoLabel { width: info.labelWidth; text: qsTr("Token") }
                 UserInfoValue {
                     objectName: "tokenValue"
-                    width: 230
-                    maxWidth: 230
+                    maxWidth: FontScale.grown(230, $state.windowFontSize)
                     text: !info.hasApiToken ? qsTr("未设置")
                           : info.tokenRevealed ? $state.userApiToken : Logic.maskToken($state.userApiToken)
                 }
@@ -204,11 +241,12 @@ Item {
 
     UserWorkgroup {
         id: workgroupPanel
+        parent: scroller.contentItem
         objectName: "workgroupPanel"
         anchors.top: sections.bottom
         anchors.topMargin: 20
         width: info.width
-        height: Math.max(0, info.height - 250)
+        height: Math.max(0, scroller.contentHeight - y)
         onAddGroup: info.openPop(addGroupPop)
         onAddGroupMem: info.openPop(addMemPop)
     }

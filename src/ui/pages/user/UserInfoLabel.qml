@@ -2,7 +2,7 @@ import QtQuick 2.15
 
 // The grey label in front of a value on the user page.
 Text {
-    height: 18
+    height: Math.max(18, implicitHeight)
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     font.family: $mainfont

@@ -7,7 +7,7 @@ Text {
     textFormat: Text.PlainText
 
     width: Math.min(implicitWidth, maxWidth)
-    height: 18
+    height: Math.max(18, implicitHeight)
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     font.family: $mainfont

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../components"
 import "UserLogic.js" as Logic
+import "../../components/FontScale.js" as FontScale
 
 // The workgroup panel: the list of workgroups, and the current one's details with its
 // user members and IP members.
@@ -14,7 +15,14 @@ Item {
     readonly property var groupList: Logic.groupList($state.workgroupInfo)
     readonly property var curGroupInfo: Logic.curGroupInfo($state.workgroupInfo, $state.workgroupCurId)
     readonly property int fontSize: $state.windowFontSize["normal"]
-    readonly property real labelWidth: isEnglish ? 150 : 80
+    readonly property real labelWidth: labelFont.font.pixelSize > 0 && FontScale.widest(isEnglish ? 150 : 80, labelFont,
+                                                        [qsTr("工作组名"), qsTr("账户余额"), qsTr("付费类型")])
+
+    FontMetrics {
+        id: labelFont
+        font.family: $mainfont
+        font.pixelSize: $state.windowFontSize["normal"]
+    }
 
     signal addGroup()
     signal addGroupMem()
@@ -266,7 +274,7 @@ Item {
                         visible: parent.removable
                         TitleButton {
                             objectName: "removeMember"
-                            width: 80
+                            width: Math.max(80, implicitWidth)
                             height: 26
                             title: qsTr("移除用户")
                             fontSize: $state.windowFontSize["small"]
@@ -279,7 +287,7 @@ Item {
                         }
                         TitleButton {
                             objectName: "transferAdmin"
-                            width: 100
+                            width: Math.max(100, implicitWidth)
                             height: 26
                             title: qsTr("转交管理员")
                             fontSize: $state.windowFontSize["small"]

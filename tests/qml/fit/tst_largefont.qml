@@ -1,0 +1,404 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/ui/components"
+import "qrc:/ui/pages/login"
+import "qrc:/ui/pages/main"
+import "qrc:/ui/settingWindow"
+import "qrc:/ui/aboutWindow"
+import "qrc:/ui/updateWindow"
+import "qrc:/ui/pages/term"
+import "qrc:/ui/pages/termSentence"
+import "qrc:/ui/copyTransWindow"
+import "../shared/TextFit.js" as TextFit
+
+// Every page, window and dialog at the Large font in English and in Chinese, pages at
+// the main window's start size on this screen and at its minimum size: none of our
+// text is elided or drawn past its parent or its window (names from outside may be
+// elided). The pictures go to the build folder ("screenshots/large-*.png").
+Rectangle {
+    id: stage
+    // The main window's size on a 1600 by 900 screen; the tests also take its minimum.
+    width: 1280
+    height: 720
+    color: "white"
+
+    readonly property var langs: ({
+        "auto": { "name": "自动选择", "prio": 3 },
+        "zh": { "name": "中文", "enName": "Chinese", "group": "z", "prio": 2, "target": ["en", "ja", "de"] },
+        "en": { "name": "英语", "enName": "English", "group": "y", "prio": 1, "target": ["zh", "ja", "de"] },
+        "ja": { "name": "日语", "enName": "Japanese", "group": "r", "prio": -1, "target": ["zh", "en"] },
+        "de": { "name": "德语", "enName": "German", "group": "d", "prio": -1, "target": ["en", "zh"] }
+    })
+
+    readonly property var groups: ({
+        "me1": { "name": "我自己", "type": "$myself", "id": "me1" },
+        "g1": { "name": "Translation Team", "type": "pre", "balance": 1280.5, "selfAdmin": true, "adminId": "u1",
+                "members": [{ "id": "u1", "name": "alice", "self": true, "admin": true },
+                            { "id": "u2", "name": "bob", "self": false, "admin": false }],
+                "ips": ["10.0.0.1", "192.168.1.20"] },
+        "g2": { "name": "Docs", "type": "month", "balance": 0.004, "selfAdmin": false, "adminId": "u9",
+                "members": [], "ips": [] }
+    })
+
+    ListModel {
+        id: fakeHistory
+        ListElement { itemId: "31"; display: "今天天气很好，我们去公园散步吧。"; switchPaire: "中文→英语"; imageIcon: false; sourceType: "zh"; targetType: "en" }
+        ListElement { itemId: "30"; display: "The quick brown fox jumps over the lazy dog."; switchPaire: "英语→中文"; imageIcon: false; sourceType: "en"; targetType: "zh" }
+        ListElement { itemId: "$end"; display: ""; switchPaire: ""; imageIcon: false; sourceType: "auto"; targetType: "" }
+    }
+
+    Component { id: loginComponent; LoginPage {} }
+    Component { id: mainComponent; MainPage {} }
+    Component { id: settingComponent; SettingMain {} }
+    Component { id: aboutComponent; AboutMain {} }
+    Component { id: updateComponent; UpdateWindow {} }
+    Component { id: termComponent; TermPage {} }
+    Component { id: termSentComponent; TermSentPage {} }
+    Component { id: detailComponent; CopyTransWindow {} }
+    Component { id: questionComponent; QuestionWindow {} }
+    Component { id: liteComponent; QuestionWindowLite { showTime: 60000 } }
+
+    TestCase {
+        name: "LargeFont"
+        when: windowShown
+
+        property var win: null
+
+        function useLanguage(code) {
+            $state.language = code
+            verify($testTranslator.use(code))
+        }
+
+        // The language of a row and, for pages, the main window's size.
+        function use(data) {
+            useLanguage(data.lang)
+            stage.width = data.w || 1280
+            stage.height = data.h || 720
+        }
+
+        // Items that show names from outside: a long one is elided where it does not fit.
+        readonly property var outsideText: ["fileName", "defaultEntityValue", "groupName", "groupNameValue",
+                                             "nameValue", "emailValue", "memberName"]
+
+        function init() {
+            $testFont.use(2)
+            $state.retcode = 0
+        }
+
+        function cleanup() {
+            stage.width = 1280
+            stage.height = 720
+            if (win)
+                win.destroy()
+            win = null
+            $testFont.use(0)
+            if ($state.language !== "zh")
+                useLanguage("zh")
+            $state.loginCurPage = "login"
+            $state.mainCurPage = ""
+            $state.settingCurTab = "general"
+            $state.retcode = 0
+            $testAccount.clear()
+            $testAccount.setBillHistory([])
+            $testFileHistory.setRows([])
+            $state.textTransSelectSugStcs = []
+            $state.textTransSelectSugTerms = []
+            $state.textTransSelectPartSugStcs = []
+            $state.textTransDynamicSugIME = []
+            $state.textTransDynamicSugStc = ""
+            wait(0)
+        }
+
+        // Checks the text of a window (or of this test's own window) and keeps a picture.
+        function holds(root, shot) {
+            waitForRendering(root)
+            if ($screenshotDir !== "") {
+                wait(200)
+                grabImage(root).save($screenshotDir + "/large-" + shot + ".png")
+            }
+            var faults = TextFit.faults(root, outsideText)
+            verify(faults.length === 0, shot + ":\n" + faults.join("\n"))
+        }
+
+        function holdsHere(shot) {
+            holds(stage.parent, shot)
+        }
+
+        // Rows for each kind in both languages; with `sized`, at both window sizes.
+        function languages(kinds, sized) {
+            var rows = []
+            var sizes = sized ? [{ w: 1280, h: 720, tag: "" }, { w: 960, h: 600, tag: "-min" }] : [{ tag: "" }]
+            for (var l of ["zh", "en"])
+                for (var k of kinds)
+                    for (var z of sizes)
+                        rows.push({ tag: k + "-" + l + z.tag, lang: l, kind: k, w: z.w, h: z.h })
+            return rows
+        }
+
+        function test_login_data() { return languages(["login", "register", "forget"], true) }
+
+        function test_login(data) {
+            use(data)
+            $state.loginCurPage = data.kind
+            createTemporaryObject(loginComponent, stage)
+            holdsHere("login-" + data.tag)
+        }
+
+        function mainPage(page) {
+            $state.mainCurPage = page
+            var main = createTemporaryObject(mainComponent, stage)
+            verify(main)
+            var loader = findChild(main, "mainPageLoader")
+            tryVerify(function() { return loader.item !== null })
+            return loader.item
+        }
+
+        function prepareText() {
+            $state.textTransLangData = stage.langs
+            $state.textTransSugLangData = ({ "zh": { "target": ["en"] } })
+            $state.textTransSourceLang = "auto"
+            $state.textTransTargetLang = "en"
+            $state.textTransStreamed = false
+            $state.textTransResult = ""
+            $state.textTransSourceIndexes = []
+            $state.textTransResultIndexes = []
+            $state.textTransStatus = 0
+        }
+
+        function test_textPage_data() { return languages(["empty", "detail"], true) }
+
+        function test_textPage(data) {
+            use(data)
+            prepareText()
+            var page = mainPage("textTransPage")
+            page.historyLoader.item.model = fakeHistory
+            if (data.kind === "detail") {
+                page.input.setText("今天天气很好。我们去公园散步吧！", false)
+                $state.textTransSourceLang = "zh"
+                $state.textTransResult = "The weather is very good today. Let's go for a walk in the park!"
+                $state.textTransSourceIndexes = [{ "start": 0, "len": 7 }, { "start": 7, "len": 9 }]
+                $state.textTransResultIndexes = [{ "start": 0, "len": 31 }, { "start": 32, "len": 32 }]
+                tryVerify(function() { return page.detailLoader.item !== null })
+                $state.textTransSelectSugStcs = [{ "source": "今天天气很好。", "trans": "The weather is very good today.",
+                                                   "ratioStr": "100%", "repoStr": "公共句库" }]
+                $state.textTransSelectSugTerms = [{ "source": "天气", "trans": [{ "text": "weather", "repo_name": "default" }] }]
+                $state.textTransDynamicSugStc = "The weather is wonderful today."
+                page.flick.contentY = Math.max(0, page.detailLoader.y - 60)
+            }
+            holdsHere("text-" + data.tag)
+        }
+
+        function test_filePage_data() { return languages(["rows"], true) }
+
+        function test_filePage(data) {
+            use(data)
+            $state.fileTransLangData = stage.langs
+            $state.fileTransSourceLang = "en"
+            $state.fileTransTargetLang = "zh"
+            $state.fileTransStatus = 0
+            var rec = function(id, name, type, status, progress, error) {
+                return { "file_id": id, "file_name": name, "source_type": type, "source_lang": "en", "target_lang": "zh",
+                         "progress": progress, "create_time": "2026-12-14 13:0" + id + ":12.345", "trans_status": status,
+                         "error_message": error || "" }
+            }
+            $testFileHistory.setRows([rec("4", "scan.pdf", "pdf", "aborted", 5, "The local service cannot read pdf documents"),
+                                      rec("3", "quarterly-report.docx", "docx", "translating", 45),
+                                      rec("2", "slides.pptx", "pptx", "completed", 100)])
+            mainPage("fileTransPage")
+            holdsHere("file-" + data.tag)
+        }
+
+        function userPage() {
+            $testAccount.set({ "name": "alice", "email": "alice@example.org", "balance": 56.78,
+                               "chargeType": "pre", "token": "sk7Q" + "a1b2c3d4".repeat(7) + "Zx9w",
+                               "defaultWorkgroup": "g1", "loginType": 0 })
+            $state.workgroupInfo = stage.groups
+            $state.workgroupCurId = "g1"
+            return mainPage("userPage")
+        }
+
+        function test_userPage_data() { return languages(["info", "ips", "bill", "calendar", "password"], true) }
+
+        function test_userPage(data) {
+            use(data)
+            var page = userPage()
+            if (data.kind === "ips")
+                page.subPage.workgroup.showIpMem = true
+            if (data.kind === "bill") {
+                page.curPage = "bill"
+                $testAccount.setBillHistory([{ "time": "2026-12-08", "cost": 12.5 },
+                                             { "time": "2026-12-09", "cost": 1000000 }])
+            }
+            if (data.kind === "calendar") {
+                page.curPage = "bill"
+                mouseClick(findChild(page.subPage, "endDate"))
+                tryCompare(findChild(page.subPage, "endPicker"), "visible", true)
+            }
+            if (data.kind === "password")
+                page.curPage = "changePsw"
+            holdsHere("user-" + data.tag)
+        }
+
+        function test_userPops_data() { return languages(["default", "bindEmail", "addGroup", "addMember", "addIp"], true) }
+
+        function test_userPops(data) {
+            use(data)
+            var info = userPage().subPage
+            var pop = { "default": info.defaultPop, "bindEmail": info.bindEmailPop, "addGroup": info.addGroupPop,
+                        "addMember": info.addMemPop, "addIp": info.addMemPop }[data.kind]
+            pop.open()
+            tryCompare(pop, "opened", true)
+            var typeChoice = findChild(pop.contentItem, "memberTypeChoice")
+            if (typeChoice)
+                typeChoice.currentIndex = data.kind === "addIp" ? 1 : 0
+            holdsHere("userpop-" + data.tag)
+            pop.close()
+            tryCompare(pop, "visible", false)
+            if (typeChoice)
+                typeChoice.currentIndex = 0
+        }
+
+        function test_mainShell_data() { return languages(["text", "user"], true) }
+
+        function test_mainShell(data) {
+            use(data)
+            prepareText()
+            userPage()
+            holdsHere("shell-" + data.tag)
+        }
+
+        function openWindow(component, props) {
+            win = component.createObject(stage, props || {})
+            verify(win)
+            win.show()
+            return win
+        }
+
+        function test_windows_data() {
+            return languages(["setting-general", "setting-copyTrans", "about", "update"])
+        }
+
+        function test_windows(data) {
+            useLanguage(data.lang)
+            $state.shortcutCopyTransOpen = "Ctrl+Command+O"
+            $state.shortcutCopyTransQuick = "Ctrl+Shift+Q"
+            if (data.kind === "setting-general" || data.kind === "setting-copyTrans") {
+                $state.settingCurTab = data.kind === "setting-general" ? "general" : "copyTrans"
+                openWindow(settingComponent)
+            } else if (data.kind === "about") {
+                $state.updateInfo = { "state": 2, "version": "0.9.0" }
+                openWindow(aboutComponent)
+            } else {
+                $state.updateInfo = { "state": 2, "version": "0.9.0", "force": false, "url": "https://example.test/",
+                                      "desc": "1. Faster translations\n2. Selection translation on Linux" }
+                openWindow(updateComponent)
+            }
+            holds(win.contentItem, data.tag)
+            $state.updateInfo = { "state": 0, "type": "mac_arm64" }
+        }
+
+        function fillBases(prefix, english, sentences) {
+            var exchange = english ? "English\u2192Chinese" : "英语\u2192中文"
+            var names = ["Computing", "Medicine", "Finance"]
+            var bases = {}
+            for (var i = 0; i < names.length; ++i)
+                bases["b" + i] = { id: "b" + i, name: names[i], exchange: exchange, sourceLang: "en", targetLang: "zh",
+                                   reverse: i === 0, sentences: {}, sentenceCount: 0, pageCount: 0, createTime: i + 1 }
+            $testBases.setBases(prefix, bases, false)
+            var pairs = sentences ? [["The agreement takes effect on signature.", "本协议自签署之日起生效。"]]
+                                  : [["machine translation", "机器翻译"], ["term base", "术语库"]]
+            var list = []
+            for (var j = 0; j < pairs.length; ++j)
+                list.push({ id: "e" + j, source: pairs[j][0], target: pairs[j][1] })
+            $testBases.setPage(prefix, "b0", 0, list, 120, 3)
+        }
+
+        function test_bases_data() {
+            var rows = []
+            for (var l of ["zh", "en"])
+                for (var kind of ["term", "termSent"])
+                    for (var what of ["bases", "empty", "create-base", "create-entry"])
+                        rows.push({ tag: kind + "-" + what + "-" + l, lang: l, kind: kind, what: what })
+            return rows
+        }
+
+        function test_bases(data) {
+            useLanguage(data.lang)
+            var prefix = data.kind === "term" ? "termRepo" : "termSentRepo"
+            $testBases.reset("termRepo")
+            $testBases.reset("termSentRepo")
+            $state.textTransLangData = stage.langs
+            openWindow(data.kind === "term" ? termComponent : termSentComponent)
+            if (data.what === "empty") {
+                $state.retcode = data.kind === "term" ? 600 : 800
+            } else {
+                fillBases(prefix, data.lang === "en", data.kind === "termSent")
+                $state[prefix + "SentIndex"] = 1
+            }
+            if (data.what === "create-base")
+                win.openGroupPop()
+            else if (data.what === "create-entry")
+                win.openPairPop(null)
+            holds(win.contentItem, data.tag)
+        }
+
+        function test_copyTrans_data() { return languages(["detail"]) }
+
+        function test_copyTrans(data) {
+            useLanguage(data.lang)
+            $state.textTransLangData = stage.langs
+            $state.copyTransData = { "source": "Good morning. The weather is fine today, let us walk in the park.",
+                                     "target": "早上好。今天天气很好，我们去公园散步吧。", "sourceLang": "en",
+                                     "targetLang": "zh", "autoLang": false, "state": 0, "x": 200, "y": 200,
+                                     "posi": "righttop", "posiXoff": 8, "posiYoff": 8 }
+            openWindow(detailComponent)
+            holds(win.contentItem, "copytrans-" + data.tag)
+            $state.showCopyTransDetail = false
+        }
+
+        // The texts the application really shows in its dialogs, the longest ones.
+        function test_dialogs_data() {
+            return [
+                { tag: "restart-zh", lang: "zh", title: "提示", cancel: "取消", sure: "现在重启",
+                  message: "更改语言需要重新启动Glossamer才能生效" },
+                { tag: "restart-en", lang: "en", title: "Tips", cancel: "Cancel", sure: "Restart",
+                  message: "Restarting Glossamer is required before the new language setting can take effect" },
+                { tag: "transfer-en", lang: "en", title: "Are you sure you want to transfer the administrator of this workgroup?",
+                  cancel: "Cancel", sure: "Transfer to admin",
+                  message: "After the transfer you can no longer manage members, IP lists or the balance of this workgroup; this is not recoverable." },
+                { tag: "transfer-zh", lang: "zh", title: "确定将管理员转让给该成员吗？", cancel: "取消", sure: "转让管理员",
+                  message: "转让后您将无法管理该工作组的成员、IP 白名单和余额，此操作不可恢复。" },
+            ]
+        }
+
+        function test_dialogs(data) {
+            useLanguage(data.lang)
+            var p = createTemporaryObject(questionComponent, stage, {
+                "title": data.title, "message": data.message, "type": "ask",
+                "sureBtnText": data.sure, "cancelBtnText": data.cancel })
+            p.open()
+            tryCompare(p, "opened", true)
+            holdsHere("dialog-" + data.tag)
+            p.close()
+        }
+
+        function test_lite_data() {
+            return [
+                { tag: "zh", lang: "zh", title: "网络异常", message: "请检查网络连接后重试，服务器暂时无法访问。" },
+                { tag: "en", lang: "en", title: "Network exception",
+                  message: "The server could not be reached; check the network connection and try again." },
+            ]
+        }
+
+        function test_lite(data) {
+            useLanguage(data.lang)
+            var p = createTemporaryObject(liteComponent, stage, {
+                "title": data.title, "message": data.message, "type": "warning" })
+            p.open()
+            tryCompare(p, "opened", true)
+            holdsHere("lite-" + data.tag)
+            p.close()
+        }
+    }
+}
