@@ -84,6 +84,7 @@ Rectangle {
 
         x: placedX + shift
         onAboutToShow: {
+            everOpened = true
             var p = PopupPlacement.placeIn(root, root.Window.contentItem, placedX, y, y, width, height)
             shift = p.x - placedX
         }
@@ -122,7 +123,6 @@ Rectangle {
 
         // The entries (every language: a few hundred texts) are made at the first opening.
         property bool everOpened: false
-        onAboutToShow: everOpened = true
 
         contentItem: Loader {
             active: pop.everOpened
