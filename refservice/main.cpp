@@ -7,6 +7,7 @@
 #include "Bases.h"
 #include "Billing.h"
 #include "Documents.h"
+#include "GuardedServer.h"
 #include "Monitor.h"
 #include "Resources.h"
 #include "Router.h"
@@ -110,11 +111,13 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "refservice: cannot load certificate %s / key %s\n", cert.c_str(), key.c_str());
             return 1;
         }
+        // The library's own connection handling, on as many workers as the plain server.
+        GuardedServer::useWorkers(*ssl);
         server = std::move(ssl);
     } else {
-        server = std::make_unique<httplib::Server>();
+        server = std::make_unique<GuardedServer>();
     }
-    router.install(*server);
+    router.install(*server, Documents::MaxRequestBytes);
     // Headers and body leave in separate writes; without this each answer on a kept-alive
     // connection waits for the client's delayed acknowledgement.
     server->set_tcp_nodelay(true);
