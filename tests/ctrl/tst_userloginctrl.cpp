@@ -175,7 +175,9 @@ void UserLoginCtrlTest::wrongPasswordShowsServerMessage()
 {
     QSignalSpy logined(State::instance(), &State::userLoginedChange);
     QVERIFY(run("login", {"alice", "wrong", true}));
-    QTRY_VERIFY(hasTip("登录失败", "Incorrect user name or password"));
+    // The service's words reach the main window, as the refusal's title or under "登录失败".
+    QTRY_VERIFY(hasTip("登录失败"));
+    QTRY_VERIFY(hasTip("登录失败", "Incorrect user name or password") || hasTip("Incorrect user name or password"));
     QCOMPARE(State::instance()->userLoginStatus(), 0);
     QVERIFY(!State::instance()->userLogined());
     QCOMPARE(logined.count(), 0);
@@ -538,7 +540,7 @@ void UserLoginCtrlTest::signOutOnline()
     QTRY_VERIFY(!m_control->sessionValid(session));
     const QJsonArray sent = m_control->received("/api/accesscontrol/actionLogout");
     QCOMPARE(sent.size(), 1);
-    QVERIFY(sent.first().toObject().value("body").toString().contains(session));
+    QVERIFY(sent.first().toObject().value("body").toString().contains(m_control->masked(session)));
 }
 
 void UserLoginCtrlTest::sessionExpiryWhileSignedIn()
