@@ -261,9 +261,9 @@ void RequestTest::postsIndentedJson()
     const QJsonObject body{{"value", QJsonObject{{"k", "v"}}}, {"n", 2}};
     request.asyncPostJson(url("/api/echo"), &body, 10000, outcome.onSuccess(), outcome.onError());
     QTRY_COMPARE(outcome.total(), 1);
-    // Unknown paths still answer an envelope.
+    // Unknown paths still answer an envelope: a refusal.
     QCOMPARE(outcome.successes, 1);
-    QCOMPARE(outcome.body.value("status").toInt(), 404);
+    QCOMPARE(outcome.body.value("status").toInt(), 401);
 
     const QJsonArray received = m_control->received("/api/echo");
     QCOMPARE(received.size(), 1);
