@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -33,14 +36,31 @@ void addressOf(socket_t sock, bool peer, std::string& ip, int& port)
     }
 }
 
-// A connection's stream: reads and writes wait on deadlines that belong to the request,
-// not to the byte.
+using Limits = ConnectionLimits;
+
+// A connection's stream, plain or over TLS: reads and writes wait on deadlines that
+// belong to the request, not to the byte.
 class GuardedStream : public httplib::Stream
 {
 public:
-    explicit GuardedStream(socket_t sock)
+    GuardedStream(socket_t sock, SSL* ssl)
         : m_sock(sock)
+        , m_ssl(ssl)
     {
+    }
+
+    // The TLS handshake, within the time a request's head has.
+    bool handshake()
+    {
+        beginRequest();
+        for (;;) {
+            const int rc = SSL_accept(m_ssl);
+            if (rc == 1)
+                return true;
+            short events = 0;
+            if (!wouldBlock(rc, &events) || !waitFor(events, m_headDeadline))
+                return false;
+        }
     }
 
     // The next request begins: its head is due within the fixed time from now.
@@ -51,10 +71,10 @@ public:
         m_headBytes = 0;
         m_bodyBytes = 0;
         m_written = 0;
-        m_headDeadline = Clock::now() + std::chrono::seconds(GuardedServer::HeadSeconds);
+        m_headDeadline = Clock::now() + std::chrono::seconds(Limits::HeadSeconds);
     }
 
-    bool hasBuffered() const { return m_begin < m_end; }
+    bool hasBuffered() const { return m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0); }
     // A limit ran out: whatever the peer sends next is no request to wait for.
     bool expired() const { return m_expired; }
 
@@ -63,19 +83,28 @@ public:
 
     ssize_t read(char* ptr, size_t size) override
     {
-        if (!hasBuffered()) {
+        if (m_begin == m_end) {
             for (;;) {
-                if (!waitFor(POLLIN, readDeadline()))
-                    return -1;
-                const ssize_t n = ::recv(m_sock, m_buffer, sizeof m_buffer, 0);
+                ssize_t n;
+                short events = POLLIN;
+                if (m_ssl) {
+                    const int rc = SSL_read(m_ssl, m_buffer, sizeof m_buffer);
+                    n = rc > 0 ? rc : (SSL_get_error(m_ssl, rc) == SSL_ERROR_ZERO_RETURN ? 0 : -1);
+                    if (rc <= 0 && wouldBlock(rc, &events))
+                        n = -2;
+                } else {
+                    n = ::recv(m_sock, m_buffer, sizeof m_buffer, 0);
+                    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                        n = -2;
+                }
                 if (n > 0) {
                     m_begin = 0;
                     m_end = static_cast<size_t>(n);
                     break;
                 }
-                if (n == 0)
-                    return 0;
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                if (n == 0 || n == -1)
+                    return n;
+                if (!waitFor(events, readDeadline()))
                     return -1;
             }
         }
@@ -83,7 +112,7 @@ public:
         std::memcpy(ptr, m_buffer + m_begin, n);
         m_begin += n;
         account(ptr, n);
-        if (m_phase == Head && m_headBytes > GuardedServer::HeadMaxBytes) {
+        if (m_phase == Head && m_headBytes > Limits::HeadMaxBytes) {
             m_expired = true;
             return -1;
         }
@@ -95,14 +124,21 @@ public:
         if (m_written == 0)
             m_writeStart = Clock::now();
         for (;;) {
-            if (!waitFor(POLLOUT, writeDeadline()))
-                return -1;
-            const ssize_t n = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+            ssize_t n;
+            short events = POLLOUT;
+            if (m_ssl) {
+                const int rc = SSL_write(m_ssl, ptr, static_cast<int>(std::min<size_t>(size, 1 << 20)));
+                n = rc > 0 ? rc : (wouldBlock(rc, &events) ? -2 : -1);
+            } else {
+                n = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                    n = -2;
+            }
             if (n >= 0) {
                 m_written += n;
                 return n;
             }
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            if (n == -1 || !waitFor(events, writeDeadline()))
                 return -1;
         }
     }
@@ -113,6 +149,21 @@ public:
 
 private:
     enum Phase { Head, Body };
+
+    // TLS asks to wait for the socket: which way, in `events`.
+    bool wouldBlock(int rc, short* events) const
+    {
+        switch (SSL_get_error(m_ssl, rc)) {
+        case SSL_ERROR_WANT_READ:
+            *events = POLLIN;
+            return true;
+        case SSL_ERROR_WANT_WRITE:
+            *events = POLLOUT;
+            return true;
+        default:
+            return false;
+        }
+    }
 
     // The end of the head is the first empty line.
     void account(const char* data, size_t n)
@@ -134,8 +185,8 @@ private:
 
     static Clock::time_point rateDeadline(Clock::time_point start, long long bytes)
     {
-        return start + std::chrono::seconds(GuardedServer::TransferBaseSeconds)
-               + std::chrono::milliseconds(bytes * 1000 / GuardedServer::MinBytesPerSecond);
+        return start + std::chrono::seconds(Limits::TransferBaseSeconds)
+               + std::chrono::milliseconds(bytes * 1000 / Limits::MinBytesPerSecond);
     }
 
     Clock::time_point readDeadline() const
@@ -166,6 +217,7 @@ private:
     }
 
     socket_t m_sock;
+    SSL* m_ssl;
     char m_buffer[16 * 1024];
     size_t m_begin = 0;
     size_t m_end = 0;
@@ -182,29 +234,30 @@ private:
 
 } // namespace
 
-GuardedServer::GuardedServer()
-{
-    useWorkers(*this);
-}
-
-void GuardedServer::useWorkers(httplib::Server& server)
-{
-    server.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
-}
-
-bool GuardedServer::process_and_close_socket(socket_t sock)
+template <typename Base>
+bool GuardedServer<Base>::process_and_close_socket(socket_t sock)
 {
     const int flags = fcntl(sock, F_GETFL, 0);
     fcntl(sock, F_SETFL, flags | O_NONBLOCK);
-    GuardedStream stream(sock);
+    SSL* ssl = nullptr;
+    if constexpr (std::is_base_of<httplib::SSLServer, Base>::value) {
+        ssl = SSL_new(this->ssl_context());
+        if (ssl) {
+            SSL_set_fd(ssl, sock);
+            SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        }
+    }
+    GuardedStream stream(sock, ssl);
     bool ok = false;
-    for (size_t count = keep_alive_max_count_; count > 0 && svr_sock_ != INVALID_SOCKET; --count) {
-        if (count != keep_alive_max_count_ && !stream.hasBuffered()) {
+    const bool ready = std::is_base_of<httplib::SSLServer, Base>::value ? ssl && stream.handshake() : true;
+    for (size_t count = this->keep_alive_max_count_; ready && count > 0 && this->svr_sock_ != INVALID_SOCKET;
+         --count) {
+        if (count != this->keep_alive_max_count_ && !stream.hasBuffered()) {
             // Between requests a kept-alive connection may idle for the usual time.
             pollfd fd{sock, POLLIN, 0};
             int waited = 0;
             int rc = 0;
-            while (svr_sock_ != INVALID_SOCKET && waited < keep_alive_timeout_sec_ * 1000
+            while (this->svr_sock_ != INVALID_SOCKET && waited < this->keep_alive_timeout_sec_ * 1000
                    && (rc = ::poll(&fd, 1, 100)) == 0)
                 waited += 100;
             if (rc <= 0)
@@ -212,11 +265,19 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         }
         stream.beginRequest();
         bool closed = false;
-        ok = process_request(stream, count == 1, closed, nullptr);
+        ok = this->process_request(stream, count == 1, closed, nullptr);
         if (!ok || closed || stream.expired())
             break;
+    }
+    if (ssl) {
+        if (ready && !stream.expired())
+            SSL_shutdown(ssl);
+        SSL_free(ssl);
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;
 }
+
+template class GuardedServer<httplib::Server>;
+template class GuardedServer<httplib::SSLServer>;

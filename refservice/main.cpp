@@ -106,16 +106,14 @@ int main(int argc, char* argv[])
     std::unique_ptr<httplib::Server> server;
     const bool tls = !cert.empty();
     if (tls) {
-        auto ssl = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        auto ssl = std::make_unique<GuardedServer<httplib::SSLServer>>(cert.c_str(), key.c_str());
         if (!ssl->is_valid()) {
             std::fprintf(stderr, "refservice: cannot load certificate %s / key %s\n", cert.c_str(), key.c_str());
             return 1;
         }
-        // The library's own connection handling, on as many workers as the plain server.
-        GuardedServer::useWorkers(*ssl);
         server = std::move(ssl);
     } else {
-        server = std::make_unique<GuardedServer>();
+        server = std::make_unique<GuardedServer<httplib::Server>>();
     }
     router.install(*server, Documents::MaxRequestBytes);
     // Headers and body leave in separate writes; without this each answer on a kept-alive

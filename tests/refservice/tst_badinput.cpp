@@ -244,11 +244,16 @@ void BadInputTest::oversizedBodiesAreRefusedUnread()
 
 void BadInputTest::slowPeersAreCutOff_data()
 {
+    QTest::addColumn<bool>("tls");
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QByteArray>("drip");
-    QTest::newRow("head a byte at a time") << QByteArray("POST /api/accesscontrol/fetchUser HTTP/1.1\r\n")
+    QTest::newRow("head a byte at a time") << false << QByteArray("POST /api/accesscontrol/fetchUser HTTP/1.1\r\n")
                                            << QByteArray("X-Slow: 1\r\n");
-    QTest::newRow("body a byte at a time") << postHead("/api/accesscontrol/fetchUser", 100000) << QByteArray("{");
+    QTest::newRow("body a byte at a time") << false << postHead("/api/accesscontrol/fetchUser", 100000)
+                                           << QByteArray("{");
+    // A handshake record that announces 16 KiB and gets them a byte at a time.
+    QTest::newRow("TLS handshake a byte at a time") << true << QByteArray("\x16\x03\x01\x40\x00", 5)
+                                                    << QByteArray(1, '\0');
 }
 
 // More slow peers than the library has workers of its own, each sending a byte every
@@ -256,13 +261,24 @@ void BadInputTest::slowPeersAreCutOff_data()
 // slow peer is cut off although its bytes keep coming.
 void BadInputTest::slowPeersAreCutOff()
 {
+    QFETCH(bool, tls);
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, drip);
+
+    QTemporaryDir dir;
+    QString cert;
+    QString key;
+    RefService tlsService;
+    if (tls) {
+        QVERIFY(RefService::makeCertificate(dir, &cert, &key));
+        QVERIFY(tlsService.start({"--cert", cert, "--key", key}));
+    }
+    RefService& service = tls ? tlsService : m_ref;
 
     std::vector<std::unique_ptr<QTcpSocket>> peers;
     for (int i = 0; i < 12; ++i) {
         peers.push_back(std::make_unique<QTcpSocket>());
-        peers.back()->connectToHost(QHostAddress::LocalHost, m_ref.port());
+        peers.back()->connectToHost(QHostAddress::LocalHost, service.port());
         QVERIFY(peers.back()->waitForConnected(10000));
         peers.back()->write(start);
     }
@@ -278,10 +294,12 @@ void BadInputTest::slowPeersAreCutOff()
     dripping.start(500);
 
     const User* user = User::instance();
-    const QJsonObject answer = m_control->post(
+    RefServiceControl control(service.baseUrl());
+    const QJsonObject answer = control.post(
         "/api/accesscontrol/fetchUser",
         {{"value", user->userId}, {"header", QJsonObject{{"session", user->session}, {"user_name", user->userName}}}});
-    QCOMPARE(answer.value("status").toInt(), 200);
+    // Answered (here the session is the other service's: refused, but answered).
+    QCOMPARE(answer.value("status").toInt(), tls ? 401 : 200);
 
     auto connected = [&] {
         int n = 0;
