@@ -23,12 +23,12 @@ QString newToken()
 
 EnvelopeReply forbidden()
 {
-    return EnvelopeReply::fail(403, QStringLiteral("Forbidden"), QStringLiteral("Not allowed for this account"));
+    return EnvelopeReply::refuse(QStringLiteral("Not allowed for this account"));
 }
 
 EnvelopeReply wrongCode()
 {
-    return EnvelopeReply::fail(500, QStringLiteral("VerifyCodeError"), QStringLiteral("Wrong verification code"));
+    return EnvelopeReply::refuse(QStringLiteral("Wrong verification code"));
 }
 
 } // namespace
@@ -82,7 +82,7 @@ EnvelopeReply AccountSecurity::resetPassword(Call& call)
     if (code.isEmpty() || code != str(v, "verify_code"))
         return wrongCode();
     if (str(v, "password").size() != 64)
-        return EnvelopeReply::fail(500, QStringLiteral("BadRequest"), QStringLiteral("Password is required"));
+        return EnvelopeReply::refuse(QStringLiteral("Password is required"));
     m_accounts.setPassword(user.value("id").toString(), str(v, "password"));
     m_store.exec(QStringLiteral("DELETE FROM verify_codes WHERE email = ?"), {email});
     return EnvelopeReply::ok();
@@ -92,7 +92,7 @@ EnvelopeReply AccountSecurity::addEmailCode(Call& call)
 {
     const QString email = call.value().toString().trimmed();
     if (!email.contains(QLatin1Char('@')))
-        return EnvelopeReply::fail(500, QStringLiteral("BadEmail"), QStringLiteral("Invalid e-mail address"));
+        return EnvelopeReply::refuse(QStringLiteral("Invalid e-mail address"));
     m_accounts.issueVerifyCode(email);
     return EnvelopeReply::ok();
 }
@@ -111,7 +111,7 @@ EnvelopeReply AccountSecurity::updateEmail(Call& call)
     if (code.isEmpty() || code != str(v, "verify_code"))
         return wrongCode();
     if (!m_store.queryOne(QStringLiteral("SELECT id FROM users WHERE email = ? AND id <> ?"), {email, userId}).isEmpty())
-        return EnvelopeReply::fail(500, QStringLiteral("EmailTaken"), QStringLiteral("The e-mail address is taken"));
+        return EnvelopeReply::refuse(QStringLiteral("The e-mail address is taken"));
     m_store.exec(QStringLiteral("UPDATE users SET email = ? WHERE id = ?"), {email, userId});
     m_store.exec(QStringLiteral("DELETE FROM verify_codes WHERE email = ?"), {email});
     return EnvelopeReply::ok();
@@ -170,7 +170,7 @@ EnvelopeReply AccountSecurity::updateToken(Call& call)
         QStringLiteral("SELECT id FROM api_tokens WHERE id = ? AND token = ? AND user_id = ?"),
         {str(v, "id"), str(v, "token"), user.value("id")});
     if (row.isEmpty())
-        return EnvelopeReply::fail(500, QStringLiteral("TokenError"), QStringLiteral("Unknown API token"));
+        return EnvelopeReply::refuse(QStringLiteral("Unknown API token"));
     const QString token = newToken();
     m_store.exec(QStringLiteral("UPDATE api_tokens SET token = ? WHERE id = ?"), {token, row.value("id")});
     return EnvelopeReply::ok(token);

@@ -27,7 +27,15 @@ QString str(const QJsonObject& object, const char* key)
 
 EnvelopeReply badCheckCode()
 {
-    return EnvelopeReply::fail(400, QStringLiteral("CheckCodeError"), QStringLiteral("Check code mismatch"));
+    return EnvelopeReply::refuse(QStringLiteral("The request could not be verified"),
+                                 QStringLiteral("The request could not be verified: its check code does not match"));
+}
+
+// The time a request carries is compared with the service's clock.
+EnvelopeReply clockRefusal()
+{
+    return EnvelopeReply::refuse(QStringLiteral("The computer's clock is wrong"),
+                                 QStringLiteral("The request's time is out of range: check the date and time"));
 }
 
 } // namespace
@@ -109,13 +117,12 @@ EnvelopeReply Accounts::login(Call& call)
     if (str(v, "check_code") != checkCode(nameOrEmail, clientKey, time, autoLogin))
         return badCheckCode();
     if (!timeIsFresh(time))
-        return EnvelopeReply::fail(400, QStringLiteral("TimeError"), QStringLiteral("Login time out of range"));
+        return clockRefusal();
     const QVariantMap user = m_store.queryOne(
         QStringLiteral("SELECT * FROM users WHERE name = ? OR email = ?"), {nameOrEmail, nameOrEmail});
     if (user.isEmpty()
         || storedPassword(user.value("salt").toString(), str(v, "password")) != user.value("password").toString())
-        return EnvelopeReply::fail(500, QStringLiteral("LoginFailed"),
-                                   QStringLiteral("Incorrect user name or password"));
+        return EnvelopeReply::refuse(QStringLiteral("Incorrect user name or password"));
     const QString userId = user.value("id").toString();
     return EnvelopeReply::ok(QJsonObject{{"user_id", userId},
                                          {"user_name", user.value("name").toString()},
@@ -133,13 +140,13 @@ EnvelopeReply Accounts::loginByCode(Call& call)
         || str(v, "check_code") != checkCode(code, clientKey, time, autoLogin))
         return badCheckCode();
     if (!timeIsFresh(time))
-        return EnvelopeReply::fail(400, QStringLiteral("TimeError"), QStringLiteral("Login time out of range"));
+        return clockRefusal();
     const QVariantMap row = m_store.queryOne(
         QStringLiteral("SELECT u.id, u.name FROM login_codes c JOIN users u ON u.id = c.user_id "
                        "WHERE c.code = ? AND c.expires > ?"),
         {code, nowSecs()});
     if (row.isEmpty())
-        return EnvelopeReply::fail(500, QStringLiteral("CodeInvalid"), QStringLiteral("The sign-in code is invalid"));
+        return EnvelopeReply::refuse(QStringLiteral("The sign-in code is invalid"));
     // A code signs in once.
     m_store.exec(QStringLiteral("DELETE FROM login_codes WHERE code = ?"), {code});
     const QString userId = row.value("id").toString();
@@ -150,12 +157,23 @@ EnvelopeReply Accounts::loginByCode(Call& call)
 
 EnvelopeReply Accounts::fetchUser(Call& call)
 {
-    if (userForSession(call).isEmpty())
+    const QVariantMap caller = userForSession(call);
+    if (caller.isEmpty())
         return EnvelopeReply::sessionOut();
-    const QVariantMap user = m_store.queryOne(QStringLiteral("SELECT * FROM users WHERE id = ?"),
-                                              {call.value().toString()});
-    if (user.isEmpty())
-        return EnvelopeReply::fail(500, QStringLiteral("NoUser"), QStringLiteral("No such user"));
+    const QString id = call.value().toString();
+    if (id != caller.value("id").toString()) {
+        // Another account: only what a shared workgroup's member list already shows,
+        // and nothing to whoever shares none with it.
+        const QVariantMap other = m_store.queryOne(
+            QStringLiteral("SELECT u.id, u.name FROM users u WHERE u.id = ? AND EXISTS (SELECT 1 FROM "
+                           "workgroup_members a JOIN workgroup_members b ON a.workgroup_id = b.workgroup_id "
+                           "WHERE a.user_id = u.id AND b.user_id = ?)"),
+            {id, caller.value("id")});
+        if (other.isEmpty())
+            return EnvelopeReply::refuse(QStringLiteral("No such user"));
+        return EnvelopeReply::ok(QJsonObject{{"id", other.value("id").toString()}, {"name", other.value("name").toString()}});
+    }
+    const QVariantMap& user = caller;
     return EnvelopeReply::ok(QJsonObject{{"id", user.value("id").toString()},
                                          {"name", user.value("name").toString()},
                                          {"email", user.value("email").toString()},
@@ -176,7 +194,7 @@ EnvelopeReply Accounts::updateSession(Call& call)
     if (str(v, "check_code") != checkCode(user.value("name").toString(), clientKey, time, autoLogin))
         return badCheckCode();
     if (!timeIsFresh(time))
-        return EnvelopeReply::fail(400, QStringLiteral("TimeError"), QStringLiteral("Update time out of range"));
+        return clockRefusal();
     return EnvelopeReply::ok(QJsonObject{{"session", openSession(user.value("id").toString(), clientKey, autoLogin)}});
 }
 
@@ -191,7 +209,7 @@ EnvelopeReply Accounts::addVerifyCode(Call& call)
 {
     const QString email = call.value().toString().trimmed();
     if (!email.contains(QLatin1Char('@')))
-        return EnvelopeReply::fail(500, QStringLiteral("BadEmail"), QStringLiteral("Invalid e-mail address"));
+        return EnvelopeReply::refuse(QStringLiteral("Invalid e-mail address"));
     issueVerifyCode(email);
     return EnvelopeReply::ok();
 }
@@ -228,12 +246,12 @@ EnvelopeReply Accounts::registerUser(Call& call)
     const QString email = str(user, "email").trimmed();
     const QString digest = str(v.value(QStringLiteral("password")).toObject(), "password");
     if (name.isEmpty() || digest.isEmpty())
-        return EnvelopeReply::fail(500, QStringLiteral("BadRequest"), QStringLiteral("Name and password are required"));
+        return EnvelopeReply::refuse(QStringLiteral("Name and password are required"));
     if (latestVerifyCode(email).isEmpty() || latestVerifyCode(email) != str(v, "verify_code"))
-        return EnvelopeReply::fail(500, QStringLiteral("VerifyCodeError"), QStringLiteral("Wrong verification code"));
+        return EnvelopeReply::refuse(QStringLiteral("Wrong verification code"));
     const QString salt = randomHex(16);
     if (!m_store.queryOne(QStringLiteral("SELECT id FROM users WHERE name = ? OR email = ?"), {name, email}).isEmpty())
-        return EnvelopeReply::fail(500, QStringLiteral("UserExists"), QStringLiteral("The user name or e-mail is taken"));
+        return EnvelopeReply::refuse(QStringLiteral("The user name or e-mail is taken"));
     const QString id = randomHex(12);
     m_store.exec(QStringLiteral("INSERT INTO users (id, name, email, salt, password, enabled, profile_img, created) "
                                 "VALUES (?, ?, ?, ?, ?, 1, '', ?)"),

@@ -52,12 +52,12 @@ bool readPage(const Call& call, int* number, int* size)
 
 EnvelopeReply badRequest(const QString& message)
 {
-    return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), message);
+    return EnvelopeReply::refuse(message);
 }
 
 EnvelopeReply notFound()
 {
-    return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such base"));
+    return EnvelopeReply::refuse(QStringLiteral("No such base"));
 }
 
 } // namespace
@@ -251,7 +251,7 @@ EnvelopeReply Bases::updateEntry(Kind kind, Call& call)
     m_store.exec(QStringLiteral("UPDATE repo_entries SET source = ?, target = ? WHERE id = ? AND repo_id = ?"),
                  {entry.source, entry.target, entry.id, entry.repoId});
     if (m_store.changes() == 0)
-        return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such entry"));
+        return EnvelopeReply::refuse(QStringLiteral("No such entry"));
     return EnvelopeReply::ok(entryRecord({{"id", entry.id}, {"source", entry.source}, {"target", entry.target}}));
 }
 

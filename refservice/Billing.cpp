@@ -19,7 +19,7 @@ QString newId()
 
 EnvelopeReply forbidden()
 {
-    return EnvelopeReply::fail(403, QStringLiteral("Forbidden"), QStringLiteral("Not allowed for this account"));
+    return EnvelopeReply::refuse(QStringLiteral("Not allowed for this account"));
 }
 
 QJsonObject entityJson(const QVariantMap& row)
@@ -179,7 +179,7 @@ EnvelopeReply Billing::setDefaultEntity(Call& call)
                                           {entity, userId})
                              .isEmpty();
     if (!own && !member)
-        return EnvelopeReply::fail(500, QStringLiteral("NoEntity"), QStringLiteral("No such bill entity"));
+        return EnvelopeReply::refuse(QStringLiteral("No such bill entity"));
     m_store.exec(QStringLiteral("INSERT OR REPLACE INTO default_entities (user_id, entity) VALUES (?, ?)"),
                  {userId, entity});
     return EnvelopeReply::ok();
@@ -196,9 +196,9 @@ EnvelopeReply Billing::costRecords(Call& call)
     const QJsonValue start = v.value(QStringLiteral("start_time"));
     const QJsonValue end = v.value(QStringLiteral("end_time"));
     if (!start.isDouble() || !end.isDouble() || !v.value(QStringLiteral("query_type")).isString())
-        return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), QStringLiteral("Times are yyyymmdd numbers"));
+        return EnvelopeReply::refuse(QStringLiteral("Invalid time range"), QStringLiteral("Invalid time range: times are yyyymmdd numbers"));
     if (v.value(QStringLiteral("query_type")).toString() != QLatin1String("day"))
-        return EnvelopeReply::fail(500, QStringLiteral("BadRequest"), QStringLiteral("Unknown query type"));
+        return EnvelopeReply::refuse(QStringLiteral("Unknown query type"));
     QJsonArray records;
     const auto rows = m_store.query(QStringLiteral("SELECT * FROM cost_records WHERE user_id = ? AND cost_time >= ? "
                                                    "AND cost_time <= ? ORDER BY cost_time, rowid"),

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <mutex>
+
 namespace httplib { struct Request; }
 
 // One request as a handler sees it.
@@ -21,8 +23,30 @@ struct Call
     QByteArray body;
     QJsonObject json; // the body when it is a JSON object
 
+    // The router's lock while the handler runs (none for test controls' own callers).
+    std::unique_lock<std::mutex>* lock = nullptr;
+
     QJsonValue value() const { return json.value(QStringLiteral("value")); }
     QJsonObject header() const { return json.value(QStringLiteral("header")).toObject(); }
+
+    // Runs long work that touches nothing shared (no store, no member) without holding
+    // every other request up.
+    template <typename Work>
+    void unlocked(Work work)
+    {
+        if (!lock) {
+            work();
+            return;
+        }
+        struct Relock
+        {
+            std::unique_lock<std::mutex>* lock;
+            ~Relock() { lock->lock(); }
+        };
+        lock->unlock();
+        Relock relock{lock};
+        work();
+    }
 };
 
 // The outcome of an envelope path; sent as HTTP 200 with the outcome in "status".
@@ -39,17 +63,19 @@ struct EnvelopeReply
         reply.value = value;
         return reply;
     }
-    static EnvelopeReply fail(int status, const QString& error, const QString& message)
+    // A refusal that asking again cannot change: status 401, whose "error" the client
+    // shows as the title of its warning, so both texts are written for the user.
+    static EnvelopeReply refuse(const QString& error, const QString& message = QString())
     {
         EnvelopeReply reply;
-        reply.status = status;
+        reply.status = 401;
         reply.error = error;
-        reply.message = message;
+        reply.message = message.isEmpty() ? error : message;
         return reply;
     }
     static EnvelopeReply sessionOut()
     {
-        return fail(401, QStringLiteral("Session-Out"), QStringLiteral("Session expired"));
+        return refuse(QStringLiteral("Session-Out"), QStringLiteral("Session expired"));
     }
 };
 

@@ -151,7 +151,8 @@ QString translateRuns(const QString& xml, const QString& element, const QString&
     QString out;
     int last = 0;
     auto it = run.globalMatch(xml);
-    while (it.hasNext()) {
+    // Past the character limit the document is refused: the rest need not be translated.
+    while (it.hasNext() && counts->chars <= DocumentFormats::MaxCharacters) {
         const QRegularExpressionMatch m = it.next();
         out += xml.mid(last, m.capturedStart(2) - last);
         const QString text = unescapeXml(m.captured(2));
@@ -189,18 +190,46 @@ private:
     zip_t* m_zip = nullptr;
 };
 
-bool readEntry(zip_t* zip, zip_uint64_t index, QByteArray* data)
+enum class EntryRead { Ok, Unreadable, TooLarge };
+
+// One part, inflated, when neither its declared size nor what it actually inflates to
+// passes `limit`: a few kilobytes of package may claim, or hold, gigabytes.
+EntryRead readEntry(zip_t* zip, zip_uint64_t index, qint64 limit, QByteArray* data)
 {
     zip_stat_t stat;
-    if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > (1u << 30))
-        return false;
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return EntryRead::Unreadable;
+    if (stat.size > static_cast<zip_uint64_t>(limit))
+        return EntryRead::TooLarge;
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     if (!file)
-        return false;
-    data->resize(static_cast<int>(stat.size));
-    const zip_int64_t read = zip_fread(file, data->data(), stat.size);
+        return EntryRead::Unreadable;
+    // One byte more than declared: a part that inflates beyond its header shows here.
+    data->resize(static_cast<int>(stat.size) + 1);
+    const zip_int64_t read = zip_fread(file, data->data(), stat.size + 1);
     zip_fclose(file);
-    return read == static_cast<zip_int64_t>(stat.size);
+    if (read < 0 || read != static_cast<zip_int64_t>(stat.size))
+        return read > static_cast<zip_int64_t>(stat.size) ? EntryRead::TooLarge : EntryRead::Unreadable;
+    data->resize(static_cast<int>(read));
+    return EntryRead::Ok;
+}
+
+// Opens the package when it has no more entries than a document may.
+bool openPackage(ZipArchive& zip, zip_int64_t* entries)
+{
+    if (!zip.get())
+        return false;
+    *entries = zip_get_num_entries(zip.get(), 0);
+    return *entries >= 0 && *entries <= DocumentFormats::MaxPackageEntries;
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("File is too large: the text of an office document may take at most %1 MB unpacked, "
+                          "%2 MB in one part, in at most %3 parts")
+        .arg(DocumentFormats::MaxPackageBytes >> 20)
+        .arg(DocumentFormats::MaxPartBytes >> 20)
+        .arg(DocumentFormats::MaxPackageEntries);
 }
 
 bool translatePackage(const QString& type, const QByteArray& content, const QString& from, const QString& to,
@@ -214,14 +243,15 @@ bool translatePackage(const QString& type, const QByteArray& content, const QStr
     }
     file.close();
     ZipArchive zip(file.fileName());
-    if (!zip.get()) {
-        *error = unreadable;
+    zip_int64_t entries = 0;
+    if (!openPackage(zip, &entries)) {
+        *error = zip.get() ? tooLarge() : unreadable;
         return false;
     }
     // libzip reads replaced content only when the archive is closed.
     std::list<QByteArray> replaced;
     int parts = 0;
-    const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
+    qint64 inflated = 0;
     const auto wanted = packageParts(type);
     for (zip_int64_t i = 0; i < entries; ++i) {
         const QString name = QString::fromUtf8(zip_get_name(zip.get(), i, 0));
@@ -229,11 +259,18 @@ bool translatePackage(const QString& type, const QByteArray& content, const QStr
             if (!part.name.match(name).hasMatch())
                 continue;
             QByteArray data;
-            if (!readEntry(zip.get(), i, &data)) {
-                *error = unreadable;
+            const qint64 limit = qMin(DocumentFormats::MaxPartBytes, DocumentFormats::MaxPackageBytes - inflated);
+            const EntryRead read = readEntry(zip.get(), i, limit, &data);
+            if (read != EntryRead::Ok) {
+                *error = read == EntryRead::TooLarge ? tooLarge() : unreadable;
                 return false;
             }
+            inflated += data.size();
             replaced.push_back(translateRuns(QString::fromUtf8(data), part.element, from, to, counts).toUtf8());
+            if (counts->chars > DocumentFormats::MaxCharacters) {
+                *error = DocumentFormats::tooManyCharacters();
+                return false;
+            }
             zip_source_t* source = zip_source_buffer(zip.get(), replaced.back().constData(), replaced.back().size(), 0);
             if (!source || zip_file_replace(zip.get(), i, source, ZIP_FL_ENC_UTF_8) != 0) {
                 zip_source_free(source);
@@ -261,6 +298,11 @@ bool translatePackage(const QString& type, const QByteArray& content, const QStr
 }
 
 } // namespace
+
+QString DocumentFormats::tooManyCharacters()
+{
+    return QStringLiteral("File is too large: documents may hold at most 8 million characters");
+}
 
 DocumentFormats::Counts DocumentFormats::count(const QString& text)
 {
@@ -325,11 +367,11 @@ int DocumentFormats::slideCount(const QByteArray& content)
         return 0;
     file.close();
     ZipArchive zip(file.fileName());
-    if (!zip.get())
+    zip_int64_t entries = 0;
+    if (!openPackage(zip, &entries))
         return 0;
     static const QRegularExpression slide(QStringLiteral("^ppt/slides/slide\\d+\\.xml$"));
     int slides = 0;
-    const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
         if (slide.match(QString::fromUtf8(zip_get_name(zip.get(), i, 0))).hasMatch())
             ++slides;

@@ -8,6 +8,15 @@
 class DocumentFormats
 {
 public:
+    // What a package may unpack to: the text parts read, each and together, and the
+    // entries listed. Beyond them a document is refused rather than inflated.
+    static constexpr qint64 MaxPartBytes = 32LL * 1024 * 1024;
+    static constexpr qint64 MaxPackageBytes = 64LL * 1024 * 1024;
+    static constexpr qint64 MaxPackageEntries = 10000;
+    // Characters of a document other than plain text.
+    static constexpr int MaxCharacters = 8000000;
+    static QString tooManyCharacters();
+
     struct Counts
     {
         int words = 0;

@@ -43,8 +43,7 @@ constexpr int StepCount = sizeof(Steps) / sizeof(Steps[0]);
 constexpr int FailStep = 2;
 
 constexpr qint64 TextLimitBytes = 10LL * 1024 * 1024;
-constexpr qint64 BinaryLimitBytes = 40LL * 1024 * 1024;
-constexpr int CharacterLimit = 8000000;
+constexpr qint64 BinaryLimitBytes = Documents::MaxContentBytes;
 constexpr int PageLimit = 300;
 
 const QStringList& sourceTypes()
@@ -151,14 +150,18 @@ QJsonObject Documents::submit(Call& call, const QString& userId)
     if (!decoded)
         fail(QStringLiteral("InvalidParam"), QStringLiteral("The document content is not valid base64"));
 
-    QString error = limitError(type, decoded.decoded);
+    QString error;
     QByteArray result;
     DocumentFormats::Counts counts;
-    if (error.isEmpty()) {
-        if (DocumentFormats::translate(type, decoded.decoded, from, to, &result, &counts, &error)
-            && counts.chars > CharacterLimit && type != QLatin1String("txt"))
-            error = QStringLiteral("File is too large: documents may hold at most 8 million characters");
-    }
+    // The document alone is read and translated here, which may take seconds: other
+    // requests go on meanwhile.
+    call.unlocked([&] {
+        error = limitError(type, decoded.decoded);
+        if (error.isEmpty()
+            && DocumentFormats::translate(type, decoded.decoded, from, to, &result, &counts, &error)
+            && counts.chars > DocumentFormats::MaxCharacters && type != QLatin1String("txt"))
+            error = DocumentFormats::tooManyCharacters();
+    });
     if (!error.isEmpty())
         result.clear();
 

@@ -17,6 +17,11 @@ class Translation;
 class Documents
 {
 public:
+    // The largest document the service takes (binary office files and PDF).
+    static constexpr qint64 MaxContentBytes = 40LL * 1024 * 1024;
+    // The largest request body: such a document in base64 inside its JSON envelope.
+    static constexpr qint64 MaxRequestBytes = (MaxContentBytes + 2) / 3 * 4 + 1024 * 1024;
+
     Documents(Store& store, Accounts& accounts, Translation& translation);
 
     // The test control "/test/documentPace" {"step_ms"} sets the interval of the

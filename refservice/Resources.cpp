@@ -69,7 +69,7 @@ EnvelopeReply Resources::checkVersion(Call& call)
 EnvelopeReply Resources::findConfig(Call& call)
 {
     if (call.value().toString() != QLatin1String("desktop"))
-        return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such configuration"));
+        return EnvelopeReply::refuse(QStringLiteral("No such configuration"));
     const QString host = QString::fromStdString(call.http.get_header_value("Host"));
     return EnvelopeReply::ok(QStringLiteral("%1://%2%3").arg(m_scheme, host, QString::fromLatin1(kConfigPath)));
 }

@@ -5,9 +5,14 @@
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QStringList>
 #include <QUuid>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -27,6 +32,53 @@ QString requestId()
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
+// Fields whose values sign somebody in: passwords (their digests), sessions, API tokens
+// and mailed or sign-in codes.
+bool isSecret(const QString& key)
+{
+    static const QStringList keys{"password", "old_password", "new_password", "session", "token", "verify_code",
+                                  "code"};
+    return keys.contains(key);
+}
+
+// The value with every secret string inside it replaced by mask(secret); true when
+// anything was replaced.
+template <typename Mask>
+bool maskSecrets(QJsonValue& value, bool secret, const Mask& mask)
+{
+    if (value.isString()) {
+        if (!secret || value.toString().isEmpty())
+            return false;
+        value = mask(value.toString());
+        return true;
+    }
+    bool changed = false;
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QJsonValue item = it.value();
+            if (maskSecrets(item, secret || isSecret(it.key()), mask)) {
+                it.value() = item;
+                changed = true;
+            }
+        }
+        if (changed)
+            value = object;
+    } else if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            QJsonValue item = array.at(i);
+            if (maskSecrets(item, secret, mask)) {
+                array.replace(i, item);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = array;
+    }
+    return changed;
+}
+
 QJsonObject envelopeJson(const EnvelopeReply& reply)
 {
     QJsonObject object;
@@ -44,13 +96,27 @@ Router::Router(Store& store, bool testControls)
     : m_store(store)
     , m_testControls(testControls)
 {
+    // What was received belongs to this run and to the tests only: it never goes into the
+    // service's file, and a table left there by an older version is dropped.
     m_store.execScript(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS received (id INTEGER PRIMARY KEY AUTOINCREMENT, method TEXT, "
+        "DROP TABLE IF EXISTS main.received;"
+        "CREATE TEMP TABLE IF NOT EXISTS received (id INTEGER PRIMARY KEY AUTOINCREMENT, method TEXT, "
         "path TEXT, query TEXT, content_type TEXT, body BLOB, time INTEGER);"));
+    m_maskKey = randomHex(32).toLatin1();
     control(QStringLiteral("GET"), QStringLiteral("/test/timing"), [this](Call&, httplib::Response& response) {
         sendJson(response, QJsonObject{{"requests", static_cast<double>(m_handledRequests)},
                                        {"handling_us", static_cast<double>(m_handlingMicros)}});
     });
+    // {"text"}: the form the read-back shows that secret in.
+    control(QStringLiteral("POST"), QStringLiteral("/test/masked"), [this](Call& call, httplib::Response& response) {
+        sendJson(response, QJsonObject{{"masked", masked(call.json.value(QStringLiteral("text")).toString())}});
+    });
+}
+
+QString Router::masked(const QString& secret) const
+{
+    const QByteArray mac = QMessageAuthenticationCode::hash(secret.toUtf8(), m_maskKey, QCryptographicHash::Sha256);
+    return QStringLiteral("masked:") + QString::fromLatin1(mac.toHex().left(16));
 }
 
 void Router::sendJson(httplib::Response& response, const QJsonObject& object)
@@ -64,8 +130,8 @@ void Router::envelope(const QString& path, EnvelopeHandler handler)
 {
     raw(QStringLiteral("POST"), path, [handler](Call& call, httplib::Response& response) {
         if (call.json.isEmpty() && !call.body.trimmed().startsWith('{')) {
-            sendJson(response, envelopeJson(EnvelopeReply::fail(400, QStringLiteral("BadRequest"),
-                                                                QStringLiteral("Body is not a JSON object"))));
+            sendJson(response, envelopeJson(EnvelopeReply::refuse(QStringLiteral("Invalid request"),
+                                                                  QStringLiteral("Invalid request: the body is not a JSON object"))));
             return;
         }
         sendJson(response, envelopeJson(handler(call)));
@@ -90,8 +156,35 @@ void Router::control(const QString& method, const QString& path, RawHandler hand
         m_controls.insert(routeKey(method, path), std::move(handler));
 }
 
-void Router::install(httplib::Server& server)
+void Router::install(httplib::Server& server, qint64 maxBodyBytes)
 {
+    // A body larger than any request of the interface is refused on its declared length,
+    // before a byte of it is read or a route or session looked at.
+    const auto tooLarge = [](httplib::Response& response) {
+        const QByteArray text = QJsonDocument(envelopeJson(EnvelopeReply::refuse(
+                                                  QStringLiteral("The request is too large"),
+                                                  QStringLiteral("The request is too large for the service"))))
+                                    .toJson(QJsonDocument::Compact);
+        response.status = 413;
+        response.set_header("Connection", "close");
+        response.set_content(text.constData(), static_cast<size_t>(text.size()), "application/json; charset=utf-8");
+    };
+    server.set_payload_max_length(static_cast<size_t>(maxBodyBytes));
+    server.set_pre_routing_handler([maxBodyBytes, tooLarge](const httplib::Request& request,
+                                                            httplib::Response& response) {
+        const std::string length = request.get_header_value("Content-Length");
+        if (!length.empty()) {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long declared = std::strtoull(length.c_str(), &end, 10);
+            if (errno == ERANGE || declared > static_cast<unsigned long long>(maxBodyBytes)) {
+                tooLarge(response);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         const auto begin = std::chrono::steady_clock::now();
         dispatch(request, response);
@@ -106,22 +199,41 @@ void Router::install(httplib::Server& server)
     server.Get(".*", handler);
     // Read through a content reader: the library's own reading caps form bodies at 8 KiB,
     // and a crash report is a form carrying a whole dump.
-    server.Post(".*", [handler](const httplib::Request& request, httplib::Response& response,
-                                const httplib::ContentReader& reader) {
+    server.Post(".*", [handler, maxBodyBytes, tooLarge](const httplib::Request& request, httplib::Response& response,
+                                                        const httplib::ContentReader& reader) {
         httplib::Request withBody = request;
         // A body that could not be read whole (too large, or the peer went away) keeps
-        // the library's error status: no route runs on part of it.
-        if (!reader([&withBody](const char* data, size_t length) {
-                withBody.body.append(data, length);
-                return true;
-            }))
+        // the library's error status: no route runs on part of it. A body sent in chunks
+        // declares no length, so its size is counted as it comes.
+        bool over = false;
+        if (!reader([&withBody, &over, maxBodyBytes](const char* data, size_t length) {
+                over = withBody.body.size() + length > static_cast<size_t>(maxBodyBytes);
+                if (!over)
+                    withBody.body.append(data, length);
+                return !over;
+            })) {
+            if (over)
+                tooLarge(response);
             return;
+        }
         handler(withBody, response);
     });
 }
 
+QByteArray Router::recordedBody(const Call& call) const
+{
+    if (call.json.isEmpty())
+        return call.body;
+    QJsonValue json(call.json);
+    if (!maskSecrets(json, false, [this](const QString& secret) { return masked(secret); }))
+        return call.body;
+    return QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
+}
+
 void Router::record(const Call& call)
 {
+    if (!m_testControls)
+        return;
     QJsonObject query;
     for (auto it = call.query.cbegin(); it != call.query.cend(); ++it)
         query.insert(it.key(), it.value());
@@ -129,8 +241,15 @@ void Router::record(const Call& call)
                                 "VALUES (?, ?, ?, ?, ?, ?)"),
                  {QString::fromStdString(call.http.method), call.path,
                   QString::fromUtf8(QJsonDocument(query).toJson(QJsonDocument::Compact)),
-                  QString::fromStdString(call.http.get_header_value("Content-Type")), call.body,
+                  QString::fromStdString(call.http.get_header_value("Content-Type")), recordedBody(call),
                   QDateTime::currentMSecsSinceEpoch()});
+    // Only the latest requests, and only so many bytes of them.
+    const qint64 last = m_store.lastInsertId();
+    m_store.exec(QStringLiteral("DELETE FROM received WHERE id <= ?"), {last - RecordedRequests});
+    m_store.exec(QStringLiteral("DELETE FROM received WHERE id <= (SELECT id FROM (SELECT id, SUM(LENGTH(body)) "
+                                "OVER (ORDER BY id DESC) AS total FROM received) WHERE total > ? "
+                                "ORDER BY id DESC LIMIT 1)"),
+                 {RecordedBytes});
 }
 
 void Router::dispatch(const httplib::Request& request, httplib::Response& response)
@@ -172,11 +291,11 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
         return;
     }
 
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    call.lock = &lock;
     auto route = m_routes.constFind(key);
     if (route == m_routes.cend()) {
-        sendJson(response, envelopeJson(EnvelopeReply::fail(404, QStringLiteral("NotFound"),
-                                                            QStringLiteral("Unknown path"))));
+        sendJson(response, envelopeJson(EnvelopeReply::refuse(QStringLiteral("Unknown path"))));
         return;
     }
     (*route)(call, response);

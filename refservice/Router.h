@@ -13,8 +13,9 @@ namespace httplib { class Server; struct Response; }
 class Store;
 
 // Maps paths to handlers. Adding a path is one call here from the module that owns it.
-// Every request outside the test controls is recorded and may be answered by a fault
-// first; handlers run one at a time under one lock, so they need no locking of their own.
+// With the test controls, every request outside them is recorded (the latest ones, with
+// their secrets masked) and may be answered by a fault first; handlers run one at a time
+// under one lock, so they need no locking of their own.
 class Router
 {
 public:
@@ -33,7 +34,15 @@ public:
     // Test controls: only registered with --test-controls, only answered on loopback.
     void control(const QString& method, const QString& path, RawHandler handler);
 
-    void install(httplib::Server& server);
+    // Bodies above `maxBodyBytes` are refused before they are read.
+    void install(httplib::Server& server, qint64 maxBodyBytes);
+
+    // What the read-back shows in place of a secret: a fingerprint under a key of this
+    // run, so that a test can tell which value was sent without the service keeping it.
+    QString masked(const QString& secret) const;
+    // How many requests the read-back keeps, and how many body bytes in all.
+    static constexpr int RecordedRequests = 2000;
+    static constexpr qint64 RecordedBytes = 128LL * 1024 * 1024;
 
     FaultTable& faults() { return m_faults; }
     bool testControls() const { return m_testControls; }
@@ -49,6 +58,7 @@ public:
 private:
     void dispatch(const httplib::Request& request, httplib::Response& response);
     void record(const Call& call);
+    QByteArray recordedBody(const Call& call) const;
 
     Store& m_store;
     bool m_testControls;
@@ -58,4 +68,5 @@ private:
     QHash<QString, RawHandler> m_controls;  // "METHOD path"
     std::atomic<qint64> m_handledRequests{0};
     std::atomic<qint64> m_handlingMicros{0};
+    QByteArray m_maskKey;
 };

@@ -133,7 +133,7 @@ EnvelopeReply Translation::addTransHistory(Call& call)
     const QJsonObject v = call.value().toObject();
     const QString sourceText = v.value("src_text").toString();
     if (sourceText.isEmpty())
-        return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), QStringLiteral("The source text is empty"));
+        return EnvelopeReply::refuse(QStringLiteral("The source text is empty"));
     // The entry belongs to whoever the session names, whatever "user_id" says.
     const QString userId = user.value("id").toString();
     auto listText = [&v](const char* key) {
@@ -168,7 +168,7 @@ EnvelopeReply Translation::findTransHistoryByPage(Call& call)
     const int number = page.value("page").toInt();
     const int size = page.value("size").toInt();
     if (number < 0 || size <= 0 || size > 1000)
-        return EnvelopeReply::fail(400, QStringLiteral("BadRequest"), QStringLiteral("Invalid page"));
+        return EnvelopeReply::refuse(QStringLiteral("Invalid page"));
     // Only the session's own entries, whatever "value" names.
     qint64 total = 0;
     // Newest first; the rowid breaks ties between entries of the same millisecond.
@@ -190,7 +190,7 @@ EnvelopeReply Translation::fetchTransHistory(Call& call)
         QStringLiteral("SELECT %1 FROM trans_history WHERE id = ? AND user_id = ?").arg(HistoryColumns),
         {call.value().toString(), user.value("id").toString()});
     if (row.isEmpty())
-        return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such history entry"));
+        return EnvelopeReply::refuse(QStringLiteral("No such history entry"));
     return EnvelopeReply::ok(historyEntry(row));
 }
 
@@ -202,6 +202,6 @@ EnvelopeReply Translation::deleteTransHistory(Call& call)
     m_store.exec(QStringLiteral("DELETE FROM trans_history WHERE id = ? AND user_id = ?"),
                  {call.value().toObject().value("id").toString(), user.value("id").toString()});
     if (m_store.changes() == 0)
-        return EnvelopeReply::fail(404, QStringLiteral("NotFound"), QStringLiteral("No such history entry"));
+        return EnvelopeReply::refuse(QStringLiteral("No such history entry"));
     return EnvelopeReply::ok();
 }

@@ -91,12 +91,11 @@ bool Workgroups::access(Call& call, const QString& workgroupId, bool admin, QVar
                                           {workgroupId, userId})
                              .isEmpty();
     if (group->isEmpty() || !member) {
-        *error = EnvelopeReply::fail(500, QStringLiteral("NoWorkgroup"), QStringLiteral("No such workgroup"));
+        *error = EnvelopeReply::refuse(QStringLiteral("No such workgroup"));
         return false;
     }
     if (admin && group->value("admin_user_id").toString() != userId) {
-        *error = EnvelopeReply::fail(403, QStringLiteral("Forbidden"),
-                                     QStringLiteral("Only the administrator may change the workgroup"));
+        *error = EnvelopeReply::refuse(QStringLiteral("Only the administrator may change the workgroup"));
         return false;
     }
     return true;
@@ -139,10 +138,10 @@ EnvelopeReply Workgroups::add(Call& call)
     const QJsonObject v = call.value().toObject();
     const QString userId = user.value("id").toString();
     if (str(v, "create_user_id") != userId)
-        return EnvelopeReply::fail(403, QStringLiteral("Forbidden"), QStringLiteral("Not allowed for this account"));
+        return EnvelopeReply::refuse(QStringLiteral("Not allowed for this account"));
     const QString name = str(v, "name").trimmed();
     if (name.isEmpty())
-        return EnvelopeReply::fail(500, QStringLiteral("BadRequest"), QStringLiteral("A workgroup needs a name"));
+        return EnvelopeReply::refuse(QStringLiteral("A workgroup needs a name"));
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(16);
     m_store.exec(QStringLiteral("INSERT INTO workgroups (id, name, type, admin_user_id, created) VALUES (?, ?, ?, ?, ?)"),
                  {id, name, str(v, "type"), userId, QDateTime::currentMSecsSinceEpoch()});
@@ -212,7 +211,7 @@ EnvelopeReply Workgroups::addMembers(Call& call)
     for (const QString& name : userNames(v)) {
         const QVariantMap user = m_store.queryOne(QStringLiteral("SELECT id FROM users WHERE name = ?"), {name});
         if (user.isEmpty())
-            return EnvelopeReply::fail(500, QStringLiteral("NoUser"), QStringLiteral("No such user: %1").arg(name));
+            return EnvelopeReply::refuse(QStringLiteral("No such user: %1").arg(name));
         ids << user.value("id").toString();
     }
     for (const QString& userId : ids)
@@ -231,8 +230,7 @@ EnvelopeReply Workgroups::removeMembers(Call& call)
     for (const QString& name : userNames(v)) {
         const QVariantMap user = m_store.queryOne(QStringLiteral("SELECT id FROM users WHERE name = ?"), {name});
         if (user.value("id").toString() == change.group.value("admin_user_id").toString())
-            return EnvelopeReply::fail(500, QStringLiteral("BadRequest"),
-                                       QStringLiteral("The administrator cannot be removed"));
+            return EnvelopeReply::refuse(QStringLiteral("The administrator cannot be removed"));
         m_store.exec(QStringLiteral("DELETE FROM workgroup_members WHERE workgroup_id = ? AND user_id = ?"),
                      {id, user.value("id")});
     }
@@ -249,7 +247,7 @@ EnvelopeReply Workgroups::addIps(Call& call)
     const QStringList list = addresses(v);
     for (const QString& ip : list) {
         if (!isIpv4(ip))
-            return EnvelopeReply::fail(500, QStringLiteral("BadIp"), QStringLiteral("Invalid IPv4 address: %1").arg(ip));
+            return EnvelopeReply::refuse(QStringLiteral("Invalid IPv4 address: %1").arg(ip));
     }
     for (const QString& ip : list)
         m_store.exec(QStringLiteral("INSERT OR IGNORE INTO workgroup_ips (workgroup_id, ip) VALUES (?, ?)"), {id, ip});

@@ -7,6 +7,7 @@
 #include "Bases.h"
 #include "Billing.h"
 #include "Documents.h"
+#include "GuardedServer.h"
 #include "Monitor.h"
 #include "Resources.h"
 #include "Router.h"
@@ -105,16 +106,16 @@ int main(int argc, char* argv[])
     std::unique_ptr<httplib::Server> server;
     const bool tls = !cert.empty();
     if (tls) {
-        auto ssl = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        auto ssl = std::make_unique<GuardedServer<httplib::SSLServer>>(cert.c_str(), key.c_str());
         if (!ssl->is_valid()) {
             std::fprintf(stderr, "refservice: cannot load certificate %s / key %s\n", cert.c_str(), key.c_str());
             return 1;
         }
         server = std::move(ssl);
     } else {
-        server = std::make_unique<httplib::Server>();
+        server = std::make_unique<GuardedServer<httplib::Server>>();
     }
-    router.install(*server);
+    router.install(*server, Documents::MaxRequestBytes);
     // Headers and body leave in separate writes; without this each answer on a kept-alive
     // connection waits for the client's delayed acknowledgement.
     server->set_tcp_nodelay(true);

@@ -17,7 +17,8 @@
 
 namespace {
 
-bool faultingCallback(const char*, void*)
+// Faults on purpose: the undefined-behaviour checker must let it reach the handler.
+__attribute__((no_sanitize("null"))) bool faultingCallback(const char*, void*)
 {
     volatile int* address = reinterpret_cast<volatile int*>(static_cast<quintptr>(getpid() & 0));
     *address = 1;

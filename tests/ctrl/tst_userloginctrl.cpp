@@ -547,7 +547,7 @@ void UserLoginCtrlTest::signOutOnline()
     QTRY_VERIFY(!m_control->sessionValid(session));
     const QJsonArray sent = m_control->received("/api/accesscontrol/actionLogout");
     QCOMPARE(sent.size(), 1);
-    QVERIFY(sent.first().toObject().value("body").toString().contains(session));
+    QVERIFY(sent.first().toObject().value("body").toString().contains(m_control->masked(session)));
 }
 
 void UserLoginCtrlTest::sessionExpiryWhileSignedIn()

@@ -142,7 +142,9 @@ void MainRoadTest::registersWithTheMailedCode()
     const QJsonArray sent = m_control->received("/api/accesscontrol/addRegisterUser");
     QCOMPARE(sent.size(), 1);
     const QString body = sent.first().toObject().value("body").toString();
-    QVERIFY2(body.contains(m_user) && body.contains(m_email) && body.contains(code), qPrintable(body));
+    // The code shows there only masked.
+    QVERIFY2(body.contains(m_user) && body.contains(m_email) && body.contains(m_control->masked(code)),
+             qPrintable(body));
 
     QVERIFY2(click({"successView", "successButton"}), "register: cannot leave the success view");
     QVERIFY2(waitItem({"signWindow", "loginButton"}).found, "register: did not return to the sign-in form");

@@ -6,7 +6,7 @@
 #include "TestSandbox.h"
 
 #include <QtTest>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QRasterWindow>
 
@@ -325,7 +325,9 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else
         qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
+    // QtTest's mouse helpers take the application for a QApplication when the widgets
+    // module is linked, as it is here.
+    QApplication app(argc, argv);
     CopyTransWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -273,7 +273,10 @@ void AccountsTest::registration()
     };
     const Result wrong = post("/api/accesscontrol/addRegisterUser", body(code == "111111" ? "222222" : "111111"));
     QVERIFY(!wrong.ok);
-    QVERIFY(!wrong.data.value("message").toString().isEmpty());
+    // Refused for good, with words for the user.
+    const QJsonObject refused = m_control->post("/api/accesscontrol/addRegisterUser", body(code == "111111" ? "222222" : "111111"));
+    QCOMPARE(refused.value("status").toInt(), 401);
+    QCOMPARE(refused.value("error").toString(), QString("Wrong verification code"));
     QVERIFY(post("/api/accesscontrol/addRegisterUser", body(code)).ok);
     // The code is used up, and the name is taken now.
     QVERIFY(!post("/api/accesscontrol/addRegisterUser", body(code)).ok);

@@ -52,6 +52,13 @@ private:
     std::unique_ptr<RefServiceControl> m_control;
 };
 
+// A permanent refusal's readable text, or what came instead.
+static QString refusal(const QJsonObject& reply)
+{
+    const int status = reply.value("status").toInt();
+    return status == 401 ? reply.value("error").toString() : QStringLiteral("status %1").arg(status);
+}
+
 void BasesTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -134,7 +141,7 @@ void BasesTest::basesArePerUserAndPaged()
         QVERIFY(theirs.value("value").toObject().value("last").toBool());
         // No session, no bases; a bad page is refused.
         QCOMPARE(post(Account{}, findPath, ann.id, {{"page", 0}, {"size", 20}}).value("error").toString(), QString("Session-Out"));
-        QCOMPARE(post(ann, findPath, ann.id, {{"page", -1}, {"size", 20}}).value("status").toInt(), 400);
+        QCOMPARE(refusal(post(ann, findPath, ann.id, {{"page", -1}, {"size", 20}})), QString("Invalid page"));
     }
 }
 
@@ -148,20 +155,27 @@ void BasesTest::entriesOfAnotherUsersBaseAreRefused()
     const QString entryId = entries.value("value").toObject().value("content").toArray().at(0).toObject().value("id").toString();
     QVERIFY(!entryId.isEmpty());
 
-    QCOMPARE(post(ben, "findTermPhraseByRepoIdByPage", repo, {{"page", 0}, {"size", 50}}).value("status").toInt(), 404);
-    QCOMPARE(post(ben, "addTermPhrase", QJsonObject{{"repo_id", repo}, {"source", "a"}, {"target", "b"}}).value("status").toInt(), 404);
-    QCOMPARE(post(ben, "updateTermPhrase", QJsonObject{{"id", entryId}, {"repo_id", repo}, {"source", "a"}, {"target", "b"}})
-                 .value("status").toInt(), 404);
+    const QString noBase = QStringLiteral("No such base");
+    QCOMPARE(refusal(post(ben, "findTermPhraseByRepoIdByPage", repo, {{"page", 0}, {"size", 50}})), noBase);
+    QCOMPARE(refusal(post(ben, "addTermPhrase", QJsonObject{{"repo_id", repo}, {"source", "a"}, {"target", "b"}})), noBase);
+    QCOMPARE(refusal(post(ben, "updateTermPhrase",
+                          QJsonObject{{"id", entryId}, {"repo_id", repo}, {"source", "a"}, {"target", "b"}})),
+             noBase);
     QCOMPARE(post(ben, "deleteTermPhrase", QJsonObject{{"id", entryId}, {"repo_id", repo}}).value("value"), QJsonValue(false));
     QCOMPARE(post(ben, "deleteTermRepo", QJsonObject{{"id", repo}}).value("value"), QJsonValue(false));
     // A sentence-base path does not reach a term base either.
-    QCOMPARE(post(ann, "findTmSentByRepoIdByPage", repo, {{"page", 0}, {"size", 50}}).value("status").toInt(), 404);
-    // Empty texts and names are refused.
-    QCOMPARE(post(ann, "addTermPhrase", QJsonObject{{"repo_id", repo}, {"source", " "}, {"target", "b"}}).value("status").toInt(), 400);
-    QCOMPARE(post(ann, "addTermRepo", QJsonObject{{"name", ""}, {"src_lang", "en"}, {"tgt_lang", "zh"}}).value("status").toInt(), 400);
+    QCOMPARE(refusal(post(ann, "findTmSentByRepoIdByPage", repo, {{"page", 0}, {"size", 50}})), noBase);
+    // Empty texts and names are refused, in words the client shows.
+    QCOMPARE(refusal(post(ann, "addTermPhrase", QJsonObject{{"repo_id", repo}, {"source", " "}, {"target", "b"}})),
+             QString("The source or the target is empty"));
+    QCOMPARE(refusal(post(ann, "addTermRepo", QJsonObject{{"name", ""}, {"src_lang", "en"}, {"tgt_lang", "zh"}})),
+             QString("The name is empty"));
+    QCOMPARE(refusal(post(ann, "updateTermPhrase",
+                          QJsonObject{{"id", "none"}, {"repo_id", repo}, {"source", "a"}, {"target", "b"}})),
+             QString("No such entry"));
 
     QCOMPARE(post(ann, "deleteTermRepo", QJsonObject{{"id", repo}}).value("value"), QJsonValue(true));
-    QCOMPARE(post(ann, "findTermPhraseByRepoIdByPage", repo, {{"page", 0}, {"size", 50}}).value("status").toInt(), 404);
+    QCOMPARE(refusal(post(ann, "findTermPhraseByRepoIdByPage", repo, {{"page", 0}, {"size", 50}})), noBase);
 }
 
 void BasesTest::termsReplaceTheirSourceInTranslations_data()

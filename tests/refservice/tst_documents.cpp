@@ -243,6 +243,39 @@ void DocumentsTest::unreadableDocuments_data()
     QTest::newRow("broken docx") << "docx" << "docx" << QByteArray("not a zip") << "not a valid docx";
     QTest::newRow("txt over 10 MB") << "txt" << "txt" << QByteArray(10 * 1024 * 1024 + 1, 'a')
                                     << "File is too large";
+
+    // Packages of a few kilobytes that would unpack to far more than a document holds.
+    const QByteArray part = "<w:document><w:t>Hello world.</w:t></w:document>";
+    const QByteArray small = OfficePackage::build({{"word/document.xml", part}});
+    QTest::newRow("docx part declaring 300 MiB")
+        << "docx" << "docx" << OfficePackage::withDeclaredSize(small, "word/document.xml", 300u << 20)
+        << "File is too large";
+    QTest::newRow("docx parts declaring 300 MiB each")
+        << "docx" << "docx"
+        << OfficePackage::withDeclaredSize(
+               OfficePackage::withDeclaredSize(OfficePackage::build({{"word/document.xml", part}, {"word/header1.xml", part}}),
+                                               "word/document.xml", 300u << 20),
+               "word/header1.xml", 300u << 20)
+        << "File is too large";
+    QTest::newRow("docx part inflating beyond what it declares")
+        << "docx" << "docx"
+        << OfficePackage::withDeclaredSize(OfficePackage::build({{"word/document.xml", QByteArray(1 << 20, ' ')}}),
+                                           "word/document.xml", 100)
+        << "File is too large";
+    QTest::newRow("docx part of 33 MiB")
+        << "docx" << "docx" << OfficePackage::build({{"word/document.xml", QByteArray(33 << 20, ' ')}})
+        << "File is too large";
+    QTest::newRow("docx parts of 3 x 30 MiB")
+        << "docx" << "docx"
+        << OfficePackage::build({{"word/document.xml", QByteArray(30 << 20, ' ')},
+                                 {"word/header1.xml", QByteArray(30 << 20, ' ')},
+                                 {"word/footer1.xml", QByteArray(30 << 20, ' ')}})
+        << "File is too large";
+    QMap<QString, QByteArray> entries{{"ppt/slides/slide1.xml", "<a:t>Hello</a:t>"}};
+    for (int i = 0; i < 10000; ++i)
+        entries.insert(QStringLiteral("ppt/media/m%1.bin").arg(i), QByteArray());
+    QTest::newRow("pptx of 10,001 entries") << "pptx" << "pptx" << OfficePackage::build(entries)
+                                            << "File is too large";
 }
 
 void DocumentsTest::unreadableDocuments()

@@ -208,7 +208,9 @@ void TranslationTest::historyIsStored()
              QString("Session-Out"));
     QJsonObject empty = value;
     empty.insert("src_text", "");
-    QCOMPARE(m_env.control()->post("/api/transtask/addTransHistory", {{"header", header}, {"value", empty}}).value("status").toInt(), 400);
+    const QJsonObject refused = m_env.control()->post("/api/transtask/addTransHistory", {{"header", header}, {"value", empty}});
+    QCOMPARE(refused.value("status").toInt(), 401);
+    QCOMPARE(refused.value("error").toString(), QString("The source text is empty"));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "service");

@@ -8,6 +8,8 @@
 #include "state/State.h"
 #include "state/User.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -29,12 +31,17 @@ private slots:
     void addressesAndMembersAreChecked_data();
     void addressesAndMembersAreChecked();
     void administratorTransfer();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
+    void profilesOfOthers();
     void webPageRefusesBadRequests_data();
     void webPageRefusesBadRequests();
     void helpLinksLeadToPages_data();
     void helpLinksLeadToPages();
 
 private:
+    // The raw envelope reply of a path, posted with the signed-in user's header.
+    QJsonObject post(const QString& path, const QJsonValue& value);
 
     ServiceTestEnv m_env;
     RefService& m_service = m_env.service();
@@ -98,6 +105,7 @@ void WorkgroupsTest::addressesAndMembersAreChecked()
     QFETCH(QString, kind);
     QFETCH(QString, value);
     QFETCH(bool, ok);
+    State::instance()->setWindowHud({});
     const QVariantMap reply = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) {
         if (kind == "ip")
             s.addWorkgroupIP(m_group, value, cb);
@@ -105,9 +113,13 @@ void WorkgroupsTest::addressesAndMembersAreChecked()
             s.addWorkgroupMem(m_group, value, cb);
     });
     QCOMPARE(reply.value("$ok").toBool(), ok);
-    // A refusal says what it refused.
-    if (!ok)
-        QVERIFY2(reply.value("message").toString().contains(value), qPrintable(reply.value("message").toString()));
+    // A refusal says what it refused, in the window that asked.
+    if (!ok) {
+        QStringList shown;
+        for (const QVariant& tip : State::instance()->windowHud())
+            shown << tip.toMap().value("title").toString() + ' ' + tip.toMap().value("message").toString();
+        QVERIFY2(shown.join('\n').contains(value), qPrintable(shown.join('\n')));
+    }
     const QVariantMap info = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.fetchWorkgroupInfo(m_group, cb); });
     if (kind == "ip") {
         QCOMPARE(info.value("ip_list").toList().contains(value), ok);
@@ -135,6 +147,109 @@ void WorkgroupsTest::administratorTransfer()
     QVERIFY(ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.rmWorkgroup(m_group, cb); }).value("$ok").toBool());
     const QVariantMap entities = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.fetchBillInfos(cb); });
     QCOMPARE(entities.value("value").toList().size(), 1);
+}
+
+QJsonObject WorkgroupsTest::post(const QString& path, const QJsonValue& value)
+{
+    const User* user = User::instance();
+    return m_control->post("/api/accesscontrol/" + path,
+                           {{"value", value},
+                            {"header", QJsonObject{{"user_name", user->userName},
+                                                   {"session", user->session},
+                                                   {"client_key", user->clientKey}}}});
+}
+
+void WorkgroupsTest::refusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("error");
+
+    const QString admin = QStringLiteral("Only the administrator may change the workgroup");
+    // The group is filled in by the test: its id is known only then.
+    QTest::newRow("a member adds a member") << "ben" << "addWorkgroupMembers"
+                                            << QJsonValue(QJsonObject{{"member_list", QJsonArray{QJsonObject{{"user_name", "cid"}}}}})
+                                            << admin;
+    QTest::newRow("a member deletes the workgroup") << "ben" << "deleteWorkgroup" << QJsonValue() << admin;
+    QTest::newRow("an outsider reads it") << "cid" << "findWorkgroupInfo" << QJsonValue() << "No such workgroup";
+    QTest::newRow("no such member") << "ann" << "addWorkgroupMembers"
+                                    << QJsonValue(QJsonObject{{"member_list", QJsonArray{QJsonObject{{"user_name", "nobody"}}}}})
+                                    << "No such user: nobody";
+    QTest::newRow("no such address") << "ann" << "addWorkgroupIP"
+                                     << QJsonValue(QJsonObject{{"ip_list", QJsonArray{"10.0.1"}}})
+                                     << "Invalid IPv4 address: 10.0.1";
+    QTest::newRow("the administrator removed") << "ann" << "deleteWorkgroupMembers"
+                                               << QJsonValue(QJsonObject{{"member_list", QJsonArray{QJsonObject{{"user_name", "ann"}}}}})
+                                               << "The administrator cannot be removed";
+}
+
+// A refusal is final (status 401, never the 500 that asks for a retry) and its "error",
+// which the client shows as its title, says why in words.
+void WorkgroupsTest::refusalsSayWhy()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, path);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, error);
+
+    // A throw-away group of ann's with ben in it.
+    QVERIFY(ServiceSession::signInWithService("ann", "pw"));
+    const QVariantMap group =
+        ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroup("refusing", "ann", m_ids["ann"], cb); });
+    const QString id = group.value("id").toString();
+    QVERIFY(!id.isEmpty());
+    QVERIFY(post("addWorkgroupMembers", QJsonObject{{"workgroup_id", id},
+                                                    {"member_list", QJsonArray{QJsonObject{{"user_name", "ben"}}}}})
+                .value("status").toInt() == 200);
+
+    QJsonValue sent = value.isNull() ? QJsonValue(id) : value;
+    if (sent.isObject()) {
+        QJsonObject object = sent.toObject();
+        object.insert("workgroup_id", id);
+        sent = object;
+    }
+    QVERIFY(ServiceSession::signInWithService(who, "pw"));
+    const QJsonObject reply = post(path, sent);
+    QCOMPARE(reply.value("status").toInt(), 401);
+    QCOMPARE(reply.value("error").toString(), error);
+    QCOMPARE(reply.value("message").toString(), error);
+    QVERIFY(ServiceSession::signInWithService("ann", "pw"));
+    QCOMPARE(post("deleteWorkgroup", id).value("status").toInt(), 200);
+}
+
+// A profile is its owner's: others learn only the name a shared workgroup's member list
+// shows them, and strangers nothing.
+void WorkgroupsTest::profilesOfOthers()
+{
+    QVERIFY(ServiceSession::signInWithService("ann", "pw"));
+    const QString group = ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) {
+                              s.addWorkgroup("profiles", "ann", m_ids["ann"], cb);
+                          }).value("id").toString();
+    QVERIFY(!group.isEmpty());
+    QCOMPARE(post("addWorkgroupMembers", QJsonObject{{"workgroup_id", group},
+                                                     {"member_list", QJsonArray{QJsonObject{{"user_name", "ben"}}}}})
+                 .value("status").toInt(),
+             200);
+
+    const QJsonObject own = post("fetchUser", m_ids["ann"]);
+    QCOMPARE(own.value("status").toInt(), 200);
+    QStringList ownKeys = own.value("value").toObject().keys();
+    ownKeys.sort();
+    QCOMPARE(ownKeys, (QStringList{"email", "enabled", "id", "name", "profile_img"}));
+
+    const QJsonObject member = post("fetchUser", m_ids["ben"]);
+    QCOMPARE(member.value("status").toInt(), 200);
+    QCOMPARE(member.value("value").toObject(), (QJsonObject{{"id", m_ids["ben"]}, {"name", "ben"}}));
+
+    const QJsonObject stranger = post("fetchUser", m_ids["cid"]);
+    QCOMPARE(stranger.value("status").toInt(), 401);
+    QCOMPARE(stranger.value("error").toString(), QString("No such user"));
+    QVERIFY(!QJsonDocument(stranger).toJson().contains("cid"));
+    QCOMPARE(post("fetchUser", "no-such-id").value("error").toString(), QString("No such user"));
+
+    QCOMPARE(post("deleteWorkgroup", group).value("status").toInt(), 200);
+    QCOMPARE(post("fetchUser", m_ids["ben"]).value("status").toInt(), 401);
 }
 
 void WorkgroupsTest::webPageRefusesBadRequests_data()

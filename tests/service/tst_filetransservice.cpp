@@ -125,7 +125,8 @@ void FileTransServiceTest::requestBodies()
     for (const QJsonObject& body : sent) {
         const QJsonObject header = body.value("header").toObject();
         actions << header.value("action").toString();
-        QCOMPARE(header.value("session").toString(), User::instance()->session);
+        // The service shows a session only masked.
+        QCOMPARE(header.value("session").toString(), m_control->masked(User::instance()->session));
         QCOMPARE(header.value("client_key").toString(), User::instance()->clientKey);
         QCOMPARE(header.value("user").toString(), User::instance()->userName);
     }

@@ -104,7 +104,7 @@ void RepoServiceTest::pagedQueryBody()
     QCOMPARE(body.value("page").toObject(), (QJsonObject{{"page", 2}, {"size", 20}}));
     QVERIFY(body.value("page").toObject().value("page").isDouble());
     const QJsonObject header = body.value("header").toObject();
-    QCOMPARE(header.value("session").toString(), User::instance()->session);
+    QCOMPARE(header.value("session").toString(), m_control->masked(User::instance()->session));
     QCOMPARE(header.value("user_name").toString(), User::instance()->userName);
     QCOMPARE(header.value("client_key").toString(), User::instance()->clientKey);
 }

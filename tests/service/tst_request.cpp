@@ -123,16 +123,6 @@ static QMultiMap<QString, bool> noDelayByPeer(quint16 port)
 }
 
 // A throw-away self-signed certificate for 127.0.0.1.
-static bool makeCertificate(const QTemporaryDir& dir, QString* cert, QString* key)
-{
-    *cert = dir.filePath("cert.pem");
-    *key = dir.filePath("key.pem");
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", *key, "-out", *cert,
-                              "-days", "1", "-subj", "/CN=127.0.0.1"});
-    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
-}
-
 // Late signals (a second outcome) would arrive within a few event-loop turns.
 static void settle()
 {
@@ -261,9 +251,9 @@ void RequestTest::postsIndentedJson()
     const QJsonObject body{{"value", QJsonObject{{"k", "v"}}}, {"n", 2}};
     request.asyncPostJson(url("/api/echo"), &body, 10000, outcome.onSuccess(), outcome.onError());
     QTRY_COMPARE(outcome.total(), 1);
-    // Unknown paths still answer an envelope.
+    // Unknown paths still answer an envelope: a refusal.
     QCOMPARE(outcome.successes, 1);
-    QCOMPARE(outcome.body.value("status").toInt(), 404);
+    QCOMPARE(outcome.body.value("status").toInt(), 401);
 
     const QJsonArray received = m_control->received("/api/echo");
     QCOMPARE(received.size(), 1);
@@ -376,7 +366,7 @@ void RequestTest::untrustedCertificateFails()
     QTemporaryDir dir;
     QString cert;
     QString key;
-    QVERIFY(makeCertificate(dir, &cert, &key));
+    QVERIFY(RefService::makeCertificate(dir, &cert, &key));
 
     RefService tls;
     QVERIFY(tls.start({"--cert", cert, "--key", key}));
@@ -498,7 +488,7 @@ void RequestTest::connectionRunsWithoutDelay()
     if (tls) {
         QString cert;
         QString key;
-        QVERIFY(makeCertificate(dir, &cert, &key));
+        QVERIFY(RefService::makeCertificate(dir, &cert, &key));
         arguments << "--cert" << cert << "--key" << key;
         QSslConfiguration trusting = defaults;
         trusting.addCaCertificates(cert);

@@ -210,7 +210,8 @@ void TextTransServiceTest::bodies()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     const User* user = User::instance();
-    expected.replace("$S", user->session).replace("$K", user->clientKey).replace("$U", user->userName).replace("$I", user->userId);
+    // The service shows a session only masked.
+    expected.replace("$S", m_control->masked(user->session)).replace("$K", user->clientKey).replace("$U", user->userName).replace("$I", user->userId);
 
     Delivery delivery;
     call(*m_service, delivery.callback());

@@ -156,7 +156,7 @@ void UserServiceTest::signInRequests()
                                  + (autoLogin ? "true" : "false"))
                  .toUpper());
     if (kind == "password") {
-        QCOMPARE(value.value("password").toString(), JsonUtil::sha256Hex("pa55 word"));
+        QCOMPARE(value.value("password").toString(), m_control->masked(JsonUtil::sha256Hex("pa55 word")));
     } else {
         QCOMPARE(value.value("d").toString(), AppConfig::codeLoginD());
         QCOMPARE(value.value("login_type").toString(), QString("sonder"));
@@ -192,11 +192,11 @@ void UserServiceTest::passwordsLeaveOnlyAsDigests()
         QVERIFY2(!body.contains("secret"), qPrintable(body));
     }
     const QJsonObject changed = lastBody("/api/accesscontrol/updateUserPassword").value("value").toObject();
-    QCOMPARE(changed.value("old_password").toString(), JsonUtil::sha256Hex("old secret"));
-    QCOMPARE(changed.value("new_password").toString(), JsonUtil::sha256Hex("new secret"));
+    QCOMPARE(changed.value("old_password").toString(), m_control->masked(JsonUtil::sha256Hex("old secret")));
+    QCOMPARE(changed.value("new_password").toString(), m_control->masked(JsonUtil::sha256Hex("new secret")));
     const QJsonObject registered = lastBody("/api/accesscontrol/addRegisterUser");
     QCOMPARE(registered.value("value").toObject().value("password").toObject().value("password").toString(),
-             JsonUtil::sha256Hex("register secret"));
+             m_control->masked(JsonUtil::sha256Hex("register secret")));
     QCOMPARE(registered.value("header").toObject().keys(), QStringList{"client_key"});
 }
 
@@ -225,7 +225,7 @@ void UserServiceTest::tokenRequestsUseDefaultClientKey()
         const QJsonObject body = lastBody(path);
         QCOMPARE(body.value("value").toObject().value("client_key").toString(), QString("default"));
         QCOMPARE(body.value("header").toObject().value("client_key").toString(), User::instance()->clientKey);
-        QCOMPARE(body.value("header").toObject().value("session").toString(), User::instance()->session);
+        QCOMPARE(body.value("header").toObject().value("session").toString(), m_control->masked(User::instance()->session));
     }
 }
 

@@ -102,6 +102,33 @@ QByteArray OfficePackage::xlsx(const QStringList& cells)
                   {"xl/worksheets/sheet1.xml", "<worksheet><c t=\"s\"><v>0</v></c></worksheet>"}});
 }
 
+QByteArray OfficePackage::withDeclaredSize(const QByteArray& package, const QString& name, quint32 size)
+{
+    // Local headers keep the size 22 bytes in and the name at 30; the central directory's
+    // headers keep it 24 bytes in and the name at 46.
+    struct Header
+    {
+        const char* signature;
+        int sizeAt;
+        int nameLengthAt;
+        int nameAt;
+    };
+    const Header headers[] = {{"PK\x03\x04", 22, 26, 30}, {"PK\x01\x02", 24, 28, 46}};
+    const QByteArray wanted = name.toUtf8();
+    QByteArray out = package;
+    for (const Header& header : headers) {
+        for (int at = out.indexOf(header.signature); at >= 0; at = out.indexOf(header.signature, at + 4)) {
+            const auto byte = [&](int offset) { return static_cast<quint8>(out.at(at + offset)); };
+            const int nameLength = byte(header.nameLengthAt) | byte(header.nameLengthAt + 1) << 8;
+            if (out.mid(at + header.nameAt, nameLength) != wanted)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                out[at + header.sizeAt + i] = static_cast<char>((size >> (8 * i)) & 0xff);
+        }
+    }
+    return out;
+}
+
 QStringList OfficePackage::texts(const QByteArray& xml, const QString& element)
 {
     const QRegularExpression run(

@@ -19,6 +19,10 @@ public:
     // A workbook whose shared strings are the given texts.
     static QByteArray xlsx(const QStringList& cells);
 
+    // The package with the uncompressed size its headers give for one entry replaced:
+    // a package that claims more, or less, than it holds.
+    static QByteArray withDeclaredSize(const QByteArray& package, const QString& name, quint32 size);
+
     // The texts of every element of that name in an XML part.
     static QStringList texts(const QByteArray& xml, const QString& element);
 };

@@ -19,6 +19,16 @@ QString RefService::programPath()
 #endif
 }
 
+bool RefService::makeCertificate(const QTemporaryDir& dir, QString* cert, QString* key)
+{
+    *cert = dir.filePath(QStringLiteral("cert.pem"));
+    *key = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", *key, "-out",
+                                              *cert, "-days", "1", "-subj", "/CN=127.0.0.1"});
+    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+}
+
 bool RefService::start(const QStringList& extraArguments)
 {
     if (programPath().isEmpty() || !m_dir.isValid())

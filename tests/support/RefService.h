@@ -24,6 +24,9 @@ public:
     QString dataDir() const { return m_dir.path(); }
 
     static QString programPath();
+    // A throw-away self-signed certificate for 127.0.0.1 and its key, in `dir`, for
+    // starting the service with --cert and --key.
+    static bool makeCertificate(const QTemporaryDir& dir, QString* cert, QString* key);
 
 private:
     QTemporaryDir m_dir;

@@ -132,6 +132,11 @@ QJsonArray RefServiceControl::received(const QString& path)
         .toArray();
 }
 
+QString RefServiceControl::masked(const QString& secret)
+{
+    return post(QStringLiteral("/test/masked"), {{"text", secret}}).value(QStringLiteral("masked")).toString();
+}
+
 QJsonArray RefServiceControl::telemetry()
 {
     return get(QStringLiteral("/test/telemetry")).value(QStringLiteral("uploads")).toArray();

@@ -30,8 +30,11 @@ public:
     void expireSession(const QString& session);
     bool sessionValid(const QString& session);
 
-    // What the service received on a path (all paths when empty), oldest first.
+    // What the service received on a path (all paths when empty), oldest first: its
+    // latest requests, with each secret (password, session, token, code) in the form
+    // masked() gives.
     QJsonArray received(const QString& path = QString());
+    QString masked(const QString& secret);
     QJsonArray telemetry();
 
     QJsonObject get(const QString& pathAndQuery);

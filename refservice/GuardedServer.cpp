@@ -1,0 +1,283 @@
+#include "GuardedServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void addressOf(socket_t sock, bool peer, std::string& ip, int& port)
+{
+    sockaddr_storage address;
+    socklen_t length = sizeof address;
+    const int rc = peer ? getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length)
+                        : getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+    if (rc != 0)
+        return;
+    char host[NI_MAXHOST];
+    char service[NI_MAXSERV];
+    if (getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof host, service, sizeof service,
+                    NI_NUMERICHOST | NI_NUMERICSERV)
+        == 0) {
+        ip = host;
+        port = std::atoi(service);
+    }
+}
+
+using Limits = ConnectionLimits;
+
+// A connection's stream, plain or over TLS: reads and writes wait on deadlines that
+// belong to the request, not to the byte.
+class GuardedStream : public httplib::Stream
+{
+public:
+    GuardedStream(socket_t sock, SSL* ssl)
+        : m_sock(sock)
+        , m_ssl(ssl)
+    {
+    }
+
+    // The TLS handshake, within the time a request's head has.
+    bool handshake()
+    {
+        beginRequest();
+        for (;;) {
+            const int rc = SSL_accept(m_ssl);
+            if (rc == 1)
+                return true;
+            short events = 0;
+            if (!wouldBlock(rc, &events) || !waitFor(events, m_headDeadline))
+                return false;
+        }
+    }
+
+    // The next request begins: its head is due within the fixed time from now.
+    void beginRequest()
+    {
+        m_phase = Head;
+        m_matched = 0;
+        m_headBytes = 0;
+        m_bodyBytes = 0;
+        m_written = 0;
+        m_headDeadline = Clock::now() + std::chrono::seconds(Limits::HeadSeconds);
+    }
+
+    bool hasBuffered() const { return m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0); }
+    // A limit ran out: whatever the peer sends next is no request to wait for.
+    bool expired() const { return m_expired; }
+
+    bool is_readable() const override { return hasBuffered() || waitFor(POLLIN, readDeadline()); }
+    bool is_writable() const override { return waitFor(POLLOUT, writeDeadline()); }
+
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (m_begin == m_end) {
+            for (;;) {
+                ssize_t n;
+                short events = POLLIN;
+                if (m_ssl) {
+                    const int rc = SSL_read(m_ssl, m_buffer, sizeof m_buffer);
+                    n = rc > 0 ? rc : (SSL_get_error(m_ssl, rc) == SSL_ERROR_ZERO_RETURN ? 0 : -1);
+                    if (rc <= 0 && wouldBlock(rc, &events))
+                        n = -2;
+                } else {
+                    n = ::recv(m_sock, m_buffer, sizeof m_buffer, 0);
+                    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                        n = -2;
+                }
+                if (n > 0) {
+                    m_begin = 0;
+                    m_end = static_cast<size_t>(n);
+                    break;
+                }
+                if (n == 0 || n == -1)
+                    return n;
+                if (!waitFor(events, readDeadline()))
+                    return -1;
+            }
+        }
+        const size_t n = std::min(size, m_end - m_begin);
+        std::memcpy(ptr, m_buffer + m_begin, n);
+        m_begin += n;
+        account(ptr, n);
+        if (m_phase == Head && m_headBytes > Limits::HeadMaxBytes) {
+            m_expired = true;
+            return -1;
+        }
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        if (m_written == 0)
+            m_writeStart = Clock::now();
+        for (;;) {
+            ssize_t n;
+            short events = POLLOUT;
+            if (m_ssl) {
+                const int rc = SSL_write(m_ssl, ptr, static_cast<int>(std::min<size_t>(size, 1 << 20)));
+                n = rc > 0 ? rc : (wouldBlock(rc, &events) ? -2 : -1);
+            } else {
+                n = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                    n = -2;
+            }
+            if (n >= 0) {
+                m_written += n;
+                return n;
+            }
+            if (n == -1 || !waitFor(events, writeDeadline()))
+                return -1;
+        }
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(m_sock, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(m_sock, false, ip, port); }
+    socket_t socket() const override { return m_sock; }
+
+private:
+    enum Phase { Head, Body };
+
+    // TLS asks to wait for the socket: which way, in `events`.
+    bool wouldBlock(int rc, short* events) const
+    {
+        switch (SSL_get_error(m_ssl, rc)) {
+        case SSL_ERROR_WANT_READ:
+            *events = POLLIN;
+            return true;
+        case SSL_ERROR_WANT_WRITE:
+            *events = POLLOUT;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The end of the head is the first empty line.
+    void account(const char* data, size_t n)
+    {
+        static const char End[] = "\r\n\r\n";
+        for (size_t i = 0; i < n; ++i) {
+            if (m_phase == Body) {
+                m_bodyBytes += static_cast<long long>(n - i);
+                return;
+            }
+            ++m_headBytes;
+            m_matched = data[i] == End[m_matched] ? m_matched + 1 : (data[i] == '\r' ? 1 : 0);
+            if (m_matched == 4) {
+                m_phase = Body;
+                m_bodyStart = Clock::now();
+            }
+        }
+    }
+
+    static Clock::time_point rateDeadline(Clock::time_point start, long long bytes)
+    {
+        return start + std::chrono::seconds(Limits::TransferBaseSeconds)
+               + std::chrono::milliseconds(bytes * 1000 / Limits::MinBytesPerSecond);
+    }
+
+    Clock::time_point readDeadline() const
+    {
+        return m_phase == Head ? m_headDeadline : rateDeadline(m_bodyStart, m_bodyBytes);
+    }
+
+    Clock::time_point writeDeadline() const
+    {
+        return rateDeadline(m_written == 0 ? Clock::now() : m_writeStart, m_written);
+    }
+
+    bool waitFor(short events, Clock::time_point deadline) const
+    {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                m_expired = true;
+                return false;
+            }
+            pollfd fd{m_sock, events, 0};
+            const int rc = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+            if (rc > 0)
+                return true;
+            if (rc < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    socket_t m_sock;
+    SSL* m_ssl;
+    char m_buffer[16 * 1024];
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    Phase m_phase = Head;
+    mutable bool m_expired = false;
+    int m_matched = 0;
+    int m_headBytes = 0;
+    long long m_bodyBytes = 0;
+    long long m_written = 0;
+    Clock::time_point m_headDeadline;
+    Clock::time_point m_bodyStart;
+    Clock::time_point m_writeStart;
+};
+
+} // namespace
+
+template <typename Base>
+bool GuardedServer<Base>::process_and_close_socket(socket_t sock)
+{
+    const int flags = fcntl(sock, F_GETFL, 0);
+    fcntl(sock, F_SETFL, flags | O_NONBLOCK);
+    SSL* ssl = nullptr;
+    if constexpr (std::is_base_of<httplib::SSLServer, Base>::value) {
+        ssl = SSL_new(this->ssl_context());
+        if (ssl) {
+            SSL_set_fd(ssl, sock);
+            SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        }
+    }
+    GuardedStream stream(sock, ssl);
+    bool ok = false;
+    const bool ready = std::is_base_of<httplib::SSLServer, Base>::value ? ssl && stream.handshake() : true;
+    for (size_t count = this->keep_alive_max_count_; ready && count > 0 && this->svr_sock_ != INVALID_SOCKET;
+         --count) {
+        if (count != this->keep_alive_max_count_ && !stream.hasBuffered()) {
+            // Between requests a kept-alive connection may idle for the usual time.
+            pollfd fd{sock, POLLIN, 0};
+            int waited = 0;
+            int rc = 0;
+            while (this->svr_sock_ != INVALID_SOCKET && waited < this->keep_alive_timeout_sec_ * 1000
+                   && (rc = ::poll(&fd, 1, 100)) == 0)
+                waited += 100;
+            if (rc <= 0)
+                break;
+        }
+        stream.beginRequest();
+        bool closed = false;
+        ok = this->process_request(stream, count == 1, closed, nullptr);
+        if (!ok || closed || stream.expired())
+            break;
+    }
+    if (ssl) {
+        if (ready && !stream.expired())
+            SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+}
+
+template class GuardedServer<httplib::Server>;
+template class GuardedServer<httplib::SSLServer>;
