@@ -93,6 +93,28 @@ Item {
             compare(findChild(page, "loginOverlay").visible, data.shown)
         }
 
+        // On a screen of one device pixel per point the cover comes from the stored size
+        // that needs no upscaling, and loads.
+        function test_coverPicture_data() {
+            return [
+                { tag: "standard screen", scale: 1, file: "/assets/welcomCover-750.png" },
+                { tag: "small screen", scale: 0.5, file: "/assets/welcomCover-750.png" },
+            ]
+        }
+
+        function test_coverPicture(data) {
+            var saved = $state.windowWidthScale
+            $state.windowWidthScale = data.scale
+            try {
+                var page = makePage()
+                var cover = findChild(page, "coverImage")
+                verify(String(cover.source).endsWith(data.file), String(cover.source))
+                tryCompare(cover, "status", Image.Ready)
+            } finally {
+                $state.windowWidthScale = saved
+            }
+        }
+
         function test_blackWhiteThemeStays() {
             var page = makePage()
             var title = findChild(page, "titleImage")
