@@ -43,7 +43,14 @@ Item {
         fillMode: Image.PreserveAspectFit
         smooth: true
         sourceSize.width: width
-        source: theme.active ? "qrc:/assets/titlebar_blackwhite.png" : "qrc:/assets/titlebar.png"
+        // Decoded before the first frame: stored at its standard size too, which then
+        // needs no scaling.
+        source: {
+            var name = theme.active ? "titlebar_blackwhite" : "titlebar"
+            return PictureChoice.choose([{width: 288, source: "qrc:/assets/" + name + "-288.png"},
+                                         {width: 576, source: "qrc:/assets/" + name + ".png"}],
+                                        width * Screen.devicePixelRatio)
+        }
     }
 
     Item {
@@ -62,8 +69,8 @@ Item {
             fillMode: Image.PreserveAspectFit
             smooth: true
             // Decoded at the size shown and off the user-interface thread: the window
-            // need not wait for a picture. The picture is stored at the widest size the
-            // page shows on a standard screen too, where it then needs no scaling.
+            // need not wait for a picture. Stored at the widest size the page shows on a
+            // screen of one device pixel per point too, which then needs no scaling.
             sourceSize.width: width
             asynchronous: true
             source: PictureChoice.choose([{width: 750, source: "qrc:/assets/welcomCover-750.png"},
