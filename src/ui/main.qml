@@ -57,6 +57,24 @@ Item {
         }
     }
 
+    // Made the first time it is needed, from its file: a Component written inline here
+    // would compile the prompt, and load Qt Quick Controls, before the first frame.
+    function makeQuitPop() {
+        var component = Qt.createComponent("pages/main/WindowQuitPop.qml")
+        var pop = component.createObject(mainWindow.contentItem, {objectName: "quitPop"})
+        pop.hideWindow.connect(function(remember) {
+            if (remember)
+                $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["hide"])
+            root.keepRunning()
+        })
+        pop.closeWindow.connect(function(remember) {
+            if (remember)
+                $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["close"])
+            root.quitApp()
+        })
+        return pop
+    }
+
     // The window's close button: the remembered quit style decides, else the prompt asks.
     function closeRequested() {
         var action = QuitLogic.closeAction($state.quitStyle, root.trayAvailable())
@@ -68,7 +86,7 @@ Item {
             if (mainWindow.visibility === Window.Minimized || !mainWindow.visible)
                 mainWindow.showNormal()
             if (!root.quitPop)
-                root.quitPop = quitPopComponent.createObject(mainWindow.contentItem)
+                root.quitPop = root.makeQuitPop()
             root.quitPop.trayAvailable = root.trayAvailable()
             root.quitPop.open()
         }
@@ -120,24 +138,6 @@ Item {
 
         HudWatcher {
             windowName: "main"
-        }
-
-        // Made the first time it is needed: nothing of it on the start-up path.
-        Component {
-            id: quitPopComponent
-            WindowQuitPop {
-                objectName: "quitPop"
-                onHideWindow: function(remember) {
-                    if (remember)
-                        $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["hide"])
-                    root.keepRunning()
-                }
-                onCloseWindow: function(remember) {
-                    if (remember)
-                        $dispatch.run($dispatch.Ctrl_Global, "quitStyleRemember", ["close"])
-                    root.quitApp()
-                }
-            }
         }
 
         Timer {

@@ -17,6 +17,7 @@ private slots:
     void mainQmlWithoutObjectEndsWithMinusOne();
     void showsMainWindowSizedForTheScreen();
     void savedFrameIsUsedOnceAndRemoved();
+    void quickControlsWaitForTheFirstFrame();
 };
 
 void StartupTest::language_data()
@@ -99,5 +100,24 @@ void StartupTest::savedFrameIsUsedOnceAndRemoved()
     QCOMPARE(settings.value("language").toString(), QString("zh-Hant"));
 }
 
+// Qt Quick Controls (their plugins and the style's uncompiled QML) cost the sign-in page
+// tens of milliseconds and it shows none: nothing may import them before the first frame.
+void StartupTest::quickControlsWaitForTheFirstFrame()
+{
+    AppProcess app;
+    app.setEnvironmentValue("QML_IMPORT_TRACE", "1");
+    app.setEnvironmentValue("QT_LOGGING_RULES", "glossamer.startup.info=true");
+    app.process().setProcessChannelMode(QProcess::MergedChannels);
+    app.start();
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += app.process().readAll()).contains("first frame"), 15000);
+    const QByteArray beforeFrame = output.left(output.indexOf("first frame"));
+    // The trace does list the imports.
+    QVERIFY(beforeFrame.contains("addLibraryImport: \"QtQuick\""));
+    QVERIFY2(!beforeFrame.contains("\"QtQuick.Controls\""), beforeFrame.constData());
+    QVERIFY(!beforeFrame.contains("\"QtQuick.Templates\""));
+}
+
 QTEST_MAIN(StartupTest)
 #include "tst_startup.moc"
+

@@ -34,6 +34,8 @@ QProcessEnvironment AppProcess::environment() const
     env.insert("XDG_DATA_HOME", m_home.path() + "/data");
     env.insert("XDG_CACHE_HOME", m_home.path() + "/cache");
     env.insert("GLOSSAMER_INSTANCE_KEY", m_instanceKey);
+    for (const QString& name : m_extra.keys())
+        env.insert(name, m_extra.value(name));
     return env;
 }
 

@@ -17,6 +17,8 @@ public:
     // The settings file the application reads and writes.
     QString settingsPath() const;
     QProcessEnvironment environment() const;
+    // A variable for the next start, beside the profile's own.
+    void setEnvironmentValue(const QString& name, const QString& value) { m_extra.insert(name, value); }
 
     // This build's executable unless another is named (a benchmark comparing builds).
     void start(const QStringList& arguments = {}, const QString& program = QString());
@@ -38,4 +40,5 @@ private:
     QTemporaryDir m_home;
     QString m_instanceKey;
     QProcess m_process;
+    QProcessEnvironment m_extra;
 };

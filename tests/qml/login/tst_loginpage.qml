@@ -93,14 +93,37 @@ Item {
             compare(findChild(page, "loginOverlay").visible, data.shown)
         }
 
+        // On a screen of one device pixel per point the pictures come from the stored
+        // sizes that need no upscaling, and load.
+        function test_pictures_data() {
+            return [
+                { tag: "cover, standard screen", name: "coverImage", scale: 1, file: "/assets/welcomCover-750.png" },
+                { tag: "cover, small screen", name: "coverImage", scale: 0.5, file: "/assets/welcomCover-750.png" },
+                { tag: "title, standard screen", name: "titleImage", scale: 1, file: "/assets/titlebar-288.png" },
+            ]
+        }
+
+        function test_pictures(data) {
+            var saved = $state.windowWidthScale
+            $state.windowWidthScale = data.scale
+            try {
+                var page = makePage()
+                var picture = findChild(page, data.name)
+                verify(String(picture.source).endsWith(data.file), String(picture.source))
+                tryCompare(picture, "status", Image.Ready)
+            } finally {
+                $state.windowWidthScale = saved
+            }
+        }
+
         function test_blackWhiteThemeStays() {
             var page = makePage()
             var title = findChild(page, "titleImage")
-            verify(String(title.source).endsWith("/assets/titlebar.png"))
+            verify(/\/assets\/titlebar(-288)?\.png$/.test(String(title.source)), String(title.source))
             $state.appThemeStyle = "blackwhite"
-            verify(String(title.source).endsWith("/assets/titlebar_blackwhite.png"))
+            verify(/\/assets\/titlebar_blackwhite(-288)?\.png$/.test(String(title.source)))
             $state.appThemeStyle = "light"
-            verify(String(title.source).endsWith("/assets/titlebar_blackwhite.png"))
+            verify(/\/assets\/titlebar_blackwhite(-288)?\.png$/.test(String(title.source)))
         }
     }
 }

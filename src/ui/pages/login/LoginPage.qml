@@ -1,5 +1,7 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../../components"
+import "../../components/PictureChoice.js" as PictureChoice
 
 // Shown while nobody is signed in. Owns the sign-in controller for its lifetime.
 Item {
@@ -41,7 +43,14 @@ Item {
         fillMode: Image.PreserveAspectFit
         smooth: true
         sourceSize.width: width
-        source: theme.active ? "qrc:/assets/titlebar_blackwhite.png" : "qrc:/assets/titlebar.png"
+        // Decoded before the first frame: stored at its standard size too, which then
+        // needs no scaling.
+        source: {
+            var name = theme.active ? "titlebar_blackwhite" : "titlebar"
+            return PictureChoice.choose([{width: 288, source: "qrc:/assets/" + name + "-288.png"},
+                                         {width: 576, source: "qrc:/assets/" + name + ".png"}],
+                                        width * Screen.devicePixelRatio)
+        }
     }
 
     Item {
@@ -53,16 +62,20 @@ Item {
 
         Image {
             id: cover
+            objectName: "coverImage"
             anchors.verticalCenter: parent.verticalCenter
             width: 150 + 600 * page.xScale
             height: width * 4 / 5
             fillMode: Image.PreserveAspectFit
             smooth: true
-            // Decoded at the size shown, not at its full 1000 by 800, and off the
-            // user-interface thread: the window need not wait for a picture.
+            // Decoded at the size shown and off the user-interface thread: the window
+            // need not wait for a picture. Stored at the widest size the page shows on a
+            // screen of one device pixel per point too, which then needs no scaling.
             sourceSize.width: width
             asynchronous: true
-            source: "qrc:/assets/welcomCover.png"
+            source: PictureChoice.choose([{width: 750, source: "qrc:/assets/welcomCover-750.png"},
+                                          {width: 1000, source: "qrc:/assets/welcomCover.png"}],
+                                         width * Screen.devicePixelRatio)
         }
 
         // A soft shadow under the sign-in panel from a few translucent layers: no
