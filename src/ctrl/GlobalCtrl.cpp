@@ -106,14 +106,16 @@ void GlobalCtrl::supportFileLang(bool force)
 
 void GlobalCtrl::watchSettingsWrites()
 {
-    const auto tell = [](const QString& file) {
+    const auto tell = []() {
+        const QString file = Platform::instance()->userDefaultsFile();
+        qWarning("Settings cannot be written: %s", qUtf8Printable(file));
         Hud::warn(QObject::tr("设置无法保存"),
                   QObject::tr("设置文件无法写入，更改在下次启动后不会保留：%1").arg(file.toHtmlEscaped()),
                   QStringLiteral("main"));
     };
     QuickStorage* settings = QuickStorage::instance();
     if (settings->writeFailed())
-        tell(Platform::instance()->userDefaultsFile());
+        tell();
     else
         connect(settings, &QuickStorage::firstWriteFailure, this, tell);
 }
