@@ -216,6 +216,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     LogUtil::log("desktop language:%1", uiLanguage);
 
     state->setWindowFontSize(fontSizeLevel(settings->value("fontSize")));
+    // The remembered quit choice holds from the first close, the sign-in page's too.
+    GlobalCtrl::instance()->restoreQuitStyle();
 
     QString iconFamily = QString::fromLatin1(kIconFontFallback);
     const int fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));

@@ -72,7 +72,7 @@ Dispatch::ActionTable globalTable()
         // [name, key, ctrl, shift, super, alt]; alt may be left out.
         {"installHotkey", [ctrl](QObject*, const Args& a) {
              ctrl()->installHotkey(a.str(0), a.str(1), a.boolean(2), a.boolean(3), a.boolean(4), a.boolean(5),
-                                   false);
+                                   GlobalCtrl::HotkeyOrigin::Chosen);
          }},
     };
 }

@@ -47,6 +47,9 @@ constexpr quint32 kHotkeyQuietSecs = 259200;
 
 const char kCopyTransOpen[] = "copyTransOpen";
 const char kCopyTransQuick[] = "copyTransQuick";
+// Set once the stored quick-search key has been checked for the old unasked default.
+const char kQuickKeyMigrated[] = "hotKeyQuickDefaultChecked";
+const char kOldQuickDefault[] = "G|1|0|0";
 
 // Stored as "0" when off, empty when on (the default).
 void switchCopyTransFlag(const QString& key, bool State::*flag, void (State::*changed)())
@@ -103,14 +106,16 @@ void GlobalCtrl::supportFileLang(bool force)
 
 void GlobalCtrl::watchSettingsWrites()
 {
-    const auto tell = [](const QString& file) {
+    const auto tell = []() {
+        const QString file = Platform::instance()->userDefaultsFile();
+        qWarning("Settings cannot be written: %s", qUtf8Printable(file));
         Hud::warn(QObject::tr("设置无法保存"),
                   QObject::tr("设置文件无法写入，更改在下次启动后不会保留：%1").arg(file.toHtmlEscaped()),
                   QStringLiteral("main"));
     };
     QuickStorage* settings = QuickStorage::instance();
     if (settings->writeFailed())
-        tell(Platform::instance()->userDefaultsFile());
+        tell();
     else
         connect(settings, &QuickStorage::firstWriteFailure, this, tell);
 }
@@ -539,17 +544,26 @@ void GlobalCtrl::setCopyTransTriggerPosiOff(int x, int y)
 
 void GlobalCtrl::loadHotkey(const QString& name)
 {
+    QuickStorage* settings = QuickStorage::instance();
+    const QString storedKey = QStringLiteral("hotKey_") + name;
+    if (name == QLatin1String(kCopyTransQuick) && settings->value(QLatin1String(kQuickKeyMigrated)).isEmpty()) {
+        // Earlier versions stored their default Ctrl+G at the first sign-in, unasked, and
+        // so took it from every application: that record is no choice of the user's.
+        if (settings->value(storedKey) == QLatin1String(kOldQuickDefault))
+            settings->remove(storedKey);
+        settings->setValue(QLatin1String(kQuickKeyMigrated), QStringLiteral("1"));
+    }
     // "key|ctrl|shift|super", and "|alt" after it when Alt is part of the key.
-    const QStringList parts = QuickStorage::instance()->value(QStringLiteral("hotKey_") + name).split('|');
+    const QStringList parts = settings->value(storedKey).split('|');
     auto on = [&parts](int i) { return parts.at(i) == QLatin1String("1"); };
     if (parts.size() == 4 || parts.size() == 5) {
-        installHotkey(name, parts.at(0), on(1), on(2), on(3), parts.size() == 5 && on(4), true);
+        installHotkey(name, parts.at(0), on(1), on(2), on(3), parts.size() == 5 && on(4), HotkeyOrigin::Stored);
     } else if (name == QLatin1String(kCopyTransOpen)) {
         // Ctrl+Super: applications leave Super to the desktop, and desktops seldom
         // pair it with Ctrl and a letter; Ctrl+letter and Alt+letter stay free.
-        installHotkey(name, QStringLiteral("O"), true, false, true, false, true);
+        installHotkey(name, QStringLiteral("O"), true, false, true, false, HotkeyOrigin::Stored);
     } else if (name == QLatin1String(kCopyTransQuick)) {
-        installHotkey(name, QStringLiteral("G"), true, false, true, false, true);
+        installHotkey(name, QStringLiteral("G"), true, false, true, false, HotkeyOrigin::Stored);
     }
 }
 
@@ -568,7 +582,7 @@ QString GlobalCtrl::hotkeyDisplayText(const QString& key, bool ctrl, bool shift,
 }
 
 void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool super,
-                               bool alt, bool askOnConflict)
+                               bool alt, HotkeyOrigin origin)
 {
     if (!m_hotkey) {
         m_hotkey = new OSXHotkey();
@@ -589,11 +603,15 @@ void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctr
         }
     };
     if (m_hotkey->registerHotkey(type, key, ctrl, shift, super, alt)) {
-        auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-        QString record = QStringLiteral("%1|%2|%3|%4").arg(key, flag(ctrl), flag(shift), flag(super));
-        if (alt)
-            record += QStringLiteral("|1");
-        QuickStorage::instance()->setValue(QStringLiteral("hotKey_") + name, record);
+        // Only the user's own choice is stored, so that a later default still applies
+        // where the user chose nothing.
+        if (origin == HotkeyOrigin::Chosen) {
+            auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+            QString record = QStringLiteral("%1|%2|%3|%4").arg(key, flag(ctrl), flag(shift), flag(super));
+            if (alt)
+                record += QStringLiteral("|1");
+            QuickStorage::instance()->setValue(QStringLiteral("hotKey_") + name, record);
+        }
         setDisplay(hotkeyDisplayText(key, ctrl, shift, super, alt));
         return;
     }
@@ -601,7 +619,8 @@ void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctr
     // could not be taken back, nothing is in force and nothing is shown.
     if (m_hotkey->registeredInfo(type).isEmpty())
         setDisplay(QString());
-    if (!askOnConflict)
+    // A change in the settings window is not asked about: the window shows the key in force.
+    if (origin == HotkeyOrigin::Chosen)
         return;
     const quint32 blocked = SimpleStorage::instance()->value(QStringLiteral("hotkeyBlockTime")).toUInt();
     if (quint32(TimeUtil::currentSecs() - blocked) <= kHotkeyQuietSecs)

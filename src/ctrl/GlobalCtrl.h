@@ -69,11 +69,14 @@ public:
     void switchCopyTransAutoMergeBreak();
     void setCopyTransTriggerPosi(const QString& posi);
     void setCopyTransTriggerPosiOff(int x, int y);
-    // Registers the stored hot key of the name, or its default.
+    // Where a hot key comes from: the stored one (or the default) at sign-in, where a
+    // conflict is asked about, or the user's choice in the settings, which is stored.
+    enum class HotkeyOrigin { Stored, Chosen };
+    // Registers the stored hot key of the name, or its default (which is not stored).
     void loadHotkey(const QString& name);
     // super is the stored "Command" flag.
     void installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool super, bool alt,
-                       bool askOnConflict);
+                       HotkeyOrigin origin);
     void onHotkeyTrigger(int type);
     OSXHotkey* hotkey() const { return m_hotkey; }
     int accessQuestionTag() const { return m_accessQuestionTag; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/Constant.h"
+
 #include <QEnableSharedFromThis>
 #include <QObject>
 #include <QSharedPointer>
@@ -44,7 +46,7 @@ public:
     };
 
     static constexpr int RepoPageSize = 20;
-    static constexpr int SentPageSize = 50;
+    static constexpr int SentPageSize = Constant::SentPageSize;
     // The value of "createTime" when "create_time" is missing or unreadable.
     static constexpr uint NoTime = 4294967295u;
     // The key of the marker that closes the list of bases once every page is loaded.

@@ -2,6 +2,7 @@
 
 #include "ctrl/GlobalCtrl.h"
 #include "ctrl/UserInfoCtrl.h"
+#include "service/RequestService.h"
 #include "service/UserService.h"
 #include "state/Hud.h"
 #include "state/State.h"
@@ -47,14 +48,9 @@ void UserLoginCtrl::mounted()
 void UserLoginCtrl::showLoginFailure(const QVariantMap& data)
 {
     State::instance()->setUserLoginStatus(0);
-    // The request layer already showed the server's message (status 500 with a
-    // message) or the network failure (no reply data): a second dialog saying the
-    // same would only stack on the first.
-    const QString message = data.value(QStringLiteral("message")).toString();
-    const bool alreadyShown =
-        data.isEmpty() || (data.value(QStringLiteral("status")).toInt() == 500 && !message.isEmpty());
-    if (!alreadyShown)
-        Hud::warn(tr("登录失败"), message, Main);
+    // One dialog per failure: the request layer says whether it has shown one.
+    if (!RequestService::tipShown(data))
+        Hud::warn(tr("登录失败"), data.value(QStringLiteral("message")).toString(), Main);
 }
 
 void UserLoginCtrl::enterAfterLogin()

@@ -1,6 +1,6 @@
 #include "model/RepoDetailTableModel.h"
 
-#include "ctrl/RepoCtrl.h"
+#include "state/Constant.h"
 #include "state/State.h"
 
 RepoDetailTableModel::RepoDetailTableModel(const Kind& kind, QObject* parent)
@@ -55,7 +55,7 @@ QVariant RepoDetailTableModel::data(const QModelIndex& index, int role) const
         return entry.value("id").toString();
     case SentIndexRole:
         // Counted wide: the page number follows the server's page count.
-        return qlonglong(State::instance()->*m_kind.sentPage) * RepoCtrl::SentPageSize + index.row();
+        return qlonglong(State::instance()->*m_kind.sentPage) * Constant::SentPageSize + index.row();
     default:
         return QVariant();
     }

@@ -25,7 +25,17 @@ QString refusalText(const QVariantMap& reply, bool errorFirst)
     return message.isEmpty() ? error : message;
 }
 
+// The failure map handed to the callback, marked when a dialog told the user.
+QVariantMap failureData(QVariantMap data, bool shown)
+{
+    if (shown)
+        data.insert(RequestService::TipShownKey, true);
+    return data;
+}
+
 } // namespace
+
+const QString RequestService::TipShownKey = QStringLiteral("tipShown");
 
 RequestService* RequestService::instance()
 {
@@ -103,16 +113,17 @@ RequestService::Failure RequestService::describeFailure(int code, const Request:
     return {tr("服务器返回了错误"), statusLine};
 }
 
-void RequestService::sessionExpired()
+bool RequestService::sessionExpired()
 {
     User* user = User::instance();
     if (user->isSessionEmpty())
-        return;
+        return false;
     user->clear();
     State::instance()->clearAccountData();
     State::instance()->emitUserInfoChange();
     emit State::instance()->userLoginedChange();
     Hud::warn(tr("登录态过期，请重新登录"), QString(), QStringLiteral("main"));
+    return true;
 }
 
 QSharedPointer<QNetworkReply> RequestService::postJson(const QString& path, const QJsonObject& body,
@@ -159,8 +170,9 @@ QSharedPointer<QNetworkReply> RequestService::postJsonLoop(const QString& url, Q
         }
         if (status == 500) {
             const QString message = reply.value(QStringLiteral("message")).toString();
+            const bool shown = !message.isEmpty() && !tipWindow.isEmpty();
             if (!message.isEmpty()) {
-                if (!tipWindow.isEmpty())
+                if (shown)
                     Hud::warn(message, QString(), tipWindow);
                 if (report) {
                     const QString requestId =
@@ -170,32 +182,36 @@ QSharedPointer<QNetworkReply> RequestService::postJsonLoop(const QString& url, Q
                         QStringLiteral("%1:%2").arg(reply.value(QStringLiteral("error")).toString(), message));
                 }
             }
-            callback(false, reply);
+            callback(false, failureData(reply, shown));
             return;
         }
         if (status == 401) {
             const QString error = reply.value(QStringLiteral("error")).toString();
             if (error == SessionOut) {
-                sessionExpired();
-                callback(false, QVariantMap());
+                const bool shown = sessionExpired();
+                callback(false, failureData(QVariantMap(), shown));
                 return;
             }
-            callback(false, QVariantMap());
+            // The refusal's dialog follows the callback.
+            callback(false, failureData(QVariantMap(), !tipWindow.isEmpty()));
             if (!tipWindow.isEmpty())
                 Hud::warn(refusal(reply, true), QString(), tipWindow);
             return;
         }
-        callback(false, reply);
         // Any other envelope status is a refusal too: the service's own words, not a silent false.
-        if (status != -1 && !tipWindow.isEmpty())
+        const bool shown = status != -1 && !tipWindow.isEmpty();
+        callback(false, failureData(reply, shown));
+        if (shown)
             Hud::warn(refusal(reply, false), QString(), tipWindow);
     };
     auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr reply) {
-        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError) {
+        // Time-outs and unreadable replies stay silent here: the caller decides.
+        const bool shown = !tipWindow.isEmpty() && kind == Request::RequestNetworkError;
+        if (shown) {
             const Failure failure = describeFailure(code, reply);
             Hud::warn(failure.title, failure.message, tipWindow);
         }
-        callback(false, QVariantMap());
+        callback(false, failureData(QVariantMap(), shown));
     };
     return m_request->asyncPostJson(url, body.data(), s_attemptTimeoutMs, onReply, onError);
 }
@@ -207,10 +223,11 @@ QSharedPointer<QNetworkReply> RequestService::postJsonForTransLoop(const QString
 {
     auto onReply = [this, url, body, callback, tipWindow, attempts](const QVariantMap& reply, Request::ReplyPtr) {
         if (!reply.contains(QStringLiteral("header"))) {
-            callback(false, reply);
             // An envelope refusal on this path still carries words worth showing.
             const QString said = refusalText(reply, false);
-            if (!said.isEmpty() && !tipWindow.isEmpty())
+            const bool shown = !said.isEmpty() && !tipWindow.isEmpty();
+            callback(false, failureData(reply, shown));
+            if (shown)
                 Hud::liteError(said, QString(), nullptr, tipWindow);
             return;
         }
@@ -221,8 +238,8 @@ QSharedPointer<QNetworkReply> RequestService::postJsonForTransLoop(const QString
             return;
         }
         if (retCode == SessionOut) {
-            sessionExpired();
-            callback(false, reply);
+            const bool shown = sessionExpired();
+            callback(false, failureData(reply, shown));
             return;
         }
         if (attempts > 1) {
@@ -242,14 +259,15 @@ QSharedPointer<QNetworkReply> RequestService::postJsonForTransLoop(const QString
                     QStringLiteral("%1:%2").arg(retCode, message));
             }
         }
-        callback(false, reply);
+        callback(false, failureData(reply, !tipWindow.isEmpty()));
     };
     auto onError = [callback, tipWindow](Request::RequestErrorType kind, int code, Request::ReplyPtr reply) {
-        if (!tipWindow.isEmpty() && kind == Request::RequestNetworkError) {
+        const bool shown = !tipWindow.isEmpty() && kind == Request::RequestNetworkError;
+        if (shown) {
             const Failure failure = describeFailure(code, reply);
             Hud::liteError(failure.title, failure.message, nullptr, tipWindow);
         }
-        callback(false, QVariantMap());
+        callback(false, failureData(QVariantMap(), shown));
     };
     return m_request->asyncPostJson(url, body.data(), s_attemptTimeoutMs, onReply, onError);
 }

@@ -32,6 +32,12 @@ public:
     QSharedPointer<QNetworkReply> postJsonForTrans(const QString& path, const QJsonObject& body,
                                                    RequestCallback callback, const QString& tipWindow, int attempts);
 
+    // A failure map carries this flag, true, when a dialog about that failure has been
+    // shown (or is shown right after the callback); callers that show their own
+    // dialog do so only when it is not set.
+    static const QString TipShownKey;
+    static bool tipShown(const QVariantMap& failure) { return failure.value(TipShownKey).toBool(); }
+
     struct Failure
     {
         QString title;
@@ -56,7 +62,8 @@ private:
     QSharedPointer<QNetworkReply> postJsonForTransLoop(const QString& url, QSharedPointer<QJsonObject> body,
                                                        RequestCallback callback, const QString& tipWindow,
                                                        int attempts);
-    static void sessionExpired();
+    // True when it told the user (the session was live).
+    static bool sessionExpired();
     // The text of a refusal; a generic one when the service gave none.
     static QString refusal(const QVariantMap& reply, bool errorFirst);
 

@@ -9,9 +9,10 @@
 
 namespace {
 
-// The prompters that show a secret store's questions (GNOME's, KDE's wallet).
-const char* const Prompters[] = {"org.gnome.keyring.SystemPrompter", "org.gnome.keyring.PrivatePrompter",
-                                 "org.kde.kwalletd5", "org.kde.kwalletd6"};
+// The prompters that show a secret store's questions. They own these names only while
+// a prompt is up; a wallet daemon's name is held for the whole session and so tells
+// nothing about a prompt.
+const char* const Prompters[] = {"org.gnome.keyring.SystemPrompter", "org.gnome.keyring.PrivatePrompter"};
 constexpr int PollMs = 250;
 
 } // namespace

@@ -1,9 +1,6 @@
 #include "storage/QuickStorage.h"
 
 #include "platform/OSXUtil.h"
-#include "platform/Platform.h"
-
-#include <QtGlobal>
 
 QuickStorage* QuickStorage::instance()
 {
@@ -21,9 +18,7 @@ void QuickStorage::noteWrite(bool ok)
     if (ok || m_writeFailed)
         return;
     m_writeFailed = true;
-    const QString file = Platform::instance()->userDefaultsFile();
-    qWarning("Settings cannot be written: %s", qUtf8Printable(file));
-    emit firstWriteFailure(file);
+    emit firstWriteFailure();
 }
 
 QString QuickStorage::value(const QString& key) const

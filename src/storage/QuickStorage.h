@@ -22,8 +22,9 @@ public:
     bool writeFailed() const { return m_writeFailed; }
 
 signals:
-    // Once, at the first write that could not reach the disk.
-    void firstWriteFailure(const QString& file);
+    // Once, at the first write that could not reach the disk; the owner of the settings
+    // file names it to the user.
+    void firstWriteFailure();
 
 private:
     QuickStorage() = default;

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QStandardPaths>
 
+Q_LOGGING_CATEGORY(lcStorage, "glossamer.storage", QtWarningMsg)
+
 namespace {
 const QString kConnectionName = QStringLiteral("norvane_vexor_glossamer");
 const QString kFileName = QStringLiteral("Glossamer.db");

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QSharedPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+
+// Failures of the local stores that the user does not see.
+Q_DECLARE_LOGGING_CATEGORY(lcStorage)
 
 // The one SQLite connection of the process, to "Glossamer.db" in the
 // application's data folder. Values always travel as bound parameters ("?" in

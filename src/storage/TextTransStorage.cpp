@@ -1,11 +1,11 @@
 #include "storage/TextTransStorage.h"
 
 #include "storage/Storage.h"
-#include "util/LogUtil.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <future>
 
@@ -13,12 +13,50 @@ namespace {
 
 const char kHasRows[] = "SELECT 1 FROM text_trans_history2 LIMIT 1";
 const char kDeleteAll[] = "DELETE FROM text_trans_history2";
+const char kLastRow[] = "SELECT max(rowid) FROM text_trans_history2";
+// Oldest first, so that the newest row of the last run goes in the last batch.
+const char kDeleteBatch[] = "DELETE FROM text_trans_history2 WHERE rowid IN "
+                            "(SELECT rowid FROM text_trans_history2 WHERE rowid <= ? ORDER BY rowid LIMIT ?)";
+// Between two batches the file is left unlocked for a while, so that a write waiting
+// on the interface thread gets its turn at its next try.
+constexpr unsigned long kBatchPauseMs = 10;
 
 // Only ever touched on the thread that uses Storage.
 std::future<bool>& pendingClear()
 {
     static std::future<bool> pending;
     return pending;
+}
+
+// Each batch is a transaction of its own: any other write to the file waits for one
+// short batch at most, never for the whole emptying.
+bool clearInBatches(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QLatin1String(kLastRow)) || !query.next()) {
+        qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
+        return false;
+    }
+    // Rows after this one are of this run.
+    const QVariant lastRow = query.value(0);
+    query.finish();
+    if (lastRow.isNull())
+        return true;
+    if (!query.prepare(QLatin1String(kDeleteBatch))) {
+        qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
+        return false;
+    }
+    for (;;) {
+        query.bindValue(0, lastRow);
+        query.bindValue(1, TextTransStorage::ClearBatchRows);
+        if (!query.exec()) {
+            qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
+            return false;
+        }
+        if (query.numRowsAffected() < TextTransStorage::ClearBatchRows)
+            return true;
+        QThread::msleep(kBatchPauseMs);
+    }
 }
 
 bool clearWithOwnConnection(const QString& path)
@@ -28,16 +66,10 @@ bool clearWithOwnConnection(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(QLatin1String(kHasRows));
-            if (ok && query.next()) {
-                query.finish();
-                ok = query.exec(QLatin1String(kDeleteAll));
-            }
-            if (!ok)
-                LogUtil::log(QStringLiteral("TextTransStorage::clear-error:%1"), query.lastError().text());
-        }
+        if (db.open())
+            ok = clearInBatches(db);
+        else
+            qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(db.lastError().text()));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

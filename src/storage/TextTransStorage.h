@@ -18,8 +18,10 @@ public:
     // Writes nothing when the table is already empty, and creates no database.
     static bool clear();
     // The start-up emptying: on a thread and a connection of its own, since with many
-    // rows it takes a while. Every other call here waits for it to end first, so rows
-    // of this run are never emptied with those of the last.
+    // rows it takes a while, in batches of ClearBatchRows rows, each committed on its
+    // own. Every other call here waits for it to end first, so rows of this run are
+    // never emptied with those of the last. A failure is logged (lcStorage).
     static void clearInBackground();
+    static constexpr int ClearBatchRows = 500;
     static void waitForClear();
 };

@@ -8,7 +8,7 @@
 
 // Closing the main window of the real executable on a desktop without a tray: the
 // prompt asks, keeping it running leaves a window the user can get back, quitting
-// ends the process, and a remembered "quit" holds once the session restores it.
+// ends the process, and a remembered "quit" holds from the start, before sign-in.
 // Clicks go through "xdotool", so this test has the display alone.
 class QuitPromptTest : public QObject
 {
@@ -108,10 +108,19 @@ void QuitPromptTest::noTrayPromptMinimizesOrQuits()
     QCOMPARE(m_app.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_app.process().exitCode(), 0);
 
-    // The next run restores the choice with the session: the close button quits at once.
+    // The next run restores the choice at start: the close button of the sign-in page
+    // quits at once, without asking again.
     window = startApp();
     QVERIFY2(!window.isEmpty(), "no main window on the second run");
-    QVERIFY2(signIn(), "sign-in failed on the second run");
+    QVERIFY(m_driver->waitItem("mainWindow", {"signWindow", "loginButton"}).found);
+    QVERIFY(AppProcess::closeWindow(window));
+    QVERIFY2(m_app.process().waitForFinished(15000), "a remembered quit did not end the process at sign-in");
+    QCOMPARE(m_app.process().exitCode(), 0);
+
+    // And after a sign-in, which restores it again.
+    window = startApp();
+    QVERIFY2(!window.isEmpty(), "no main window on the third run");
+    QVERIFY2(signIn(), "sign-in failed on the third run");
     QVERIFY(AppProcess::closeWindow(window));
     QVERIFY2(m_app.process().waitForFinished(15000), "a remembered quit did not end the process");
     QCOMPARE(m_app.process().exitCode(), 0);

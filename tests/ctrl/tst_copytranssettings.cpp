@@ -58,6 +58,7 @@ private slots:
     void otherSwitchesAndPlacement();
     void hotkeysFromSettings_data();
     void hotkeysFromSettings();
+    void oldQuickDefaultDroppedOnce();
     void conflictQuietPeriod_data();
     void conflictQuietPeriod();
     void conflictAnswers();
@@ -90,7 +91,7 @@ void CopyTransSettingsTest::init()
     state()->setWindowHud({});
     QuickStorage* settings = QuickStorage::instance();
     for (const char* key : {"copy_trans", "hotKey_copyTransOpen", "hotKey_copyTransQuick", "copyTransPosi",
-                            "copyTransPosiOff"})
+                            "copyTransPosiOff", "hotKeyQuickDefaultChecked"})
         settings->remove(QLatin1String(key));
     SimpleStorage::instance()->remove("hotkeyBlockTime");
     state()->m_copyTransBySelect = false;
@@ -237,21 +238,28 @@ void CopyTransSettingsTest::hotkeysFromSettings_data()
     QTest::addColumn<int>("openModifiers");
     QTest::addColumn<int>("quickModifiers");
     const int ctrlShift = HotkeyGrabber::Control | HotkeyGrabber::Shift;
-    // The defaults take Ctrl+Super, which applications leave to the desktop.
-    QTest::newRow("first sign-in") << "" << "" << "Ctrl+Super+O" << "Ctrl+Super+G" << "O|1|0|1" << "G|1|0|1"
+    // The defaults take Ctrl+Super, which applications leave to the desktop; a default
+    // is not stored, so a later default still reaches those who chose nothing.
+    QTest::newRow("first sign-in") << "" << "" << "Ctrl+Super+O" << "Ctrl+Super+G" << "" << ""
                                    << kKeyO << kCtrlSuper << kCtrlSuper;
-    QTest::newRow("three fields fall back") << "" << "G|1|0" << "Ctrl+Super+O" << "Ctrl+Super+G" << "O|1|0|1"
-                                            << "G|1|0|1" << kKeyO << kCtrlSuper << kCtrlSuper;
+    QTest::newRow("three fields fall back") << "" << "G|1|0" << "Ctrl+Super+O" << "Ctrl+Super+G" << ""
+                                            << "G|1|0" << kKeyO << kCtrlSuper << kCtrlSuper;
     QTest::newRow("six fields fall back") << "O|1|0|1|0|0" << "" << "Ctrl+Super+O" << "Ctrl+Super+G"
-                                          << "O|1|0|1" << "G|1|0|1" << kKeyO << kCtrlSuper << kCtrlSuper;
+                                          << "O|1|0|1|0|0" << "" << kKeyO << kCtrlSuper << kCtrlSuper;
+    // Earlier versions stored Ctrl+G unasked at the first sign-in: it goes, once.
+    QTest::newRow("old default Ctrl+G dropped") << "" << "G|1|0|0" << "Ctrl+Super+O" << "Ctrl+Super+G" << ""
+                                                << "" << kKeyO << kCtrlSuper << kCtrlSuper;
     // A key chosen earlier keeps working, whatever it is.
-    QTest::newRow("stored key kept") << "" << "G|1|0|0" << "Ctrl+Super+O" << "Ctrl+G" << "O|1|0|1" << "G|1|0|0"
-                                     << kKeyO << kCtrlSuper << int(HotkeyGrabber::Control);
+    QTest::newRow("chosen quick key kept") << "" << "G|1|1|0" << "Ctrl+Super+O" << "Ctrl+Shift+G" << ""
+                                           << "G|1|1|0" << kKeyO << kCtrlSuper << ctrlShift;
+    QTest::newRow("Ctrl+G for the other key kept")
+        << "G|1|0|0" << "" << "Ctrl+G" << "Ctrl+Super+G" << "G|1|0|0" << "" << kKeyG
+        << int(HotkeyGrabber::Control) << kCtrlSuper;
     QTest::newRow("lower-case key kept as stored")
-        << "k|1|1|0" << "" << "Ctrl+Shift+K" << "Ctrl+Super+G" << "k|1|1|0" << "G|1|0|1" << kKeyK << ctrlShift
+        << "k|1|1|0" << "" << "Ctrl+Shift+K" << "Ctrl+Super+G" << "k|1|1|0" << "" << kKeyK << ctrlShift
         << kCtrlSuper;
     QTest::newRow("alt in a fifth field") << "k|1|0|0|1" << "G|0|1|0|0" << "Ctrl+Alt+K" << "Shift+G"
-                                          << "k|1|0|0|1" << "G|0|1|0" << kKeyK
+                                          << "k|1|0|0|1" << "G|0|1|0|0" << kKeyK
                                           << int(HotkeyGrabber::Control | HotkeyGrabber::Alt)
                                           << int(HotkeyGrabber::Shift);
 }
@@ -281,6 +289,24 @@ void CopyTransSettingsTest::hotkeysFromSettings()
     QVERIFY(grabbed.contains({kKeyG, quickModifiers}));
     QCOMPARE(grabbed.size(), 2);
     QVERIFY(questions().isEmpty());
+}
+
+// The clean-up of the old unasked Ctrl+G runs once: a user who then picks Ctrl+G
+// on purpose keeps it.
+void CopyTransSettingsTest::oldQuickDefaultDroppedOnce()
+{
+    QuickStorage::instance()->setValue("hotKey_copyTransQuick", "G|1|0|0");
+    GlobalCtrl::instance()->loadHotkey("copyTransQuick");
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Super+G"));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString());
+    QVERIFY(!fake()->grabbedCombinations().contains({kKeyG, int(HotkeyGrabber::Control)}));
+
+    QVERIFY(run("installHotkey", {"copyTransQuick", "G", true, false, false, false}));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString("G|1|0|0"));
+    GlobalCtrl::instance()->loadHotkey("copyTransQuick");
+    QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+G"));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString("G|1|0|0"));
+    QVERIFY(fake()->grabbedCombinations().contains({kKeyG, int(HotkeyGrabber::Control)}));
 }
 
 void CopyTransSettingsTest::conflictQuietPeriod_data()
@@ -349,7 +375,7 @@ void CopyTransSettingsTest::conflictFromSettingsWindowIsSilent()
     fake()->setCombinationTaken(kKeyK, HotkeyGrabber::Shift, true);
     QVERIFY(run("installHotkey", {"copyTransQuick", "K", false, true, false, false}));
     QVERIFY(questions().isEmpty());
-    QCOMPARE(stored("hotKey_copyTransQuick"), QString("G|1|0|1"));
+    QCOMPARE(stored("hotKey_copyTransQuick"), QString());
     // The earlier key is in force again, as shown.
     QCOMPARE(shown.count(), 0);
     QCOMPARE(state()->shortcutCopyTransQuick(), QString("Ctrl+Super+G"));

@@ -41,7 +41,8 @@ private slots:
     void cleanupTestCase();
 
     void passwordSignIn();
-    void wrongPasswordShowsServerMessage();
+    void signInFailureShowsOneDialog_data();
+    void signInFailureShowsOneDialog();
     void disabledAccountStaysOnSignInPage();
     void webSignInThroughTheLink_data();
     void webSignInThroughTheLink();
@@ -116,6 +117,7 @@ void UserLoginCtrlTest::init()
 
 void UserLoginCtrlTest::cleanup()
 {
+    RequestService::setAttemptTimeoutForTesting(60000);
     Dispatch::instance()->releaseController(Dispatch::Ctrl_UserLogin);
 }
 
@@ -171,14 +173,48 @@ void UserLoginCtrlTest::passwordSignIn()
     QVERIFY(m_secrets->secrets.isEmpty());
 }
 
-void UserLoginCtrlTest::wrongPasswordShowsServerMessage()
+void UserLoginCtrlTest::signInFailureShowsOneDialog_data()
 {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("faults");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+
+    const auto refusal = [](int status, const QString& error, const QString& message) {
+        return QJsonObject{{"reply", QJsonObject{{"status", status}, {"error", error}, {"message", message}}}};
+    };
+    // The request layer's dialog where it shows one, else the controller's own.
+    QTest::newRow("wrong password") << "wrong" << QJsonObject() << 0 << "Incorrect user name or password" << "";
+    QTest::newRow("refused with 400") << "pa55 word" << refusal(400, "CheckCodeError", "Check code mismatch") << 1
+                                      << "Check code mismatch" << "";
+    QTest::newRow("500 with a message") << "pa55 word" << refusal(500, "Busy", "Try again soon") << 3
+                                        << "Try again soon" << "";
+    QTest::newRow("500 without a message") << "pa55 word" << refusal(500, "Busy", "") << 3 << "登录失败" << "";
+    QTest::newRow("HTTP error") << "pa55 word" << QJsonObject{{"http_status", 502}, {"body", "bad gateway"}} << 1
+                                << "服务器返回了错误" << "HTTP 502";
+    QTest::newRow("time-out") << "pa55 word" << QJsonObject{{"delay_ms", 3000}} << 1 << "登录失败" << "";
+}
+
+void UserLoginCtrlTest::signInFailureShowsOneDialog()
+{
+    QFETCH(QString, password);
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, faults);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+
+    if (fault.contains("delay_ms"))
+        RequestService::setAttemptTimeoutForTesting(300);
+    if (faults > 0)
+        m_control->fault("/api/accesscontrol/actionLogin", fault, faults);
     QSignalSpy logined(State::instance(), &State::userLoginedChange);
-    QVERIFY(run("login", {"alice", "wrong", true}));
-    QTRY_COMPARE(State::instance()->userLoginStatus(), 0);
-    // One dialog with the server's words, not two stacked.
+    QVERIFY(run("login", {"alice", password, true}));
+    QCOMPARE(State::instance()->userLoginStatus(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(State::instance()->userLoginStatus(), 0, 10000);
+    // One dialog, never none and never two stacked.
     QCOMPARE(State::instance()->windowHud().size(), 1);
-    QVERIFY(hasTip("Incorrect user name or password"));
+    QVERIFY(hasTip(title, message));
     QVERIFY(!State::instance()->userLogined());
     QCOMPARE(logined.count(), 0);
     QVERIFY(QuickStorage::instance()->value("loginTemp").isEmpty());

@@ -20,6 +20,8 @@ struct Delivery
 {
     int calls = 0;
     bool success = false;
+    // Whether the failure map said a dialog told the user; the flag is kept out of data.
+    bool tipShown = false;
     QVariantMap data;
 
     RequestCallback callback()
@@ -27,7 +29,9 @@ struct Delivery
         return [this](bool ok, const QVariantMap& map) {
             ++calls;
             success = ok;
+            tipShown = RequestService::tipShown(map);
             data = map;
+            data.remove(RequestService::TipShownKey);
         };
     }
 };
@@ -184,6 +188,7 @@ void RequestServiceTest::lastFailureShowsAndReportsOnce()
     QVERIFY(!delivery.success);
     QCOMPARE(delivery.data.value("message").toString(), QString("Disk is full"));
     QCOMPARE(delivery.data.value("status").toInt(), 500);
+    QVERIFY(delivery.tipShown);
 
     QCOMPARE(tips().size(), 1);
     const QVariantMap tip = tips().at(0).toMap();
@@ -276,6 +281,8 @@ void RequestServiceTest::refusalAndSessionExpiry()
     QCOMPARE(logined.count(), expired ? 1 : 0);
     if (expired)
         QCOMPARE(User::instance()->session, QString());
+    // The caller learns whether a dialog told the user, also when it follows the callback.
+    QCOMPARE(delivery.tipShown, !tipTitle.isEmpty());
     if (tipTitle.isEmpty()) {
         QVERIFY(tips().isEmpty());
     } else {
@@ -345,6 +352,7 @@ void RequestServiceTest::networkFailureTips()
     QVERIFY(delivery.data.isEmpty());
     // Transport failures are never retried.
     QCOMPARE(countReceived("/api/x"), 1);
+    QCOMPARE(delivery.tipShown, !type.isEmpty());
     if (type.isEmpty()) {
         QVERIFY(tips().isEmpty());
         return;
@@ -412,6 +420,7 @@ void RequestServiceTest::refusalsShowTheServiceWords()
     // A refusal is final: sent once.
     QCOMPARE(countReceived("/api/x"), 1);
     QVERIFY(!User::instance()->isSessionEmpty());
+    QCOMPARE(delivery.tipShown, !title.isEmpty());
     if (title.isEmpty()) {
         QVERIFY(tips().isEmpty());
         return;
@@ -448,6 +457,7 @@ void RequestServiceTest::quietFailures()
     QVERIFY(!delivery.success);
     QCOMPARE(delivery.data.isEmpty(), emptyData);
     QVERIFY(tips().isEmpty());
+    QVERIFY(!delivery.tipShown);
     waitForErrorReports(0);
 }
 
@@ -488,6 +498,7 @@ void RequestServiceTest::translationReplies()
     QCOMPARE(countReceived("/api/imt"), posts);
     QCOMPARE(logined.count(), signedOut ? 1 : 0);
     QCOMPARE(tips().size(), signedOut ? 1 : 0);
+    QCOMPARE(delivery.tipShown, signedOut);
     if (signedOut)
         QCOMPARE(tips().at(0).toMap().value("window").toString(), QString("main"));
 }
@@ -501,6 +512,7 @@ void RequestServiceTest::translationRetriesThenTips()
     QVERIFY(!delivery.success);
     QCOMPARE(countReceived("/api/imt"), 3);
     QCOMPARE(tips().size(), 1);
+    QVERIFY(delivery.tipShown);
     const QVariantMap tip = tips().at(0).toMap();
     QCOMPARE(tip.value("type").toString(), QString("error"));
     QCOMPARE(tip.value("lite").toBool(), true);

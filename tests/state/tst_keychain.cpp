@@ -24,6 +24,7 @@ private slots:
     void storeRoundTrip();
     void waitsLongerOnlyWhileAPromptIsUp_data();
     void waitsLongerOnlyWhileAPromptIsUp();
+    void promptSeenOnTheBus_data();
     void promptSeenOnTheBus();
     void autoLoginThroughTheStore();
 
@@ -90,18 +91,31 @@ void KeychainTest::waitsLongerOnlyWhileAPromptIsUp()
     QCOMPARE(KeychainSecretStore::keepWaiting(elapsed, prompt, 3000, 180000), wait);
 }
 
-// A prompter showing a question owns its name on the session bus.
+void KeychainTest::promptSeenOnTheBus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("prompt");
+    // A prompter showing a question owns its name on the session bus.
+    QTest::newRow("system prompter") << "org.gnome.keyring.SystemPrompter" << true;
+    QTest::newRow("private prompter") << "org.gnome.keyring.PrivatePrompter" << true;
+    // Wallet daemons hold theirs for the whole session, prompt or not.
+    QTest::newRow("kwalletd5") << "org.kde.kwalletd5" << false;
+    QTest::newRow("kwalletd6") << "org.kde.kwalletd6" << false;
+}
+
 void KeychainTest::promptSeenOnTheBus()
 {
+    QFETCH(QString, name);
+    QFETCH(bool, prompt);
     if (!m_real) {
         QVERIFY(!KeychainSecretStore::promptShowing());
         return;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     QVERIFY(!KeychainSecretStore::promptShowing());
-    QVERIFY(bus.registerService("org.gnome.keyring.SystemPrompter"));
-    QVERIFY(KeychainSecretStore::promptShowing());
-    QVERIFY(bus.unregisterService("org.gnome.keyring.SystemPrompter"));
+    QVERIFY(bus.registerService(name));
+    QCOMPARE(KeychainSecretStore::promptShowing(), prompt);
+    QVERIFY(bus.unregisterService(name));
     QVERIFY(!KeychainSecretStore::promptShowing());
 }
 

@@ -168,7 +168,6 @@ private slots:
         store->remove("language");
         QVERIFY(store->writeFailed());
         QCOMPARE(failures.count(), 1);
-        QCOMPARE(failures.at(0).at(0).toString(), file);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 

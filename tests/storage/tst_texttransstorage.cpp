@@ -4,6 +4,9 @@
 
 #include "TestSandbox.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -14,6 +17,17 @@ class TextTransStorageTest : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
+
+    // The file change counter in the database header: one more for every committed
+    // write transaction (the file keeps a rollback journal).
+    static quint32 changeCounter()
+    {
+        QFile db(Storage::databasePath());
+        if (!db.open(QIODevice::ReadOnly) || !db.seek(24))
+            return 0;
+        const QByteArray bytes = db.read(4);
+        return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
+    }
 
 private slots:
     void init()
@@ -93,16 +107,10 @@ private slots:
     void emptyTableIsNotWritten()
     {
         QVERIFY(TextTransStorage::insert("h1", "a", "A", "en", "zh", ""));
-        const QString file = Storage::databasePath();
-        // The file change counter in the database header grows with every write.
-        auto changeCounter = [&file]() {
-            QFile db(file);
-            return db.open(QIODevice::ReadOnly) && db.seek(24) ? db.read(4).toHex() : QByteArray();
-        };
-        const QByteArray filled = changeCounter();
+        const quint32 filled = changeCounter();
         QVERIFY(TextTransStorage::clear());
-        const QByteArray emptied = changeCounter();
-        QVERIFY(!filled.isEmpty());
+        const quint32 emptied = changeCounter();
+        QVERIFY(filled != 0);
         QVERIFY(emptied != filled);
 
         QVERIFY(TextTransStorage::clear());
@@ -110,6 +118,49 @@ private slots:
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
         QCOMPARE(changeCounter(), emptied);
+    }
+
+    // The start-up emptying commits batch by batch, so a write of the interface thread
+    // to the same file waits for one batch at most, not for all of it.
+    void backgroundEmptyingCommitsInBatches()
+    {
+        QVERIFY(TextTransStorage::insert("first", "t", "r", "en", "zh", ""));
+        Storage::resetInstance();
+        const int rows = 3 * TextTransStorage::ClearBatchRows + 1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+            db.setDatabaseName(Storage::databasePath());
+            QVERIFY(db.open());
+            QVERIFY(db.transaction());
+            QSqlQuery insert(db);
+            QVERIFY(insert.prepare("insert into text_trans_history2 (id, text, result, source, target, time, type) "
+                                   "values(?, 't', 'r', 'en', 'zh', '', 'text')"));
+            for (int i = 0; i < rows; ++i) {
+                insert.bindValue(0, QString("old%1").arg(i));
+                QVERIFY(insert.exec());
+            }
+            QVERIFY(db.commit());
+        }
+        QSqlDatabase::removeDatabase("fill");
+
+        const quint32 before = changeCounter();
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        // rows + 1 rows: three full batches and one of two rows, each its own commit.
+        QCOMPARE(changeCounter() - before, 4u);
+        QVERIFY(TextTransStorage::query("first").isEmpty());
+        QVERIFY(TextTransStorage::query(QString("old%1").arg(rows - 1)).isEmpty());
+    }
+
+    // A failed emptying says so in the log instead of vanishing.
+    void failedEmptyingIsLogged()
+    {
+        QVERIFY(TextTransStorage::insert("h1", "t", "r", "en", "zh", ""));
+        QVERIFY(Storage::instance()->execQuery("DROP TABLE text_trans_history2"));
+        Storage::resetInstance();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Emptying the history failed: .*no such table"));
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
     }
 
     void duplicateIdFailsAndKeepsOldRow()
