@@ -128,8 +128,8 @@ void CopyTransCtrl::onMouseUp()
 void CopyTransCtrl::onStartCopy()
 {
     stopClipboardPoll();
-    m_capturedConnection = connect(Platform::instance(), &Platform::selectionCaptured, this,
-                                   &CopyTransCtrl::onSelectionCaptured);
+    m_capturedConnection = connect(Platform::instance(), &Platform::captureEnded, this,
+                                   &CopyTransCtrl::onCaptureEnded);
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(CopyTransRules::PollTickMs);
     connect(m_pollTimer, &QTimer::timeout, this, &CopyTransCtrl::pollClipboard);
@@ -137,10 +137,22 @@ void CopyTransCtrl::onStartCopy()
     m_pollTimer->start();
 }
 
-void CopyTransCtrl::onSelectionCaptured()
+void CopyTransCtrl::onCaptureEnded()
 {
-    if (m_pollTimer && !Platform::instance()->capturedSelection().trimmed().isEmpty())
+    if (!m_pollTimer)
+        return;
+    // Nothing more will land: an empty capture need not wait for the poll to give up.
+    if (Platform::instance()->capturedSelection().trimmed().isEmpty())
+        giveUpCapture();
+    else
         pollClipboard();
+}
+
+void CopyTransCtrl::giveUpCapture()
+{
+    stopClipboardPoll();
+    m_quickSearch = false;
+    releaseIfOnlyQuickSearch();
 }
 
 void CopyTransCtrl::pollClipboard()
@@ -148,11 +160,8 @@ void CopyTransCtrl::pollClipboard()
     const QString text = Platform::instance()->capturedSelection().trimmed();
     if (text.isEmpty()) {
         m_pollElapsed += CopyTransRules::PollTickMs;
-        if (m_pollElapsed > CopyTransRules::PollGiveUpMs) {
-            stopClipboardPoll();
-            m_quickSearch = false;
-            releaseIfOnlyQuickSearch();
-        }
+        if (m_pollElapsed > CopyTransRules::PollGiveUpMs)
+            giveUpCapture();
         return;
     }
     stopClipboardPoll();

@@ -61,8 +61,11 @@ private:
     // The capture's poll: reads what the platform has captured.
     void pollClipboard();
     void stopClipboardPoll();
-    // A capture that landed is taken at once rather than at the next poll tick.
-    void onSelectionCaptured();
+    // A capture that ended is taken at once rather than at the next poll tick; one
+    // that ended with nothing ends the poll as its giving up would.
+    void onCaptureEnded();
+    // Nothing was captured: ends the poll, and a controller made only for a quick search.
+    void giveUpCapture();
     // Ends this controller soon when only a quick search made it and nothing of that
     // quick search remains (no capture under way, no detail window).
     void releaseIfOnlyQuickSearch();

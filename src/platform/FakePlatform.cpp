@@ -36,11 +36,10 @@ void FakePlatform::captureSelection(Selection which)
 {
     m_calls << QStringLiteral("captureSelection");
     cancelCapture();
-    if (which == Selection::Fresh && !m_selectionFresh)
+    // An owner that never answers: the capture never ends.
+    if (m_copyDelay < 0)
         return;
-    const QString text = m_selectionText;
-    if (text.isEmpty() || m_copyDelay < 0)
-        return;
+    const QString text = which == Selection::Fresh && !m_selectionFresh ? QString() : m_selectionText;
     m_pendingCopy = new QTimer(this);
     m_pendingCopy->setSingleShot(true);
     connect(m_pendingCopy, &QTimer::timeout, this, [this, text] {

@@ -28,8 +28,8 @@ public:
 
     void styleWindow(WId window) override;
     void beginSelectionGesture(quint32 serverTime) override;
-    // Lands the scripted selection text (when there is one, and for a fresh capture
-    // only when it was selected since the gesture began), after the capture delay.
+    // Ends after the capture delay with the scripted selection text (for a fresh capture
+    // only when it was selected since the gesture began; else with nothing).
     void captureSelection(Selection which) override;
     void cancelCapture() override;
     bool isAccessibilityTrusted() override;

@@ -188,6 +188,7 @@ void Platform::landCapture(const QString& text)
     m_captured = text;
     if (!text.isEmpty())
         emit selectionCaptured();
+    emit captureEnded();
 }
 
 void Platform::makeFloatingPanel(QWindow* window)

@@ -68,7 +68,8 @@ public:
     // What the copy keystroke achieves in the frontmost application: its selected text
     // is read, without waiting on that application and without touching the
     // clipboard, into capturedSelection(); selectionCaptured() tells when it landed.
-    // Nothing lands when nothing (or, for Fresh, nothing new) is selected.
+    // Nothing lands when nothing (or, for Fresh, nothing new) is selected; captureEnded()
+    // tells either way.
     virtual void captureSelection(Selection which) = 0;
     // The text of the last capture; empty while it is under way and after cancelCapture().
     QString capturedSelection() const;
@@ -108,10 +109,14 @@ public:
 
 signals:
     void selectionCaptured();
+    // A capture is over (not cancelled): capturedSelection() holds all it will land,
+    // perhaps nothing.
+    void captureEnded();
 
 protected:
     explicit Platform(QObject* parent = nullptr);
-    // A capture has read this text (emits selectionCaptured when it is not empty).
+    // A capture has ended with this text (emits selectionCaptured when it is not empty,
+    // then captureEnded).
     void landCapture(const QString& text);
 
 private:

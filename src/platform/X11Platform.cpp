@@ -60,6 +60,7 @@ void X11Platform::captureSelection(Selection which)
         X11SelectionReader* reader = m_selectionReader;
         if (fresh && reader->watchesOwner() && !(m_inGesture && reader->ownerChangedSince(m_gestureTime))) {
             qCDebug(lcPlatform) << "captureSelection: nothing selected since the press";
+            landCapture(QString());
             return;
         }
         if (text.isEmpty())

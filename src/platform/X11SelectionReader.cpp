@@ -48,9 +48,12 @@ void X11SelectionReader::internAtoms()
 {
     // All asked for at once: one round trip to the server, and none afterwards.
     xcb_connection_t* connection = QX11Info::connection();
-    const char* const names[] = { "GLOSSAMER_SELECTION", "GLOSSAMER_SELECTION_2", "UTF8_STRING", "INCR" };
-    quint32* const atoms[] = { &m_properties[0], &m_properties[1], &m_utf8String, &m_incr };
-    constexpr int count = 4;
+    const char* const names[] = { "GLOSSAMER_SELECTION", "GLOSSAMER_SELECTION_2", "GLOSSAMER_SELECTION_3",
+                                  "GLOSSAMER_SELECTION_4", "GLOSSAMER_TIME", "UTF8_STRING", "INCR" };
+    quint32* const atoms[] = { &m_properties[0], &m_properties[1], &m_properties[2], &m_properties[3],
+                               &m_timeProperty, &m_utf8String, &m_incr };
+    constexpr int count = 7;
+    static_assert(PropertyCount == 4, "one name per property");
     xcb_intern_atom_cookie_t cookies[count];
     for (int i = 0; i < count; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
@@ -113,18 +116,34 @@ void X11SelectionReader::read(std::function<void(const QString&)> done)
         return;
     }
     m_active = Transfer();
-    m_active.property = m_drain.property == m_properties[0] ? m_properties[1] : m_properties[0];
+    m_active.property = nextProperty();
+    m_requestTime = 0;
     m_timeout->start(TimeoutMs);
-    request(m_utf8String);
+    // The request waits for a server time of its own, which the server tells by the
+    // change event of an empty append, without a round trip that blocks.
+    xcb_connection_t* connection = QX11Info::connection();
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, m_window, m_timeProperty, XCB_ATOM_INTEGER, 32, 0,
+                        nullptr);
+    xcb_flush(connection);
+}
+
+quint32 X11SelectionReader::nextProperty()
+{
+    for (int i = 0; i < PropertyCount; ++i) {
+        m_propertyTurn = (m_propertyTurn + 1) % PropertyCount;
+        if (m_properties[m_propertyTurn] != m_drain.property)
+            break;
+    }
+    return m_properties[m_propertyTurn];
 }
 
 void X11SelectionReader::request(quint32 target)
 {
     xcb_connection_t* connection = QX11Info::connection();
     m_target = target;
-    // The current time: owners built on Xt refuse a time before they took the
-    // selection, and asking the server for a fresh one would cost a round trip.
-    xcb_convert_selection(connection, m_window, XCB_ATOM_PRIMARY, target, m_active.property, XCB_CURRENT_TIME);
+    // A time the server gave after the read began: owners built on Xt refuse a time
+    // before they took the selection.
+    xcb_convert_selection(connection, m_window, XCB_ATOM_PRIMARY, target, m_active.property, m_requestTime);
     xcb_flush(connection);
 }
 
@@ -134,6 +153,7 @@ void X11SelectionReader::cancel()
         startDrain(m_active);
     m_done = nullptr;
     m_target = 0;
+    m_requestTime = 0;
     m_active = Transfer();
     if (m_timeout)
         m_timeout->stop();
@@ -158,6 +178,7 @@ void X11SelectionReader::finish(const QString& text)
         startDrain(m_active);
     m_active = Transfer();
     m_target = 0;
+    m_requestTime = 0;
     m_timeout->stop();
     if (done)
         done(text);
@@ -232,7 +253,10 @@ X11SelectionReader::Chunk X11SelectionReader::takeChunk(Transfer& transfer)
 void X11SelectionReader::onSelectionNotify(void* message)
 {
     auto* notify = static_cast<xcb_selection_notify_event_t*>(message);
-    const bool ours = m_done && notify->target == m_target
+    // The time tells a refusal of a read given up from one of this read; an owner that
+    // answers with no time at all is taken at its word.
+    const bool ours = m_done && m_requestTime && notify->target == m_target
+        && (notify->time == m_requestTime || notify->time == XCB_CURRENT_TIME)
         && (notify->property == XCB_ATOM_NONE || notify->property == m_active.property);
     if (!ours) {
         // The late answer to a read given up: empty its property, and read a transfer in
@@ -274,6 +298,21 @@ void X11SelectionReader::onPropertyNotify(void* message)
     auto* notify = static_cast<xcb_property_notify_event_t*>(message);
     if (notify->state != XCB_PROPERTY_NEW_VALUE)
         return;
+    if (notify->atom == m_timeProperty) {
+        // The time of a read given up before it came serves the read now waiting.
+        if (!m_done || m_requestTime)
+            return;
+        // Two reads never ask with one time, even within one ms. Times wrap after 49
+        // days; the signed difference still orders them.
+        quint32 time = notify->time;
+        if (m_lastRequestTime && qint32(time - m_lastRequestTime) <= 0)
+            time = m_lastRequestTime + 1;
+        if (time == XCB_CURRENT_TIME)
+            ++time;
+        m_requestTime = m_lastRequestTime = time;
+        request(m_utf8String);
+        return;
+    }
     if (m_done && m_active.incremental && notify->atom == m_active.property) {
         switch (takeChunk(m_active)) {
         case Chunk::More:

@@ -58,6 +58,7 @@ private:
 
     bool ensureWindow();
     void internAtoms();
+    quint32 nextProperty();
     void request(quint32 target);
     void onSelectionNotify(void* event);
     void onPropertyNotify(void* event);
@@ -69,11 +70,21 @@ private:
     void finish(const QString& text);
     QString decode(const Transfer& transfer) const;
 
+    static constexpr int PropertyCount = 4;
+
     quint32 m_window = 0;
     quint32 m_target = 0;
-    // Interned with the window, for the one connection Qt has. Two properties, so that
-    // a new read never shares one with a transfer still being read to its end.
-    quint32 m_properties[2] = { 0, 0 };
+    // The server time this read asks with (0 while it is being fetched); the owner
+    // echoes it, which tells this read's answers from those of reads given up.
+    quint32 m_requestTime = 0;
+    quint32 m_lastRequestTime = 0;
+    // Interned with the window, for the one connection Qt has. Reads take turns with
+    // a few properties, so that a late answer to a read given up does not land where
+    // this read's answer goes, nor one a transfer still being read to its end uses.
+    quint32 m_properties[PropertyCount] = {};
+    int m_propertyTurn = 0;
+    // Appended to with nothing, so that the server tells its time.
+    quint32 m_timeProperty = 0;
     quint32 m_utf8String = 0;
     quint32 m_incr = 0;
     // The XFixes selection event's code; 0 without XFixes.

@@ -66,6 +66,8 @@ private slots:
     void detailWindowStaysOnSecondScreen();
     void quickSearchControllerReleasesItself();
     void quickSearchReleasesWhenNothingIsSelected();
+    void quickSearchReleaseFollowsEmptyCapture_data();
+    void quickSearchReleaseFollowsEmptyCapture();
 
 private:
     FakePlatform* fake() const { return static_cast<FakePlatform*>(Platform::instance()); }
@@ -224,9 +226,11 @@ void CopyTransCtrlTest::onlyASelectionMadeByTheGestureCounts()
     // Selected a while ago; then a window dragged, a double click on the desktop.
     fake()->setSelectionText("older words");
     for (bool doubleClick : {false, true}) {
+        QSignalSpy ended(fake(), &Platform::captureEnded);
         select(QString(), doubleClick);
-        QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+        QVERIFY(ended.wait(5000));
+        QVERIFY(fake()->capturedSelection().isEmpty());
+        QVERIFY(!m_ctrl->isPolling());
         QVERIFY(!state()->showCopyTransTrigger());
     }
     // The same words selected again count.
@@ -237,7 +241,16 @@ void CopyTransCtrlTest::onlyASelectionMadeByTheGestureCounts()
 
 void CopyTransCtrlTest::nothingCapturedGivesUp()
 {
+    // Nothing selected: the capture ends with nothing, and the poll with it.
+    QSignalSpy ended(fake(), &Platform::captureEnded);
+    select(QString());
+    QVERIFY(ended.wait(5000));
+    QVERIFY(!m_ctrl->isPolling());
+    QVERIFY(!state()->showCopyTransTrigger());
+
+    // A capture that does not end: the poll gives up on its own.
     QElapsedTimer clock;
+    fake()->setCopyDelay(-1);
     select(QString());
     QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
     clock.start();
@@ -504,6 +517,40 @@ void CopyTransCtrlTest::quickSearchReleasesWhenNothingIsSelected()
     QTest::qWait(500);
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
     QCOMPARE(fake()->liveMouseMonitors(), 1);
+}
+
+void CopyTransCtrlTest::quickSearchReleaseFollowsEmptyCapture_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("nothing selected") << QString();
+    QTest::newRow("only blanks selected") << QStringLiteral(" \n\t ");
+}
+
+void CopyTransCtrlTest::quickSearchReleaseFollowsEmptyCapture()
+{
+    // The capture ends with nothing to translate: the poll ends with it, and the
+    // controller goes next, without the poll's giving up in between.
+    QFETCH(QString, selection);
+    m_ctrl.reset();
+    fake()->setSelectionText(selection);
+    Dispatch* dispatch = Dispatch::instance();
+    QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
+    QPointer<CopyTransCtrl> ctrl =
+        static_cast<CopyTransCtrl*>(dispatch->controller(Dispatch::Ctrl_CopyTrans).data());
+    QStringList events;
+    QObject listening;
+    // Connected after the controller's own handler (made by the quick search), so it
+    // sees what that handler left.
+    QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
+    QVERIFY(ctrl->isPolling());
+    connect(fake(), &Platform::captureEnded, &listening, [&events, ctrl] {
+        events << (ctrl && ctrl->isPolling() ? "ended, still polling" : "ended, poll over");
+    });
+    connect(ctrl, &QObject::destroyed, &listening, [&events] { events << "released"; });
+    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 5000);
+    QCOMPARE(events, (QStringList { "ended, poll over", "released" }));
+    QCOMPARE(fake()->liveMouseMonitors(), 0);
+    QVERIFY(!state()->showCopyTransDetail());
 }
 
 QTEST_MAIN(CopyTransCtrlTest)

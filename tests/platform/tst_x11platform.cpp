@@ -117,9 +117,14 @@ private slots:
         QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
 
         auto* platform = static_cast<X11Platform*>(Platform::instance());
+        QSignalSpy captured(platform, &Platform::selectionCaptured);
+        QSignalSpy ended(platform, &Platform::captureEnded);
         platform->captureSelection(Platform::Selection::Current);
-        QTRY_VERIFY(!platform->isCapturePending());
+        // The end is told also when nothing lands, so that a caller need not wait longer.
+        QVERIFY(ended.count() || ended.wait(5000));
+        QVERIFY(!platform->isCapturePending());
         QCOMPARE(platform->capturedSelection(), QString());
+        QCOMPARE(captured.count(), 0);
         QCOMPARE(clipboardSeenElsewhere(), QStringLiteral("kept"));
     }
 

@@ -236,6 +236,47 @@ private slots:
         verifyClipboardUntouched(owner);
     }
 
+    // The owner takes PRIMARY and holds back its answers; a capture starts and gets as
+    // far as asking for the target given (after a refusal of UTF-8 for a Latin-1 owner).
+    static bool captureHeld(SelectionOwner& owner, const QByteArray& text, bool latin1Only)
+    {
+        if (!owner.setDelay(SelectionOwner::HoldMs) || !owner.ownPrimary(text, latin1Only))
+            return false;
+        Platform::instance()->captureSelection(Platform::Selection::Current);
+        if (latin1Only && !(owner.waitFor("asked PRIMARY UTF8_STRING", 10000) && owner.answerHeld()))
+            return false;
+        return owner.waitFor(latin1Only ? "asked PRIMARY STRING" : "asked PRIMARY UTF8_STRING", 10000);
+    }
+
+    void lateAnswerOfAReadGivenUpIgnored_data()
+    {
+        QTest::addColumn<bool>("latin1Only");
+        QTest::newRow("late refusal while the next read asks for UTF-8") << false;
+        QTest::newRow("late refusal after the next read fell back to Latin-1") << true;
+    }
+    void lateAnswerOfAReadGivenUpIgnored()
+    {
+        // A capture is given up (a new one begins) while its owner still has the request;
+        // meanwhile another client took PRIMARY, so that the owner answers with a refusal,
+        // which reaches us before the new owner's answer.
+        QFETCH(bool, latin1Only);
+        SelectionOwner earlier;
+        QVERIFY(earlier.start());
+        SelectionOwner later;
+        QVERIFY(later.start());
+        QVERIFY(captureHeld(earlier, "old words", latin1Only));
+        QVERIFY(captureHeld(later, "new words", latin1Only));
+        QVERIFY(earlier.answerHeld());
+        QVERIFY(later.answerHeld());
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 10000));
+        QCOMPARE(platform->capturedSelection(), QString("new words"));
+        // The earlier read's refusal did not send this one on to Latin-1.
+        const QStringList asked = later.reports().filter("asked PRIMARY");
+        QCOMPARE(asked, latin1Only ? QStringList({ "asked PRIMARY UTF8_STRING", "asked PRIMARY STRING" })
+                                   : QStringList({ "asked PRIMARY UTF8_STRING" }));
+    }
+
     void largeSelectionInPieces_data()
     {
         QTest::addColumn<int>("size");

@@ -52,6 +52,8 @@ struct Owner
     bool ownsClipboard = false;
     bool ownsPrimary = false;
     QByteArray primary;
+    // Serves PRIMARY only as STRING, as older clients do.
+    bool latin1Only = false;
     int delayMs = 0;
     std::deque<std::pair<long long, xcb_selection_request_event_t>> queue;
     struct Transfer
@@ -65,6 +67,12 @@ struct Owner
     std::string name(xcb_atom_t selection) const
     {
         return selection == clipboard ? "CLIPBOARD" : selection == XCB_ATOM_PRIMARY ? "PRIMARY" : "OTHER";
+    }
+
+    std::string targetName(xcb_atom_t target) const
+    {
+        return target == utf8 ? "UTF8_STRING" : target == XCB_ATOM_STRING ? "STRING" : target == targets ? "TARGETS"
+                                                                                                         : "OTHER";
     }
 
     void put(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, int format, const void* data, uint32_t count)
@@ -83,9 +91,9 @@ struct Owner
                 list.push_back(format.first);
             put(request.requestor, property, XCB_ATOM_ATOM, 32, list.data(), uint32_t(list.size()));
         } else if (prim && request.target == targets) {
-            const xcb_atom_t list[] = { targets, utf8, XCB_ATOM_STRING };
-            put(request.requestor, property, XCB_ATOM_ATOM, 32, list, 3);
-        } else if (prim && (request.target == utf8 || request.target == XCB_ATOM_STRING)) {
+            const xcb_atom_t list[] = { targets, XCB_ATOM_STRING, utf8 };
+            put(request.requestor, property, XCB_ATOM_ATOM, 32, list, latin1Only ? 2 : 3);
+        } else if (prim && ((request.target == utf8 && !latin1Only) || request.target == XCB_ATOM_STRING)) {
             if (size_t(primary.size()) > kPiece) {
                 const uint32_t events[] = { XCB_EVENT_MASK_PROPERTY_CHANGE };
                 xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, events);
@@ -143,8 +151,9 @@ struct Owner
             ownsClipboard = true;
             xcb_flush(connection);
             report("owned CLIPBOARD");
-        } else if (line.rfind("primary ", 0) == 0) {
-            primary = QByteArray::fromBase64(QByteArray::fromStdString(line.substr(8)));
+        } else if (line.rfind("primary ", 0) == 0 || line.rfind("primary-latin1 ", 0) == 0) {
+            latin1Only = line.rfind("primary-latin1 ", 0) == 0;
+            primary = QByteArray::fromBase64(QByteArray::fromStdString(line.substr(line.find(' ') + 1)));
             xcb_set_selection_owner(connection, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
             ownsPrimary = true;
             xcb_flush(connection);
@@ -152,6 +161,15 @@ struct Owner
         } else if (line.rfind("delay ", 0) == 0) {
             delayMs = std::atoi(line.c_str() + 6);
             report("delay set");
+        } else if (line == "answer held") {
+            while (!queue.empty()) {
+                answer(queue.front().second);
+                queue.pop_front();
+            }
+            // A round trip: the answers are with the server before the report is, so
+            // whatever the test does next reaches the requestor after them.
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            report("answered held");
         }
     }
 
@@ -160,6 +178,8 @@ struct Owner
         switch (event->response_type & 0x7f) {
         case XCB_SELECTION_REQUEST: {
             auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            if (request->selection == XCB_ATOM_PRIMARY)
+                report("asked PRIMARY " + targetName(request->target));
             // Only PRIMARY is slow: the clipboard is read back to check it.
             const int delay = request->selection == XCB_ATOM_PRIMARY ? delayMs : 0;
             if (delay < 0)
@@ -342,9 +362,14 @@ bool SelectionOwner::ownClipboard()
     return command("clipboard", "owned CLIPBOARD");
 }
 
-bool SelectionOwner::ownPrimary(const QByteArray& text)
+bool SelectionOwner::ownPrimary(const QByteArray& text, bool latin1Only)
 {
-    return command("primary " + text.toBase64(), "owned PRIMARY");
+    return command((latin1Only ? "primary-latin1 " : "primary ") + text.toBase64(), "owned PRIMARY");
+}
+
+bool SelectionOwner::answerHeld()
+{
+    return command("answer held", "answered held");
 }
 
 bool SelectionOwner::setDelay(int ms)

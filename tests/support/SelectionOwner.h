@@ -32,11 +32,17 @@ public:
 
     // Takes CLIPBOARD with clipboardFormats().
     bool ownClipboard();
-    // Takes PRIMARY with this text (UTF8_STRING and STRING); texts over 64 KiB are
-    // served in pieces.
-    bool ownPrimary(const QByteArray& text);
-    // Answers requests for PRIMARY this many ms late; -1: never.
+    // Takes PRIMARY with this text (UTF8_STRING and STRING, or only STRING); texts
+    // over 64 KiB are served in pieces. Reports "asked PRIMARY <target>" for each
+    // request.
+    bool ownPrimary(const QByteArray& text, bool latin1Only = false);
+    // Answers requests for PRIMARY this many ms late (HoldMs: until answerHeld());
+    // -1: never.
     bool setDelay(int ms);
+    static constexpr int HoldMs = 3600 * 1000;
+    // Answers every request held back so far, now; a requestor receives these answers
+    // before anything the caller makes happen afterwards.
+    bool answerHeld();
 
     // Waits (running the event loop) for a report line.
     bool waitFor(const QString& line, int timeoutMs);
