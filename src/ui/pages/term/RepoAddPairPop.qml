@@ -52,6 +52,8 @@ Popup {
         onActivated: root.accept()
     }
 
+    FocusReturn { popup: root }
+
     Text {
         textFormat: Text.PlainText
         objectName: "pairPopTitle"
