@@ -101,6 +101,53 @@ Item {
             compare($state.showSettingWindow, false)
         }
 
+        // A tip showing takes no Escape from the window: the hover tip of a switch, and
+        // the refusal of a hot key, which stays until something closes it.
+        function test_escapeClosesWhileATipShows_data() {
+            return [
+                { tag: "hover tip", refusal: false },
+                { tag: "refused hot key", refusal: true },
+            ]
+        }
+        function test_escapeClosesWhileATipShows(data) {
+            var shortcut = $state.shortcutCopyTransQuick
+            $state.shortcutCopyTransQuick = "Ctrl+Super+G"
+            $state.settingCurTab = "copyTrans"
+            $state.showSettingWindow = true
+            open(settingComponent)
+            if (data.refusal) {
+                var row = findChild(win.contentItem, "copyTransQuickRow")
+                var modifier = findChild(win.contentItem, "copyTransQuickModifier")
+                modifier.currentIndex = 1
+                modifier.activated(1)
+                tryVerify(function() { return row.refusalShown })
+            } else {
+                var tip = hoverTipIn(win.contentItem)
+                verify(tip, "a switch with a hover tip")
+                mouseMove(tip.parent, tip.parent.width / 2, tip.parent.height / 2)
+                tryVerify(function() { return tip.item !== null && tip.item.opened }, 5000)
+            }
+            keyClick(Qt.Key_Escape)
+            $state.shortcutCopyTransQuick = shortcut
+            compare($state.showSettingWindow, false)
+        }
+
+        // The loader of the first shown button's hover tip.
+        function hoverTipIn(item) {
+            var pending = [item]
+            while (pending.length) {
+                var n = pending.shift()
+                if (n.tip !== undefined && n.tip !== "" && n.visible) {
+                    for (var i = 0; i < n.children.length; ++i)
+                        if (n.children[i].hovered !== undefined && n.children[i].source !== undefined)
+                            return n.children[i]
+                }
+                for (var j = 0; j < n.children.length; ++j)
+                    pending.push(n.children[j])
+            }
+            return null
+        }
+
         // The language question of the settings: Escape answers it as Cancel (the
         // choice goes back) and leaves the window; Return answers the default button.
         function test_questionInTheSettings_data() {
