@@ -174,6 +174,54 @@ Item {
             compare($state.showSettingWindow, true)
         }
 
+        // Ctrl+Return with a side empty or of only spaces names that side and puts the
+        // cursor there, instead of doing nothing.
+        function test_blankSideOfAnEntry_data() {
+            return [
+                { tag: "blank target", source: "ab", target: "  ", marked: [false, true], focus: "pairTargetArea" },
+                { tag: "blank source", source: " ", target: "cd", marked: [true, false], focus: "pairSourceArea" },
+                { tag: "both empty", source: "", target: "", marked: [true, true], focus: "pairSourceArea" },
+            ]
+        }
+        function test_blankSideOfAnEntry(data) {
+            $state.showTermWindow = true
+            open(termComponent)
+            var pop = win.pairPop
+            win.openPairPop(null)
+            tryCompare(pop, "opened", true)
+            var sourceArea = findChild(pop.contentItem, "pairSourceArea")
+            verify(sourceArea.activeFocus)
+            typeText(data.source)
+            keyClick(Qt.Key_Tab)
+            verify(findChild(pop.contentItem, "pairTargetArea").activeFocus)
+            typeText(data.target)
+            $dispatch.clear()
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            verify(pop.opened)
+            compare($dispatch.runsOf("addRepoSent").length, 0)
+            var hints = [findChild(pop.contentItem, "pairSourceHint"), findChild(pop.contentItem, "pairTargetHint")]
+            compare([hints[0].visible, hints[1].visible], data.marked)
+            compare(hints[data.marked[0] ? 0 : 1].text, "请填写此项")
+            var focused = findChild(pop.contentItem, data.focus)
+            verify(focused.activeFocus)
+
+            // Typing there clears its mark; both filled, Ctrl+Return saves.
+            keyClick("x")
+            verify(!hints[data.focus === "pairSourceArea" ? 0 : 1].visible)
+            if (data.marked[0] && data.marked[1]) {
+                keyClick(Qt.Key_Tab)
+                keyClick("y")
+            }
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(pop, "opened", false)
+            compare($dispatch.runsOf("addRepoSent").length, 1)
+        }
+
+        function typeText(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i) === " " ? Qt.Key_Space : text.charAt(i))
+        }
+
         function test_newBaseByKeyboard_data() {
             return [
                 { tag: "term, from the text page's pair", component: termComponent, flag: "showTermWindow",
