@@ -710,6 +710,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
+    </message>
 </context>
 <context>
     <name>RepoCtrl</name>
@@ -1491,6 +1495,10 @@
     <message>
         <source>请输入验证码</source>
         <translation>Please input Code</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>Please fill in this field</translation>
     </message>
 </context>
 <context>

@@ -710,6 +710,10 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
+    </message>
 </context>
 <context>
     <name>RepoCtrl</name>
@@ -1491,6 +1495,10 @@
     <message>
         <source>请输入验证码</source>
         <translation>請輸入驗證碼</translation>
+    </message>
+    <message>
+        <source>请填写此项</source>
+        <translation>請填寫此項</translation>
     </message>
 </context>
 <context>

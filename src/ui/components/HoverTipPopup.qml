@@ -10,6 +10,9 @@ ToolTip {
     height: 22
     delay: 2000
     timeout: 3000
+    // Escape belongs to the window (it closes a dialog window): a tip that claimed it
+    // too would leave the key to neither.
+    closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnReleaseOutsideParent
     padding: 4
     topPadding: 0
     bottomPadding: 0

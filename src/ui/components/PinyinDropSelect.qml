@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import "PopupPlacement.js" as PopupPlacement
+import "PickerLogic.js" as PickerLogic
 
 // Language picker: preferred entries on top, the rest grouped by pinyin initial.
 Rectangle {
@@ -29,6 +30,15 @@ Rectangle {
         currentSelect = { "key": key, "value": value }
         selectData(key, value)
     }
+
+    // A Tab stop like the other controls: Space or Return opens the list, where the
+    // arrow keys or Tab move among the entries, Return chooses and Escape closes.
+    activeFocusOnTab: visible && enabled
+    Keys.onSpacePressed: pop.open()
+    Keys.onReturnPressed: pop.open()
+    Keys.onEnterPressed: pop.open()
+
+    FocusReturn { popup: pop }
 
     implicitWidth: Math.max(105, Math.max(keyMetrics.advanceWidth, placeholderMetrics.advanceWidth)
                                  + arrow.implicitWidth + 30)
@@ -71,6 +81,17 @@ Rectangle {
         onClicked: pop.visible ? pop.close() : pop.open()
     }
 
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -1
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: "#660052d9"
+        visible: root.activeFocus
+    }
+
     Popup {
         id: pop
         objectName: "pinyinPopup"
@@ -82,9 +103,39 @@ Rectangle {
         readonly property real notchX: Math.max(4, Math.min(width - 24,
             80 + (root.isTarget ? root.popWidth / 2 + 10 * root.yScale : 0) - shift))
 
+        // The entry the keys are on, an index into `entries`.
+        property int keyed: -1
+        readonly property var entries: PickerLogic.entries(root.modal)
+        readonly property var groupStarts: PickerLogic.groupStarts(root.modal)
+
+        function move(delta) { keyed = PickerLogic.step(keyed, delta, entries.length) }
+        function chooseKeyed() {
+            if (keyed >= 0 && keyed < entries.length)
+                root.choose(String(entries[keyed].key), String(entries[keyed].value))
+        }
+        // Scrolls the list so that the entry the keys are on shows.
+        function reveal(item) {
+            var f = item.parent
+            while (f && f.contentX === undefined)
+                f = f.parent
+            if (!f)
+                return
+            var p = item.mapToItem(f.contentItem, 0, 0)
+            if (p.x < f.contentX)
+                f.contentX = p.x
+            else if (p.x + item.width > f.contentX + f.width)
+                f.contentX = p.x + item.width - f.width
+            if (p.y < f.contentY)
+                f.contentY = p.y
+            else if (p.y + item.height > f.contentY + f.height)
+                f.contentY = p.y + item.height - f.height
+        }
+
         x: placedX + shift
+        focus: true
         onAboutToShow: {
             everOpened = true
+            keyed = PickerLogic.startIndex(entries, root.currentValue)
             var p = PopupPlacement.placeIn(root, root.Window.contentItem, placedX, y, y, width, height)
             shift = p.x - placedX
         }
@@ -126,6 +177,23 @@ Rectangle {
 
         contentItem: Loader {
             active: pop.everOpened
+            focus: true
+            Keys.onPressed: {
+                switch (event.key) {
+                case Qt.Key_Down: case Qt.Key_Right: case Qt.Key_Tab:
+                    pop.move(1)
+                    break
+                case Qt.Key_Up: case Qt.Key_Left: case Qt.Key_Backtab:
+                    pop.move(-1)
+                    break
+                case Qt.Key_Return: case Qt.Key_Enter: case Qt.Key_Space:
+                    pop.chooseKeyed()
+                    break
+                default:
+                    return
+                }
+                event.accepted = true
+            }
             sourceComponent: Item {
                 Flickable {
                     anchors.fill: parent
@@ -145,6 +213,7 @@ Rectangle {
 
                         Flow {
                             id: preferred
+                            readonly property int start: 0
                             width: root.popWidth - 32
                             spacing: 16
                             Repeater {
@@ -179,6 +248,7 @@ Rectangle {
                                         color: "#909399"
                                     }
                                     Flow {
+                                        readonly property int start: pop.groupStarts[index] || 0
                                         width: parent.width - 26 - 8
                                         spacing: 12
                                         Repeater {
@@ -204,6 +274,19 @@ Rectangle {
             font.pixelSize: root.textSize
             color: String(modelData.value) === root.currentValue ? root.highlightColor
                                                                  : root.downTextColor
+            readonly property bool keyed: parent !== null && parent.start + index === pop.keyed
+            onKeyedChanged: if (keyed) pop.reveal(this)
+            Rectangle {
+                objectName: "keyedMark"
+                z: -1
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: 2
+                color: "#f5f7fa"
+                border.width: 1
+                border.color: "#660052d9"
+                visible: parent.keyed
+            }
             MouseArea {
                 id: entryMouse
                 anchors.fill: parent

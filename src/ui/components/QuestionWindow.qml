@@ -64,6 +64,8 @@ Popup {
         focus: true
         implicitHeight: body.implicitHeight
 
+        FocusReturn { popup: root }
+
         Keys.onReturnPressed: { root.answer(true); root.close() }
         Keys.onEnterPressed: { root.answer(true); root.close() }
 

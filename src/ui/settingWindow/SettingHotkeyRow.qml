@@ -58,6 +58,8 @@ SettingRow {
             y: -height - 4
             width: Math.max(200, row.width - row.labelWidth - row.spacing)
             timeout: -1
+            // Escape stays the window's, as for every tip.
+            closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnReleaseOutsideParent
             padding: 6
             text: qsTr("无法使用这个组合键，它可能已被其他程序占用")
             font.family: $mainfont

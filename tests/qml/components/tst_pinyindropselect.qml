@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/components"
+import "qrc:/ui/components/PickerLogic.js" as PickerLogic
 
 Item {
     id: host
@@ -19,6 +20,43 @@ Item {
     }
 
     SignalSpy { id: selectSpy; signalName: "selectData" }
+
+    // The field before the picker, to come to it by Tab.
+    TextInput { id: before; width: 100; height: 20 }
+
+    TestCase {
+        name: "PickerLogic"
+
+        function test_order() {
+            compare(PickerLogic.entries(host.languages).map(function(e) { return e.value }),
+                    ["zh", "en", "de", "fr", "fi"])
+            compare(PickerLogic.groupStarts(host.languages), [2, 3])
+            compare(PickerLogic.entries(null), [])
+        }
+
+        function test_startAndStep_data() {
+            return [
+                { tag: "start at the choice", op: "start", value: "fr", expect: 3 },
+                { tag: "no choice starts at the first", op: "start", value: "", expect: 0 },
+                { tag: "down from the last goes round", op: "step", from: 4, delta: 1, expect: 0 },
+                { tag: "up from the first goes round", op: "step", from: 0, delta: -1, expect: 4 },
+                { tag: "up from none is the last", op: "step", from: -1, delta: -1, expect: 4 },
+            ]
+        }
+        function test_startAndStep(data) {
+            var list = PickerLogic.entries(host.languages)
+            if (data.op === "start")
+                compare(PickerLogic.startIndex(list, data.value), data.expect)
+            else
+                compare(PickerLogic.step(data.from, data.delta, list.length), data.expect)
+        }
+
+        // An empty list has no entry to start from nor to move to.
+        function test_empty() {
+            compare(PickerLogic.startIndex([], "zh"), -1)
+            compare(PickerLogic.step(-1, 1, 0), -1)
+        }
+    }
 
     TestCase {
         name: "PinyinDropSelect"
@@ -96,6 +134,36 @@ Item {
             mouseClick(picker)
             tryCompare(picker, "opened", false)
             compare(selectSpy.count, 0)
+        }
+
+        // Shown order: 中文 英语 | 德语 | 法语 芬兰语; the keys start at the current choice.
+        function test_keyboard_data() {
+            return [
+                { tag: "Space, Down, Return", keys: [Qt.Key_Space, Qt.Key_Down, Qt.Key_Return], chosen: "en" },
+                { tag: "Return opens, Tab moves", keys: [Qt.Key_Return, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Return],
+                  chosen: "de" },
+                { tag: "Up from the first goes round", keys: [Qt.Key_Space, Qt.Key_Up, Qt.Key_Return], chosen: "fi" },
+                { tag: "Right and Shift+Tab", keys: [Qt.Key_Space, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right,
+                                                      Qt.Key_Backtab, Qt.Key_Enter], chosen: "de" },
+                { tag: "Space on an entry chooses it", keys: [Qt.Key_Space, Qt.Key_Down, Qt.Key_Space], chosen: "en" },
+                { tag: "Escape chooses nothing", keys: [Qt.Key_Space, Qt.Key_Down, Qt.Key_Escape], chosen: "" },
+            ]
+        }
+        function test_keyboard(data) {
+            var picker = make({ "currentSelect": { "key": "中文", "value": "zh" } })
+            before.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(picker.activeFocus, "a Tab stop")
+            verify(findChild(picker, "focusRing").visible)
+            for (var i = 0; i < data.keys.length; ++i) {
+                keyClick(data.keys[i])
+                if (i === 0)
+                    tryCompare(picker, "opened", true)
+            }
+            tryCompare(picker, "opened", false)
+            compare(selectSpy.count, data.chosen === "" ? 0 : 1)
+            compare(picker.currentValue, data.chosen === "" ? "zh" : data.chosen)
+            verify(picker.activeFocus, "the focus comes back to the picker")
         }
 
         function test_targetPlacement() {

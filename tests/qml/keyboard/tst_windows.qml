@@ -101,6 +101,53 @@ Item {
             compare($state.showSettingWindow, false)
         }
 
+        // A tip showing takes no Escape from the window: the hover tip of a switch, and
+        // the refusal of a hot key, which stays until something closes it.
+        function test_escapeClosesWhileATipShows_data() {
+            return [
+                { tag: "hover tip", refusal: false },
+                { tag: "refused hot key", refusal: true },
+            ]
+        }
+        function test_escapeClosesWhileATipShows(data) {
+            var shortcut = $state.shortcutCopyTransQuick
+            $state.shortcutCopyTransQuick = "Ctrl+Super+G"
+            $state.settingCurTab = "copyTrans"
+            $state.showSettingWindow = true
+            open(settingComponent)
+            if (data.refusal) {
+                var row = findChild(win.contentItem, "copyTransQuickRow")
+                var modifier = findChild(win.contentItem, "copyTransQuickModifier")
+                modifier.currentIndex = 1
+                modifier.activated(1)
+                tryVerify(function() { return row.refusalShown })
+            } else {
+                var tip = hoverTipIn(win.contentItem)
+                verify(tip, "a switch with a hover tip")
+                mouseMove(tip.parent, tip.parent.width / 2, tip.parent.height / 2)
+                tryVerify(function() { return tip.item !== null && tip.item.opened }, 5000)
+            }
+            keyClick(Qt.Key_Escape)
+            $state.shortcutCopyTransQuick = shortcut
+            compare($state.showSettingWindow, false)
+        }
+
+        // The loader of the first shown button's hover tip.
+        function hoverTipIn(item) {
+            var pending = [item]
+            while (pending.length) {
+                var n = pending.shift()
+                if (n.tip !== undefined && n.tip !== "" && n.visible) {
+                    for (var i = 0; i < n.children.length; ++i)
+                        if (n.children[i].hovered !== undefined && n.children[i].source !== undefined)
+                            return n.children[i]
+                }
+                for (var j = 0; j < n.children.length; ++j)
+                    pending.push(n.children[j])
+            }
+            return null
+        }
+
         // The language question of the settings: Escape answers it as Cancel (the
         // choice goes back) and leaves the window; Return answers the default button.
         function test_questionInTheSettings_data() {
@@ -125,6 +172,54 @@ Item {
                 tryCompare(select, "currentIndex", 0)
             compare($dispatch.runsOf("changeLanguage").length, data.restart ? 1 : 0)
             compare($state.showSettingWindow, true)
+        }
+
+        // Ctrl+Return with a side empty or of only spaces names that side and puts the
+        // cursor there, instead of doing nothing.
+        function test_blankSideOfAnEntry_data() {
+            return [
+                { tag: "blank target", source: "ab", target: "  ", marked: [false, true], focus: "pairTargetArea" },
+                { tag: "blank source", source: " ", target: "cd", marked: [true, false], focus: "pairSourceArea" },
+                { tag: "both empty", source: "", target: "", marked: [true, true], focus: "pairSourceArea" },
+            ]
+        }
+        function test_blankSideOfAnEntry(data) {
+            $state.showTermWindow = true
+            open(termComponent)
+            var pop = win.pairPop
+            win.openPairPop(null)
+            tryCompare(pop, "opened", true)
+            var sourceArea = findChild(pop.contentItem, "pairSourceArea")
+            verify(sourceArea.activeFocus)
+            typeText(data.source)
+            keyClick(Qt.Key_Tab)
+            verify(findChild(pop.contentItem, "pairTargetArea").activeFocus)
+            typeText(data.target)
+            $dispatch.clear()
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            verify(pop.opened)
+            compare($dispatch.runsOf("addRepoSent").length, 0)
+            var hints = [findChild(pop.contentItem, "pairSourceHint"), findChild(pop.contentItem, "pairTargetHint")]
+            compare([hints[0].visible, hints[1].visible], data.marked)
+            compare(hints[data.marked[0] ? 0 : 1].text, "请填写此项")
+            var focused = findChild(pop.contentItem, data.focus)
+            verify(focused.activeFocus)
+
+            // Typing there clears its mark; both filled, Ctrl+Return saves.
+            keyClick("x")
+            verify(!hints[data.focus === "pairSourceArea" ? 0 : 1].visible)
+            if (data.marked[0] && data.marked[1]) {
+                keyClick(Qt.Key_Tab)
+                keyClick("y")
+            }
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(pop, "opened", false)
+            compare($dispatch.runsOf("addRepoSent").length, 1)
+        }
+
+        function typeText(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i) === " " ? Qt.Key_Space : text.charAt(i))
         }
 
         function test_newBaseByKeyboard_data() {

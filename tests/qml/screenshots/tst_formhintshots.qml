@@ -3,6 +3,8 @@ import QtTest 1.15
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
 import "qrc:/ui/pages/user"
+import "qrc:/ui/pages/term"
+import "qrc:/ui/components"
 
 // Not a check: the quit prompt and the forms with their field hints, in PNG files under
 // the build folder ("screenshots/"), in Chinese and English, at the default and the
@@ -21,6 +23,19 @@ Rectangle {
     Component { id: loginComponent; LoginPage {} }
     Component { id: quitComponent; WindowQuitPop {} }
     Component { id: changePswComponent; UserChangePsw { x: 40; y: 40; width: 700; height: 500 } }
+    Component { id: bindEmailComponent; UserBindEmailActionPop {} }
+    Component { id: entryComponent; TermAddPairPop {} }
+    Component {
+        id: pickerComponent
+        PinyinDropSelect {
+            x: 100; y: 40; popWidth: 700; popHeight: 300
+            currentSelect: ({ "key": "中文", "value": "zh" })
+            modal: ({ "pre": [{ "key": "中文", "value": "zh" }, { "key": "英语", "value": "en" }],
+                      "py": [{ "py": "D", "datas": [{ "key": "德语", "value": "de" }] },
+                             { "py": "F", "datas": [{ "key": "法语", "value": "fr" }, { "key": "芬兰语", "value": "fi" }] }] })
+        }
+    }
+    TextInput { id: beforePicker; width: 1; height: 1 }
 
     TestCase {
         name: "FormHintScreenshots"
@@ -91,6 +106,43 @@ Rectangle {
             var name = findChild(page, "nameInput")
             tryVerify(function() { return name && name.inputFocused })
             keyClick(Qt.Key_Return)
+            save(data.tag)
+        }
+
+        // Return after the address, before any code.
+        function test_bindEmailCodeHint_data() { return variants("bind-email-code-hint") }
+        function test_bindEmailCodeHint(data) {
+            setUp(data.lang, data.large)
+            var pop = createTemporaryObject(bindEmailComponent, stage)
+            pop.open()
+            tryCompare(pop, "opened", true)
+            findChild(pop.contentItem, "emailInput").setValue("bob@example.org")
+            keyClick(Qt.Key_Return)
+            save(data.tag)
+        }
+
+        // Ctrl+Return with a target of only spaces.
+        function test_entryBlankSide_data() { return variants("entry-blank-side") }
+        function test_entryBlankSide(data) {
+            setUp(data.lang, data.large)
+            var pop = createTemporaryObject(entryComponent, stage, { "initSource": "source", "initTarget": "  " })
+            pop.open()
+            tryCompare(pop, "opened", true)
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            save(data.tag)
+        }
+
+        // The picker reached by Tab, its list opened and walked by keys.
+        function test_pickerByKeyboard_data() { return variants("picker-keyboard") }
+        function test_pickerByKeyboard(data) {
+            setUp(data.lang, data.large)
+            var picker = createTemporaryObject(pickerComponent, stage)
+            beforePicker.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Space)
+            tryCompare(picker, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
             save(data.tag)
         }
 

@@ -175,6 +175,60 @@ Item {
             compare(page.input.text, "ab")
         }
 
+        // The text shown by the entry the keys are on in an open language list.
+        function keyedEntry(picker) {
+            var pop = null
+            for (var i = 0; i < picker.data.length; ++i)
+                if (picker.data[i].notchX !== undefined)
+                    pop = picker.data[i]
+            var pending = [pop.contentItem]
+            while (pending.length) {
+                var n = pending.shift()
+                if (n.objectName === "keyedMark" && n.visible)
+                    return n.parent.text
+                for (var c = 0; c < n.children.length; ++c)
+                    pending.push(n.children[c])
+            }
+            return ""
+        }
+
+        function tabTo(item) {
+            for (var i = 0; i < 20 && !item.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(item.activeFocus, "Tab reaches " + item.objectName)
+        }
+
+        // The direction changes by keyboard alone: Tab on to each picker, Space opens
+        // it, Down walks the list, Return chooses, Escape leaves it unchanged.
+        function test_languagePickersByKeyboard() {
+            var page = makePage()
+            type(page, "hi")
+            var source = findChild(page.sourceSelect, "picker")
+            var target = findChild(page.targetSelect, "picker")
+            tabTo(source)
+            verify(findChild(source, "focusRing").visible)
+            keyClick(Qt.Key_Space)
+            tryCompare(source, "opened", true)
+            for (var i = 0; i < 10 && keyedEntry(source) !== "日语"; ++i)
+                keyClick(Qt.Key_Down)
+            compare(keyedEntry(source), "日语")
+            $dispatch.clear()
+            keyClick(Qt.Key_Return)
+            tryCompare(source, "opened", false)
+            compare($state.textTransSourceLang, "ja")
+            compare(translations(), [["hi", "ja", "en", false, false]])
+            verify(source.activeFocus, "the focus stays on the picker")
+
+            tabTo(target)
+            keyClick(Qt.Key_Return)
+            tryCompare(target, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Escape)
+            tryCompare(target, "opened", false)
+            compare($state.textTransTargetLang, "en")
+            verify(target.activeFocus)
+        }
+
         function test_pasteSetsTheLineMergeFlagOnce_data() {
             return [
                 { tag: "into the empty box", before: "", selectAll: false, merge: true },

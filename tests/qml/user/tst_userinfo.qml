@@ -241,6 +241,38 @@ Item {
             pop.close()
         }
 
+        // Return in the address before any code is asked for keeps the pop-up and what
+        // was typed, and asks for the code at its field.
+        function test_bindEmailReturnBeforeTheCode() {
+            $testAccount.set({ "email": "" })
+            var info = make()
+            var pop = openAndWait(info.bindEmailPop, findChild(info, "bindEmailButton"))
+            var email = findChild(pop.contentItem, "emailInput")
+            var code = findChild(pop.contentItem, "codeInput")
+            verify(email.inputFocused)
+            var address = "bob@example.org"
+            for (var i = 0; i < address.length; ++i)
+                keyClick(address.charAt(i))
+            keyClick(Qt.Key_Return)
+            compare($dispatch.runsOf("updateEmail"), [])
+            verify(pop.opened)
+            compare(email.value, address)
+            verify(code.inputFocused)
+            verify(code.hintInside)
+            compare(findChild(code, "placeholder").text, "请填写此项")
+
+            keyClick("7")
+            verify(!code.error, "typing clears the mark")
+            keyClick(Qt.Key_Return)
+            compare($dispatch.runsOf("updateEmail"), [[address, "7"]])
+            tryCompare(pop, "visible", false)
+
+            // Opened again, the code field is unmarked.
+            openAndWait(pop, findChild(info, "bindEmailButton"))
+            verify(!code.error)
+            pop.close()
+        }
+
         function test_addGroupPop() {
             var info = make({}, "")
             var pop = openAndWait(info.addGroupPop, findChild(info.workgroup, "newGroupButton"))

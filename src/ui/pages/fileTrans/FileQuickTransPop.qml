@@ -41,6 +41,8 @@ Popup {
         Keys.onReturnPressed: root.submit()
         Keys.onEnterPressed: root.submit()
 
+        FocusReturn { popup: root }
+
         Text {
             x: 25
             y: 22

@@ -37,8 +37,8 @@ Popup {
         keepOption.checked = true
         quitOption.checked = false
         rememberCheck.checked = false
-        keepOption.forceActiveFocus()
     }
+    onOpened: keepOption.forceActiveFocus()
 
     background: Rectangle {
         color: "white"
@@ -48,6 +48,8 @@ Popup {
 
     contentItem: FocusScope {
         focus: true
+
+        FocusReturn { popup: root }
 
         Keys.onReturnPressed: root.accept()
         Keys.onEnterPressed: root.accept()

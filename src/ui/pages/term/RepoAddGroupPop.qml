@@ -53,6 +53,8 @@ Popup {
         nameInput.setFocus(true)
     }
 
+    FocusReturn { popup: root }
+
     Text {
         textFormat: Text.PlainText
         objectName: "groupPopTitle"

@@ -17,13 +17,20 @@ Popup {
     property int areaHeight: 80
     readonly property alias sourceText: sourceArea.text
     readonly property alias targetText: targetArea.text
+    // A side left empty (or only spaces): named in its box until it changes.
+    property bool sourceError: false
+    property bool targetError: false
 
     function accept() {
         var source = sourceArea.text
         var target = targetArea.text
         // The service refuses a side of only spaces; the pop-up stays open for a fix.
-        if (source.trim() === "" || target.trim() === "")
+        sourceError = source.trim() === ""
+        targetError = target.trim() === ""
+        if (sourceError || targetError) {
+            (sourceError ? sourceArea : targetArea).forceActiveFocus()
             return
+        }
         if (repoSentId !== "")
             $dispatch.run(ctrl, "updateRepoSent", [repoSentId, repoId, source, target])
         else
@@ -42,6 +49,8 @@ Popup {
     onOpened: {
         sourceArea.text = initSource
         targetArea.text = initTarget
+        sourceError = false
+        targetError = false
         sourceArea.forceActiveFocus()
     }
 
@@ -51,6 +60,8 @@ Popup {
         enabled: root.opened
         onActivated: root.accept()
     }
+
+    FocusReturn { popup: root }
 
     Text {
         textFormat: Text.PlainText
@@ -92,7 +103,7 @@ Popup {
                 height: root.areaHeight
                 radius: 2
                 border.width: 1
-                border.color: sourceArea.activeFocus ? "#366CB3" : "#e5e5e5"
+                border.color: root.sourceError ? "#ff4d4f" : sourceArea.activeFocus ? "#366CB3" : "#e5e5e5"
                 ScrollView {
                     anchors.fill: parent
                     anchors.margins: 1
@@ -104,7 +115,21 @@ Popup {
                         placeholderText: root.sourcePlaceholder
                         font.family: $mainfont
                         font.pixelSize: 14
+                        onTextChanged: root.sourceError = false
                     }
+                }
+                // In the box's corner, so the form keeps its layout.
+                Text {
+                    objectName: "pairSourceHint"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 6
+                    visible: root.sourceError
+                    text: qsTr("请填写此项")
+                    textFormat: Text.PlainText
+                    font.family: $mainfont
+                    font.pixelSize: $state.windowFontSize["small"]
+                    color: "#ff4d4f"
                 }
             }
         }
@@ -124,7 +149,7 @@ Popup {
                 height: root.areaHeight
                 radius: 2
                 border.width: 1
-                border.color: targetArea.activeFocus ? "#366CB3" : "#e5e5e5"
+                border.color: root.targetError ? "#ff4d4f" : targetArea.activeFocus ? "#366CB3" : "#e5e5e5"
                 ScrollView {
                     anchors.fill: parent
                     anchors.margins: 1
@@ -136,7 +161,21 @@ Popup {
                         placeholderText: root.targetPlaceholder
                         font.family: $mainfont
                         font.pixelSize: 14
+                        onTextChanged: root.targetError = false
                     }
+                }
+                // In the box's corner, so the form keeps its layout.
+                Text {
+                    objectName: "pairTargetHint"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 6
+                    visible: root.targetError
+                    text: qsTr("请填写此项")
+                    textFormat: Text.PlainText
+                    font.family: $mainfont
+                    font.pixelSize: $state.windowFontSize["small"]
+                    color: "#ff4d4f"
                 }
             }
         }

@@ -50,6 +50,8 @@ Popup {
         Keys.onReturnPressed: pop.sure()
         Keys.onEnterPressed: pop.sure()
 
+        FocusReturn { popup: pop }
+
         Text {
             textFormat: Text.PlainText
             objectName: "popTitle"

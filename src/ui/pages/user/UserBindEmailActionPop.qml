@@ -21,6 +21,7 @@ UserActionPop {
         $state.retcode = 0
         emailInput.setValue("")
         codeInput.setValue("")
+        codeInput.error = false
         emailError = false
     }
 
@@ -35,8 +36,18 @@ UserActionPop {
             emailInput.setFocus(true)
             return
         }
-        if (email !== $state.userEmail)
-            $dispatch.run($dispatch.Ctrl_UserInfo, "updateEmail", [email, codeInput.value])
+        if (email === $state.userEmail) {
+            close()
+            return
+        }
+        // Return right after the address (before the code is asked for) must not send
+        // it without a code and lose the input.
+        if (codeInput.value === "") {
+            codeInput.error = true
+            codeInput.setFocus(true)
+            return
+        }
+        $dispatch.run($dispatch.Ctrl_UserInfo, "updateEmail", [email, codeInput.value])
         close()
     }
 
@@ -96,8 +107,10 @@ UserActionPop {
                 height: 30
                 encypt: false
                 placeholder: qsTr("请输入验证码")
+                errorText: qsTr("请填写此项")
                 fontSize: $state.windowFontSize["normal"]
                 highlightColor: "#0052d9"
+                onTextChange: if (text !== "") error = false
                 onEnterPress: pop.sure()
             }
             LoginCodeButton {
