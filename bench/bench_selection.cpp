@@ -4,7 +4,7 @@
 //
 // The gestures are sent through XTest from a connection of this program, as xdotool
 // sends them, so that the moment of the release is known to the microsecond.
-#include "platform/OSXCopyTransListener.h"
+#include "platform/SelectionListener.h"
 #include "platform/Platform.h"
 
 #include <QElapsedTimer>
@@ -64,12 +64,12 @@ int main(int argc, char* argv[])
     }
     const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 40;
 
-    OSXCopyTransListener listener;
+    SelectionListener listener;
     QElapsedTimer clock;
     double upAt = -1;
     double copyAt = -1;
-    QObject::connect(&listener, &OSXCopyTransListener::mouseUp, [&] { upAt = clock.nsecsElapsed() / 1e6; });
-    QObject::connect(&listener, &OSXCopyTransListener::startCopy, [&] { copyAt = clock.nsecsElapsed() / 1e6; });
+    QObject::connect(&listener, &SelectionListener::mouseUp, [&] { upAt = clock.nsecsElapsed() / 1e6; });
+    QObject::connect(&listener, &SelectionListener::startCopy, [&] { copyAt = clock.nsecsElapsed() / 1e6; });
     spin(200);
 
     std::vector<double> toUp;
@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&listener, &OSXCopyTransListener::startCopy, &loop, &QEventLoop::quit);
+        QObject::connect(&listener, &SelectionListener::startCopy, &loop, &QEventLoop::quit);
         timeout.start(1000);
         loop.exec();
         if (upAt >= 0)

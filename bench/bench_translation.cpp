@@ -12,7 +12,7 @@
 #include "ServiceSession.h"
 #include "TestSandbox.h"
 #include "ctrl/TextTransCtrl.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/LowDelay.h"
 #include "service/TextTransService.h"

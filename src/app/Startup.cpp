@@ -18,7 +18,7 @@
 
 #include "app/AfterFirstFrame.h"
 #include "app/FontSubstitution.h"
-#include "app/OSXEventFilter.h"
+#include "app/AppEventFilter.h"
 #include "app/RenderBackend.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
@@ -36,7 +36,7 @@
 #include "model/TermSentRepoTableModel.h"
 #include "model/TextTransTableModel.h"
 #include "model/UserBillTableModel.h"
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
 #include "storage/TextTransStorage.h"
@@ -178,7 +178,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     const QString mainFontFamily = QString::fromLatin1(kMainFontFamily);
 
     // Never deleted: it watches the application until the process ends.
-    app.installEventFilter(new OSXEventFilter());
+    app.installEventFilter(new AppEventFilter());
 
     QScreen* screen = startScreen();
     state->m_screenDpi = 1.0;
@@ -238,7 +238,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     StartupTrace::mark("main.qml loaded");
 
     if (QWindow* window = findMainWindow()) {
-        OSXUtil::setWindowStyle(window->winId());
+        DesktopUtil::setWindowStyle(window->winId());
         const QString frame = settings->value("winFrameTemp");
         const QSize size = sizing.sizeWithSavedFrame(frame);
         if (!frame.isEmpty())

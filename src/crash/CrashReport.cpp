@@ -2,7 +2,7 @@
 
 #include "crash/CrashHandler.h"
 #include "crash/CrashIo.h"
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 #include "storage/QuickStorage.h"
 #include "util/JsonUtil.h"
 #include "util/LogUtil.h"
@@ -40,7 +40,7 @@ char g_recordPath[PATH_MAX];
 
 QString CrashReport::crashFolder()
 {
-    return OSXUtil::standardPath(OSXUtil::LibraryPath) + QStringLiteral("/glossamerCrash");
+    return DesktopUtil::standardPath(DesktopUtil::LibraryPath) + QStringLiteral("/glossamerCrash");
 }
 
 QString CrashReport::recordPath()

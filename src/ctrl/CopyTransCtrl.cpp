@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ctrl/CopyTransRules.h"
+#include "util/CopyTransRules.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
 #include "ctrl/TextTransCtrl.h"
-#include "platform/OSXCopyTransListener.h"
-#include "platform/OSXCopyTransWindow.h"
+#include "platform/SelectionListener.h"
+#include "platform/FloatingPanel.h"
 #include "platform/Platform.h"
 #include "service/TextTransService.h"
 #include "state/State.h"
@@ -85,11 +85,11 @@ void CopyTransCtrl::startSelectTrans()
 void CopyTransCtrl::startListener()
 {
     stopListener();
-    m_listener = new OSXCopyTransListener();
-    connect(m_listener, &OSXCopyTransListener::mouseDown, this, &CopyTransCtrl::onMouseDown);
-    connect(m_listener, &OSXCopyTransListener::mouseUp, this, &CopyTransCtrl::onMouseUp);
-    connect(m_listener, &OSXCopyTransListener::startCopy, this, &CopyTransCtrl::onStartCopy);
-    connect(m_listener, &OSXCopyTransListener::mouseWheel, this, &CopyTransCtrl::onMouseWheel);
+    m_listener = new SelectionListener();
+    connect(m_listener, &SelectionListener::mouseDown, this, &CopyTransCtrl::onMouseDown);
+    connect(m_listener, &SelectionListener::mouseUp, this, &CopyTransCtrl::onMouseUp);
+    connect(m_listener, &SelectionListener::startCopy, this, &CopyTransCtrl::onStartCopy);
+    connect(m_listener, &SelectionListener::mouseWheel, this, &CopyTransCtrl::onMouseWheel);
     m_triggerShownConnection = connect(State::instance(), &State::showCopyTransTriggerChange, this,
                                        &CopyTransCtrl::onTriggerShownChange);
 }
@@ -296,7 +296,7 @@ void CopyTransCtrl::startQuickSearch()
     onMouseUp();
     onStartCopy();
     if (m_listener)
-        OSXCopyTransListener::postCopyKeystroke();
+        SelectionListener::postCopyKeystroke();
 }
 
 void CopyTransCtrl::requestTrans()
@@ -411,7 +411,7 @@ void CopyTransCtrl::makePanelWindow(bool isTrigger)
                                                                     : WindowState::CopyTransDetail);
     if (!window)
         return;
-    auto* panel = new OSXCopyTransWindow(window, isTrigger, &CopyTransCtrl::pressCount);
+    auto* panel = new FloatingPanel(window, isTrigger, &CopyTransCtrl::pressCount);
     if (isTrigger)
         m_triggerPanel = panel;
     else
@@ -428,7 +428,7 @@ void CopyTransCtrl::makePanelWindow(bool isTrigger)
 
 void CopyTransCtrl::dropPanel(bool isTrigger)
 {
-    OSXCopyTransWindow*& panel = isTrigger ? m_triggerPanel : m_detailPanel;
+    FloatingPanel*& panel = isTrigger ? m_triggerPanel : m_detailPanel;
     // A press on the trigger closes it from inside the panel's own event handling:
     // the panel goes once that has returned.
     if (panel)

@@ -7,8 +7,8 @@
 #include <QString>
 
 class Debounce;
-class OSXCopyTransListener;
-class OSXCopyTransWindow;
+class SelectionListener;
+class FloatingPanel;
 class QQuickTextDocument;
 class QTimer;
 class TextTransService;
@@ -48,8 +48,8 @@ public:
     bool isFading() const { return m_fadeTimer != nullptr; }
     bool isQuickSearch() const { return m_quickSearch; }
     bool isSelectTransOn() const { return m_selectTransOn; }
-    OSXCopyTransWindow* triggerPanel() const { return m_triggerPanel; }
-    OSXCopyTransWindow* detailPanel() const { return m_detailPanel; }
+    FloatingPanel* triggerPanel() const { return m_triggerPanel; }
+    FloatingPanel* detailPanel() const { return m_detailPanel; }
     QSharedPointer<TextTransService> service() const { return m_service; }
 
     // Counts presses elsewhere; a step deferred across one compares it to drop itself.
@@ -76,9 +76,9 @@ private:
     void fadeTick();
     void stopFade();
 
-    OSXCopyTransListener* m_listener = nullptr;
-    OSXCopyTransWindow* m_triggerPanel = nullptr;
-    OSXCopyTransWindow* m_detailPanel = nullptr;
+    SelectionListener* m_listener = nullptr;
+    FloatingPanel* m_triggerPanel = nullptr;
+    FloatingPanel* m_detailPanel = nullptr;
     QSharedPointer<TextTransService> m_service;
     QTimer* m_pollTimer = nullptr;
     QTimer* m_fadeTimer = nullptr;

@@ -15,12 +15,12 @@
 
 #include "app/StartupSizing.h"
 #include "crash/CrashReport.h"
-#include "ctrl/CopyTransRules.h"
+#include "util/CopyTransRules.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/TextTransCtrl.h"
-#include "platform/OSXHotkey.h"
-#include "platform/OSXUtil.h"
+#include "platform/GlobalHotkeys.h"
+#include "platform/DesktopUtil.h"
 #include "platform/Platform.h"
 #include "service/FileTransService.h"
 #include "service/GlobalService.h"
@@ -124,7 +124,7 @@ void GlobalCtrl::checkTheme()
 {
     State* state = State::instance();
     state->m_appThemeStyle =
-        OSXUtil::userDefault("AppleInterfaceStyle") == QLatin1String("Dark") ? "dark" : "light";
+        DesktopUtil::userDefault("AppleInterfaceStyle") == QLatin1String("Dark") ? "dark" : "light";
     emit state->appThemeStyleChange();
 }
 
@@ -163,7 +163,7 @@ void GlobalCtrl::raiseWindow(const QString& name)
     window->setFlag(Qt::WindowStaysOnBottomHint, false);
     window->setFlag(Qt::WindowStaysOnTopHint, true);
     window->setFlag(Qt::WindowStaysOnTopHint, false);
-    OSXUtil::setWindowStyle(window->winId());
+    DesktopUtil::setWindowStyle(window->winId());
     window->show();
     window->raise();
     window->requestActivate();
@@ -190,7 +190,7 @@ void GlobalCtrl::windowCenterInScreen(const QString& name)
 void GlobalCtrl::hideWindowTitleBar(const QString& name)
 {
     if (QWindow* window = findWindow(name))
-        OSXUtil::setWindowStyle(window->winId());
+        DesktopUtil::setWindowStyle(window->winId());
 }
 
 void GlobalCtrl::windowStateChange(const QString& name, bool opened)
@@ -223,7 +223,7 @@ void GlobalCtrl::windowVisibilityChange(const QString& name, const QString& visi
         return;
     if (m_mainVisibility == QLatin1String("fullscreen") && visibility == QLatin1String("normal")
         && m_mainWindow)
-        OSXUtil::setWindowStyle(m_mainWindow->winId());
+        DesktopUtil::setWindowStyle(m_mainWindow->winId());
     m_mainVisibility = visibility;
 }
 
@@ -261,7 +261,7 @@ void GlobalCtrl::changeLanguage(const QString& code)
         return;
     State::instance()->setLanguage(code);
     QuickStorage::instance()->setValue(QStringLiteral("language"), code);
-    OSXUtil::changeDefaultLanguage(code == QLatin1String("zh") ? QStringLiteral("zh-Hans") : code);
+    DesktopUtil::changeDefaultLanguage(code == QLatin1String("zh") ? QStringLiteral("zh-Hans") : code);
     // Start-up relaunches once this process has torn down and saved its state.
     QCoreApplication::exit(kRestartCode);
 }
@@ -338,7 +338,7 @@ void GlobalCtrl::raiseMainWindowAndTrans(const QString& text, const QString& sou
     state->setShowCopyTransTrigger(false);
     state->setShowCopyTransDetail(false);
     if (m_mainWindow)
-        OSXUtil::setWindowStyle(m_mainWindow->winId());
+        DesktopUtil::setWindowStyle(m_mainWindow->winId());
 }
 
 void GlobalCtrl::exploreCrashLogs()
@@ -380,7 +380,7 @@ void GlobalCtrl::delay(int ms, std::function<void()> function)
 void GlobalCtrl::initAfterLogin()
 {
     State* state = State::instance();
-    if (state->copyTransBySelect() && !OSXUtil::isAccessibilityTrusted(false)) {
+    if (state->copyTransBySelect() && !DesktopUtil::isAccessibilityTrusted(false)) {
         // Nothing may listen without the permission: the switch shows off until the
         // user turns it on again (and is asked then); the stored choice stays.
         state->m_copyTransBySelect = false;
@@ -493,7 +493,7 @@ void GlobalCtrl::switchCopyTransBySelect()
     QuickStorage* settings = QuickStorage::instance();
     if (!on) {
         settings->setValue(QStringLiteral("copy_trans"), QString());
-    } else if (!OSXUtil::isAccessibilityTrusted(false)) {
+    } else if (!DesktopUtil::isAccessibilityTrusted(false)) {
         // No permission the user could grant: the X server lacks what watching the
         // mouse needs. Say so in words, once per attempt, and change nothing.
         if (m_accessQuestionTag >= 0 && Hud::instance()->isPending(m_accessQuestionTag))
@@ -585,13 +585,13 @@ void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctr
                                bool alt, HotkeyOrigin origin)
 {
     if (!m_hotkey) {
-        m_hotkey = new OSXHotkey();
+        m_hotkey = new GlobalHotkeys();
         m_hotkey->setParent(this);
-        connect(m_hotkey, &OSXHotkey::hotkeyTrigger, this,
-                [this](const OSXHotkey::HotkeyType& type) { onHotkeyTrigger(type); });
+        connect(m_hotkey, &GlobalHotkeys::hotkeyTrigger, this,
+                [this](const GlobalHotkeys::HotkeyType& type) { onHotkeyTrigger(type); });
     }
     const bool quick = name == QLatin1String(kCopyTransQuick);
-    const int type = quick ? OSXHotkey::CopyTransQuick : OSXHotkey::CopyTransOpen;
+    const int type = quick ? GlobalHotkeys::CopyTransQuick : GlobalHotkeys::CopyTransOpen;
     auto setDisplay = [name, quick](const QString& display) {
         State* state = State::instance();
         if (name == QLatin1String(kCopyTransOpen)) {
@@ -642,9 +642,9 @@ void GlobalCtrl::installHotkey(const QString& name, const QString& key, bool ctr
 
 void GlobalCtrl::onHotkeyTrigger(int type)
 {
-    if (type == OSXHotkey::CopyTransOpen) {
+    if (type == GlobalHotkeys::CopyTransOpen) {
         switchCopyTransBySelect();
-    } else if (type == OSXHotkey::CopyTransQuick) {
+    } else if (type == GlobalHotkeys::CopyTransQuick) {
         Dispatch* dispatch = Dispatch::instance();
         dispatch->initController(Dispatch::Ctrl_CopyTrans);
         dispatch->run(Dispatch::Ctrl_CopyTrans, QStringLiteral("startQuickSearch"), {});

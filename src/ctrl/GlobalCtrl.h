@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class OSXHotkey;
+class GlobalHotkeys;
 class QQmlApplicationEngine;
 class QTimer;
 #include <QWindow>
@@ -78,7 +78,7 @@ public:
     void installHotkey(const QString& name, const QString& key, bool ctrl, bool shift, bool super, bool alt,
                        HotkeyOrigin origin);
     void onHotkeyTrigger(int type);
-    OSXHotkey* hotkey() const { return m_hotkey; }
+    GlobalHotkeys* hotkey() const { return m_hotkey; }
     int accessQuestionTag() const { return m_accessQuestionTag; }
     // "Ctrl+Alt+Shift+Super+K" for the flags and key given.
     static QString hotkeyDisplayText(const QString& key, bool ctrl, bool shift, bool super, bool alt);
@@ -114,5 +114,5 @@ private:
     QString m_mainVisibility;
     QTimer* m_sessionTimer = nullptr;
     int m_accessQuestionTag = -1;
-    OSXHotkey* m_hotkey = nullptr;
+    GlobalHotkeys* m_hotkey = nullptr;
 };

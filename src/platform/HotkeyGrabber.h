@@ -18,7 +18,7 @@ public:
 
     ~HotkeyGrabber() override;
 
-    // keyCode is the portable virtual key code (the codes of OSXHotkey's key table),
+    // keyCode is the portable virtual key code (the codes of GlobalHotkeys's key table),
     // modifiers an or of Modifier. A second grab under the same id replaces the first.
     // On failure nothing stays grabbed.
     virtual int grab(int id, int keyCode, int modifiers) = 0;

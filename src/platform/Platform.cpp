@@ -1,8 +1,8 @@
 #include "platform/Platform.h"
 
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/UserDefaults.h"
-#include "platform/X11Platform.h"
+#include "platform/x11/X11Platform.h"
 
 #include "platform/GlobalMouseMonitor.h"
 #include "platform/HotkeyGrabber.h"

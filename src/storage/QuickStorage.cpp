@@ -1,6 +1,6 @@
 #include "storage/QuickStorage.h"
 
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 
 QuickStorage* QuickStorage::instance()
 {
@@ -10,7 +10,7 @@ QuickStorage* QuickStorage::instance()
 
 void QuickStorage::setValue(const QString& key, const QString& value)
 {
-    noteWrite(OSXUtil::setUserDefault(key, value));
+    noteWrite(DesktopUtil::setUserDefault(key, value));
 }
 
 void QuickStorage::noteWrite(bool ok)
@@ -23,7 +23,7 @@ void QuickStorage::noteWrite(bool ok)
 
 QString QuickStorage::value(const QString& key) const
 {
-    return OSXUtil::userDefault(key);
+    return DesktopUtil::userDefault(key);
 }
 
 QString QuickStorage::valueOr(const QString& key, const QString& defaultValue) const
@@ -34,5 +34,5 @@ QString QuickStorage::valueOr(const QString& key, const QString& defaultValue) c
 
 void QuickStorage::remove(const QString& key)
 {
-    noteWrite(OSXUtil::removeUserDefault(key));
+    noteWrite(DesktopUtil::removeUserDefault(key));
 }

@@ -440,7 +440,7 @@
     </message>
 </context>
 <context>
-    <name>OSXEventFilter</name>
+    <name>AppEventFilter</name>
     <message>
         <source>登录链接已失效，请重新登录</source>
         <translation>The sign-in link has expired. Please start signing in again</translation>

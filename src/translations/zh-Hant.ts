@@ -440,7 +440,7 @@
     </message>
 </context>
 <context>
-    <name>OSXEventFilter</name>
+    <name>AppEventFilter</name>
     <message>
         <source>登录链接已失效，请重新登录</source>
         <translation>登入連結已失效，請重新登入</translation>

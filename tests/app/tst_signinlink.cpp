@@ -2,7 +2,7 @@
 #include <QFileOpenEvent>
 
 #include "AppProcess.h"
-#include "app/OSXEventFilter.h"
+#include "app/AppEventFilter.h"
 #include "app/SingleInstance.h"
 #include "ctrl/Dispatch.h"
 #include "state/State.h"
@@ -65,7 +65,7 @@ private:
         return false;
     }
 
-    OSXEventFilter m_filter;
+    AppEventFilter m_filter;
     QString m_hash;
     qint64 m_now = 0;
 };

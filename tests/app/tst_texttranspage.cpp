@@ -5,7 +5,7 @@
 #include "ServiceSession.h"
 #include "TestSandbox.h"
 #include "app/Startup.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
 #include "state/State.h"

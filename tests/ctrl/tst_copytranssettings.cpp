@@ -2,9 +2,9 @@
 #include "ctrl/CopyTransCtrl.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/HotkeyGrabber.h"
-#include "platform/OSXHotkey.h"
+#include "platform/GlobalHotkeys.h"
 #include "state/Hud.h"
 #include "state/State.h"
 #include "storage/QuickStorage.h"
@@ -325,7 +325,7 @@ void CopyTransSettingsTest::conflictQuietPeriod()
     QFETCH(bool, asks);
     QuickStorage::instance()->setValue("hotKey_copyTransQuick", "K|0|1|0");
     GlobalCtrl::instance()->loadHotkey("copyTransQuick");
-    const QVariantMap inForce = GlobalCtrl::instance()->hotkey()->registeredInfo(OSXHotkey::CopyTransQuick);
+    const QVariantMap inForce = GlobalCtrl::instance()->hotkey()->registeredInfo(GlobalHotkeys::CopyTransQuick);
     QCOMPARE(state()->shortcutCopyTransQuick(), QString("Shift+K"));
     QuickStorage::instance()->remove("hotKey_copyTransQuick");
     fake()->setCombinationTaken(kKeyG, kCtrlSuper, true);
@@ -340,7 +340,7 @@ void CopyTransSettingsTest::conflictQuietPeriod()
     GlobalCtrl::instance()->loadHotkey("copyTransQuick");
     QCOMPARE(questions().size(), asks ? 1 : 0);
     // The key in force stays, and so does what is shown and stored.
-    QCOMPARE(GlobalCtrl::instance()->hotkey()->registeredInfo(OSXHotkey::CopyTransQuick), inForce);
+    QCOMPARE(GlobalCtrl::instance()->hotkey()->registeredInfo(GlobalHotkeys::CopyTransQuick), inForce);
     QCOMPARE(state()->shortcutCopyTransQuick(), QString("Shift+K"));
     QCOMPARE(stored("hotKey_copyTransQuick"), QString());
 }

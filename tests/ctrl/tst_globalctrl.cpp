@@ -7,7 +7,7 @@
 #include "TestSandbox.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 #include "platform/Platform.h"
 #include "state/State.h"
 #include "state/WindowState.h"
@@ -391,10 +391,10 @@ void GlobalCtrlTest::raiseMainWindowAndTrans()
 
 void GlobalCtrlTest::themeFromAppearance()
 {
-    OSXUtil::setUserDefault("AppleInterfaceStyle", "Dark");
+    DesktopUtil::setUserDefault("AppleInterfaceStyle", "Dark");
     GlobalCtrl::instance()->checkTheme();
     QCOMPARE(m_state->appThemeStyle(), QString("dark"));
-    OSXUtil::setUserDefault("AppleInterfaceStyle", "Light");
+    DesktopUtil::setUserDefault("AppleInterfaceStyle", "Light");
     QSignalSpy changed(m_state, &State::appThemeStyleChange);
     GlobalCtrl::instance()->checkTheme();
     QCOMPARE(m_state->appThemeStyle(), QString("light"));

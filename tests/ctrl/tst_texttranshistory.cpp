@@ -7,7 +7,7 @@
 #include "ctrl/TextTransCtrl.h"
 #include "ctrl/UserLoginCtrl.h"
 #include "model/TextTransTableModel.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
 #include "state/State.h"

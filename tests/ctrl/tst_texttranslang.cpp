@@ -6,7 +6,7 @@
 #include "TestSandbox.h"
 #include "ctrl/GlobalCtrl.h"
 #include "ctrl/TextTransCtrl.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
 #include "service/TextTransService.h"

@@ -5,7 +5,7 @@
 #include "ctrl/Dispatch.h"
 #include "ctrl/UserInfoCtrl.h"
 #include "model/UserBillTableModel.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/UserService.h"
 #include "state/State.h"

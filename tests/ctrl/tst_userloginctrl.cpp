@@ -1,11 +1,11 @@
 #include "FakeSecretStore.h"
 #include "ServiceTestEnv.h"
 #include "TestSandbox.h"
-#include "app/OSXEventFilter.h"
+#include "app/AppEventFilter.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
 #include "ctrl/UserLoginCtrl.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
 #include "state/State.h"
@@ -79,7 +79,7 @@ private:
     RefService& m_service = m_env.service();
     RefServiceControl* m_control = nullptr;
     QSharedPointer<FakeSecretStore> m_secrets;
-    OSXEventFilter m_filter;
+    AppEventFilter m_filter;
     QList<QUrl> m_opened;
 };
 

@@ -1,6 +1,6 @@
-#include "platform/FakePlatform.h"
-#include "platform/OSXPasteboard.h"
-#include "platform/X11Platform.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/Pasteboard.h"
+#include "platform/x11/X11Platform.h"
 
 #include "TestClipboard.h"
 #include "TestSandbox.h"
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(startHelper("--own-clipboard"));
         QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->formats().contains(kCustomType));
 
-        OSXPasteboard pasteboard;
+        Pasteboard pasteboard;
         pasteboard.save();
         QVERIFY(pasteboard.isSaved());
         copySelection("the selection");
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(readElsewhere("UTF8_STRING", &ok), QByteArray());
         QVERIFY(!ok);
 
-        OSXPasteboard pasteboard;
+        Pasteboard pasteboard;
         pasteboard.save();
         QVERIFY(pasteboard.isSaved());
         QVERIFY(pasteboard.savedFormats().isEmpty());
@@ -172,7 +172,7 @@ private slots:
             QSKIP("needs an X display");
         QVERIFY(startHelper("--own-clipboard-silently"));
         QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
-        OSXPasteboard pasteboard;
+        Pasteboard pasteboard;
         pasteboard.save();
         QVERIFY(!pasteboard.isSaved());
         pasteboard.restore();
@@ -205,7 +205,7 @@ private slots:
             TestClipboard::setText(before);
         platform->setClipboardReadable(readable);
         {
-            OSXPasteboard pasteboard;
+            Pasteboard pasteboard;
             pasteboard.save();
             QCOMPARE(pasteboard.isSaved(), readable);
             TestClipboard::setText("selection");

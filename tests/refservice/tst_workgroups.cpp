@@ -2,7 +2,7 @@
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "TestSandbox.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/UserService.h"
 #include "state/State.h"

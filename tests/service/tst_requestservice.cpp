@@ -1,7 +1,7 @@
 #include "FakeSecretStore.h"
 #include "ServiceTestEnv.h"
 #include "TestSandbox.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
 #include "state/State.h"

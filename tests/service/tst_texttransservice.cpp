@@ -4,7 +4,7 @@
 #include "RefServiceControl.h"
 #include "ServiceSession.h"
 #include "TestSandbox.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
 #include "service/TextTransService.h"

@@ -1,5 +1,5 @@
 #include "TestSandbox.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "state/KeychainSecretStore.h"
 #include "state/User.h"

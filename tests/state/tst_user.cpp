@@ -1,6 +1,6 @@
 #include "FakeSecretStore.h"
 #include "TestSandbox.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "state/User.h"
 #include "storage/QuickStorage.h"

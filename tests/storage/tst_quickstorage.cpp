@@ -1,5 +1,5 @@
-#include "platform/FakePlatform.h"
-#include "platform/OSXUtil.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/DesktopUtil.h"
 #include "storage/QuickStorage.h"
 
 #include "TestSandbox.h"
@@ -131,15 +131,15 @@ private slots:
         dark.setColor(QPalette::Window, QColor(30, 30, 30));
 
         QGuiApplication::setPalette(light);
-        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QString());
+        QCOMPARE(DesktopUtil::userDefault("AppleInterfaceStyle"), QString());
         QGuiApplication::setPalette(dark);
-        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QStringLiteral("Dark"));
+        QCOMPARE(DesktopUtil::userDefault("AppleInterfaceStyle"), QStringLiteral("Dark"));
         // A stored value wins over the palette.
-        OSXUtil::setUserDefault("AppleInterfaceStyle", "Light");
-        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QStringLiteral("Light"));
-        OSXUtil::removeUserDefault("AppleInterfaceStyle");
+        DesktopUtil::setUserDefault("AppleInterfaceStyle", "Light");
+        QCOMPARE(DesktopUtil::userDefault("AppleInterfaceStyle"), QStringLiteral("Light"));
+        DesktopUtil::removeUserDefault("AppleInterfaceStyle");
         QGuiApplication::setPalette(light);
-        QCOMPARE(OSXUtil::userDefault("AppleInterfaceStyle"), QString());
+        QCOMPARE(DesktopUtil::userDefault("AppleInterfaceStyle"), QString());
         QGuiApplication::setPalette(original);
     }
 
@@ -173,8 +173,8 @@ private slots:
 
     void preferredLanguage()
     {
-        OSXUtil::changeDefaultLanguage("en");
-        OSXUtil::changeDefaultLanguage("zh-Hans");
+        DesktopUtil::changeDefaultLanguage("en");
+        DesktopUtil::changeDefaultLanguage("zh-Hans");
         restart();
         QCOMPARE(m_platform->userDefaultValue("AppleLanguages").toStringList(), QStringList { "zh-Hans" });
     }

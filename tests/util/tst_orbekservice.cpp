@@ -2,7 +2,7 @@
 #include "RefService.h"
 #include "RefServiceControl.h"
 #include "TestSandbox.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/Platform.h"
 #include "state/State.h"
 #include "state/User.h"

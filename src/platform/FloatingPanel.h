@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ctrl/CopyTransRules.h"
+#include "util/CopyTransRules.h"
 
 #include <QObject>
 #include <QPoint>
@@ -16,7 +16,7 @@ class TriggerPanel;
 // taking the keyboard focus, out of the task bar. The trigger becomes a small blue
 // square of its own next to the cursor; the detail window can be dragged by its top
 // strip.
-class OSXCopyTransWindow : public QObject
+class FloatingPanel : public QObject
 {
     Q_OBJECT
 public:
@@ -28,8 +28,8 @@ public:
     using PressCounter = std::function<quint64()>;
 
     // window: the QML window, or null. Without a press counter the detail always opens.
-    OSXCopyTransWindow(QWindow* window, bool isTrigger, PressCounter pressCount = {});
-    ~OSXCopyTransWindow() override;
+    FloatingPanel(QWindow* window, bool isTrigger, PressCounter pressCount = {});
+    ~FloatingPanel() override;
 
     // Trigger: whether the cursor rests on it; repaints it in the matching colour.
     bool updateHover();

@@ -1,7 +1,7 @@
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 
-#include "platform/FakeHotkeyGrabber.h"
-#include "platform/FakeMouseMonitor.h"
+#include "platform/fake/FakeHotkeyGrabber.h"
+#include "platform/fake/FakeMouseMonitor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "platform/OSXCopyTransWindow.h"
+#include "platform/FloatingPanel.h"
 
-#include "ctrl/CopyTransRules.h"
+#include "util/CopyTransRules.h"
 #include "platform/Platform.h"
 #include "platform/TriggerPanel.h"
 #include "state/State.h"
@@ -17,7 +17,7 @@ constexpr int StripHeight = 32;
 constexpr int StripSkip = 32;
 }
 
-OSXCopyTransWindow::OSXCopyTransWindow(QWindow* window, bool isTrigger, PressCounter pressCount)
+FloatingPanel::FloatingPanel(QWindow* window, bool isTrigger, PressCounter pressCount)
     : QObject(nullptr)
     , m_isTrigger(isTrigger)
     , m_pressCount(std::move(pressCount))
@@ -49,7 +49,7 @@ OSXCopyTransWindow::OSXCopyTransWindow(QWindow* window, bool isTrigger, PressCou
     QGuiApplication::instance()->installEventFilter(this);
 }
 
-OSXCopyTransWindow::~OSXCopyTransWindow()
+FloatingPanel::~FloatingPanel()
 {
     if (QGuiApplication::instance())
         QGuiApplication::instance()->removeEventFilter(this);
@@ -59,7 +59,7 @@ OSXCopyTransWindow::~OSXCopyTransWindow()
     m_panel = nullptr;
 }
 
-void OSXCopyTransWindow::placeTrigger(QWindow* window, const QPoint& p)
+void FloatingPanel::placeTrigger(QWindow* window, const QPoint& p)
 {
     if (window) {
         m_width = window->width();
@@ -79,7 +79,7 @@ void OSXCopyTransWindow::placeTrigger(QWindow* window, const QPoint& p)
     m_panel->raise();
 }
 
-void OSXCopyTransWindow::placeDetail(QWindow* window, const QPoint& p)
+void FloatingPanel::placeDetail(QWindow* window, const QPoint& p)
 {
     if (!window)
         return;
@@ -89,7 +89,7 @@ void OSXCopyTransWindow::placeDetail(QWindow* window, const QPoint& p)
     m_qtWindow = window;
 }
 
-bool OSXCopyTransWindow::updateHover()
+bool FloatingPanel::updateHover()
 {
     if (!m_panel)
         return false;
@@ -100,7 +100,7 @@ bool OSXCopyTransWindow::updateHover()
     return hovered;
 }
 
-void OSXCopyTransWindow::paintTrigger(bool hovered)
+void FloatingPanel::paintTrigger(bool hovered)
 {
     if (!m_panel)
         return;
@@ -113,7 +113,7 @@ void OSXCopyTransWindow::paintTrigger(bool hovered)
     m_panel->setBackground(color);
 }
 
-void OSXCopyTransWindow::hoverTick()
+void FloatingPanel::hoverTick()
 {
     if (!updateHover()) {
         m_hoverMs = 0;
@@ -135,7 +135,7 @@ void OSXCopyTransWindow::hoverTick()
     }
 }
 
-void OSXCopyTransWindow::moveTo(int x, int y)
+void FloatingPanel::moveTo(int x, int y)
 {
     if (m_isTrigger) {
         if (!m_panel)
@@ -150,19 +150,19 @@ void OSXCopyTransWindow::moveTo(int x, int y)
         m_qtWindow->setPosition(x, y);
 }
 
-QRect OSXCopyTransWindow::frame() const
+QRect FloatingPanel::frame() const
 {
     if (m_isTrigger)
         return m_panel ? QRect(m_pos.x(), m_pos.y() - m_height, m_width, m_height) : QRect();
     return m_qtWindow ? m_qtWindow->geometry() : QRect();
 }
 
-bool OSXCopyTransWindow::isTrigger() const
+bool FloatingPanel::isTrigger() const
 {
     return m_isTrigger;
 }
 
-bool OSXCopyTransWindow::eventFilter(QObject* watched, QEvent* event)
+bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Expose:
@@ -196,7 +196,7 @@ bool OSXCopyTransWindow::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void OSXCopyTransWindow::onPress(QWindow* window, QMouseEvent* event)
+void FloatingPanel::onPress(QWindow* window, QMouseEvent* event)
 {
     if (m_isTrigger) {
         if (updateHover()) {

@@ -11,15 +11,15 @@ struct GlobalMouseEvent;
 // Watches the mouse anywhere outside this program and announces when the user has
 // just selected text elsewhere: after a drag or a double click it waits 80 ms, then
 // emits startCopy() and captures the selection made by that gesture.
-class OSXCopyTransListener : public QObject
+class SelectionListener : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int DebounceMs = 80;
     static constexpr double DragThreshold = 5.0;
 
-    OSXCopyTransListener();
-    ~OSXCopyTransListener() override;
+    SelectionListener();
+    ~SelectionListener() override;
 
     // What the copy keystroke does: the current selection, however old, is captured
     // (an empty selection captures nothing). Touches no listener state.

@@ -4,7 +4,7 @@
 #include <QWindow>
 
 // The desktop helper calls of the portable code, made through Platform.
-namespace OSXUtil {
+namespace DesktopUtil {
 
 // Key code of the C key and the Command flag of the copy keystroke.
 constexpr int KeyCodeC = 8;

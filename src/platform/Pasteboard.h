@@ -9,12 +9,12 @@
 // A deep copy of the clipboard, written back later so that the clipboard ends as it
 // was. The selection flow on X11 reads the selection without touching the clipboard
 // and so has nothing to save.
-class OSXPasteboard : public QObject
+class Pasteboard : public QObject
 {
     Q_OBJECT
 public:
-    OSXPasteboard();
-    ~OSXPasteboard() override;
+    Pasteboard();
+    ~Pasteboard() override;
 
     // Copies every format with its bytes. A clipboard that cannot be read leaves
     // nothing saved.

@@ -4,7 +4,7 @@
 
 // Watches the application object: a sign-in link opened with the application becomes a
 // code sign-in, and activating the application brings back a hidden main window.
-class OSXEventFilter : public QObject
+class AppEventFilter : public QObject
 {
 public:
     using QObject::QObject;

@@ -1,10 +1,10 @@
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 
 #include "platform/Platform.h"
 
 #include <QStringList>
 
-namespace OSXUtil {
+namespace DesktopUtil {
 
 void setWindowStyle(WId window)
 {

@@ -1,4 +1,4 @@
-#include "app/OSXEventFilter.h"
+#include "app/AppEventFilter.h"
 
 #include <QCoreApplication>
 #include <QFileOpenEvent>
@@ -12,7 +12,7 @@
 #include "state/WebSignIn.h"
 #include "util/StrUtil.h"
 
-bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
+bool AppEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FileOpen: {
@@ -29,7 +29,7 @@ bool OSXEventFilter::eventFilter(QObject* watched, QEvent* event)
         if (query.contains(QStringLiteral("hash")))
             hash = query.value(QStringLiteral("hash")).toString();
         if (!WebSignIn::instance()->accept(hash)) {
-            Hud::liteWarn(QCoreApplication::translate("OSXEventFilter", "登录链接已失效，请重新登录"), QString(),
+            Hud::liteWarn(QCoreApplication::translate("AppEventFilter", "登录链接已失效，请重新登录"), QString(),
                           nullptr, QStringLiteral("main"));
             return true;
         }

@@ -1,6 +1,6 @@
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/HotkeyGrabber.h"
-#include "platform/OSXHotkey.h"
+#include "platform/GlobalHotkeys.h"
 
 #include "TestSandbox.h"
 
@@ -116,7 +116,7 @@ private:
 
 // Global hot keys: the key table and the registration rules over the fake, real key
 // grabs and presses under X11 with xdotool as the keyboard.
-class HotkeyTest : public QObject
+class GlobalHotkeysTest : public QObject
 {
     Q_OBJECT
 private:
@@ -174,15 +174,15 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, code);
-        QCOMPARE(OSXHotkey::keyCodeForName(name), code);
+        QCOMPARE(GlobalHotkeys::keyCodeForName(name), code);
     }
 
     void registrationRules()
     {
         auto* platform = new FakePlatform();
         Platform::install(platform);
-        OSXHotkey hotkey;
-        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        GlobalHotkeys hotkey;
+        QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
 
         QVERIFY(hotkey.registerHotkey(0, "O", true, false, true));
         QVERIFY(hotkey.registerHotkey(0, "g", false, true, false));
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(triggers.count(), 0);
         platform->pressHotkey(KeyG, HotkeyGrabber::Shift);
         QCOMPARE(triggers.count(), 1);
-        QCOMPARE(triggers.at(0).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransOpen);
+        QCOMPARE(triggers.at(0).at(0).value<GlobalHotkeys::HotkeyType>(), GlobalHotkeys::CopyTransOpen);
         QCOMPARE(platform->grabbedCombinations(), (QList<QPair<int, int>> { { KeyG, HotkeyGrabber::Shift } }));
 
         // Type 1 first gets a key, then asks for one that another application holds.
@@ -209,7 +209,7 @@ private slots:
                  (QList<QPair<int, int>> { { KeyG, HotkeyGrabber::Shift }, { 49, 0 } }));
         platform->pressHotkey(49, 0);
         QCOMPARE(triggers.count(), 2);
-        QCOMPARE(triggers.at(1).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransQuick);
+        QCOMPARE(triggers.at(1).at(0).value<GlobalHotkeys::HotkeyType>(), GlobalHotkeys::CopyTransQuick);
         // The failed attempt still used up id 4.
         QVERIFY(hotkey.registerHotkey(1, "f5", false, false, false, true));
         QCOMPARE(hotkey.registeredInfo(1).value("id").toInt(), 5);
@@ -238,7 +238,7 @@ private slots:
         auto* platform = new FakePlatform();
         Platform::install(platform);
         {
-            OSXHotkey hotkey;
+            GlobalHotkeys hotkey;
             QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
             QVERIFY(hotkey.registerHotkey(1, "g", true, false, false));
             QCOMPARE(platform->grabbedCombinations().size(), 2);
@@ -249,13 +249,13 @@ private slots:
     void unknownPressesDropped()
     {
         Platform::install(new FakePlatform());
-        OSXHotkey hotkey;
-        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        GlobalHotkeys hotkey;
+        QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(0, "o", true, false, false));
         hotkey.handleHotkeyPressed(0x41424344, 1);
-        hotkey.handleHotkeyPressed(OSXHotkey::Signature, 7);
+        hotkey.handleHotkeyPressed(GlobalHotkeys::Signature, 7);
         QCOMPARE(triggers.count(), 0);
-        hotkey.handleHotkeyPressed(OSXHotkey::Signature, 1);
+        hotkey.handleHotkeyPressed(GlobalHotkeys::Signature, 1);
         QCOMPARE(triggers.count(), 1);
     }
 
@@ -284,8 +284,8 @@ private slots:
         QFETCH(bool, cmd);
         QFETCH(bool, alt);
         QFETCH(QString, press);
-        OSXHotkey hotkey;
-        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        GlobalHotkeys hotkey;
+        QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(1, key, ctrl, shift, cmd, alt));
 
         type({ "key", press });
@@ -296,15 +296,15 @@ private slots:
         QCOMPARE(triggers.count(), 3);
         type({ "key", "Num_Lock", "Caps_Lock", press, "Caps_Lock", "Num_Lock" });
         QCOMPARE(triggers.count(), 4);
-        QCOMPARE(triggers.at(3).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransQuick);
+        QCOMPARE(triggers.at(3).at(0).value<GlobalHotkeys::HotkeyType>(), GlobalHotkeys::CopyTransQuick);
     }
 
     void x11OtherModifiersDoNotFire()
     {
         if (!x11() || QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs an X display and xdotool");
-        OSXHotkey hotkey;
-        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        GlobalHotkeys hotkey;
+        QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(0, "g", true, false, false));
         type({ "key", "g", "shift+g", "alt+g" });
         QCOMPARE(triggers.count(), 0);
@@ -314,8 +314,8 @@ private slots:
     {
         if (!x11() || QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs an X display and xdotool");
-        OSXHotkey hotkey;
-        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        GlobalHotkeys hotkey;
+        QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(0, "g", true, false, false));
         // Held long past the repeat delay.
         type({ "keydown", "ctrl+g", "sleep", "1", "keyup", "ctrl+g" });
@@ -328,7 +328,7 @@ private slots:
     {
         if (!x11())
             QSKIP("needs an X display");
-        OSXHotkey hotkey;
+        GlobalHotkeys hotkey;
         {
             // Another client holds only the NumLock variant.
             OtherClient other;
@@ -348,8 +348,8 @@ private slots:
             QSKIP("needs an X display and xdotool");
         OtherClient holder;
         QCOMPARE(holder.grabAllVariants(XK_k, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), 4);
-        OSXHotkey hotkey;
-        QSignalSpy triggers(&hotkey, &OSXHotkey::hotkeyTrigger);
+        GlobalHotkeys hotkey;
+        QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(1, "g", true, false, true));
         const QVariantMap inForce = hotkey.registeredInfo(1);
 
@@ -366,7 +366,7 @@ private slots:
         QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
         type({ "key", "ctrl+alt+k", "ctrl+super+o" });
         QTRY_COMPARE(triggers.count(), 2);
-        QCOMPARE(triggers.at(1).at(0).value<OSXHotkey::HotkeyType>(), OSXHotkey::CopyTransOpen);
+        QCOMPARE(triggers.at(1).at(0).value<GlobalHotkeys::HotkeyType>(), GlobalHotkeys::CopyTransOpen);
     }
 
     void x11DestructionReleasesGrabs()
@@ -375,7 +375,7 @@ private slots:
             QSKIP("needs an X display");
         OtherClient other;
         {
-            OSXHotkey hotkey;
+            GlobalHotkeys hotkey;
             QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
             QCOMPARE(other.grabAllVariants(XK_o, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4, false), 0);
         }
@@ -390,7 +390,7 @@ private slots:
         OtherClient other;
         OtherClient mapper;
         {
-            OSXHotkey hotkey;
+            GlobalHotkeys hotkey;
             QVERIFY(hotkey.registerHotkey(0, "j", true, false, false));
             // NumLock changes its modifier while the grabs stand.
             QVERIFY(mapper.moveNumLockToMod3());
@@ -408,7 +408,7 @@ int main(int argc, char* argv[])
     else
         qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    HotkeyTest test;
+    GlobalHotkeysTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_hotkey.moc"
+#include "tst_globalhotkeys.moc"

@@ -1,4 +1,4 @@
-#include "platform/OSXHotkey.h"
+#include "platform/GlobalHotkeys.h"
 
 #include "platform/HotkeyGrabber.h"
 #include "platform/Platform.h"
@@ -28,14 +28,14 @@ const std::pair<const char*, int> kKeyTable[] = {
 };
 static_assert(sizeof(kKeyTable) / sizeof(kKeyTable[0]) == 87, "87 key names");
 
-OSXHotkey* g_osxHotkeyThis = nullptr;
+GlobalHotkeys* g_hotkeysInstance = nullptr;
 }
 
-OSXHotkey::OSXHotkey()
+GlobalHotkeys::GlobalHotkeys()
     : QObject(nullptr)
 {
-    qRegisterMetaType<OSXHotkey::HotkeyType>();
-    g_osxHotkeyThis = this;
+    qRegisterMetaType<GlobalHotkeys::HotkeyType>();
+    g_hotkeysInstance = this;
     m_grabber = Platform::instance()->createHotkeyGrabber();
     if (m_grabber) {
         connect(m_grabber.get(), &HotkeyGrabber::pressed, this,
@@ -43,10 +43,10 @@ OSXHotkey::OSXHotkey()
     }
 }
 
-OSXHotkey::~OSXHotkey()
+GlobalHotkeys::~GlobalHotkeys()
 {
-    if (g_osxHotkeyThis == this)
-        g_osxHotkeyThis = nullptr;
+    if (g_hotkeysInstance == this)
+        g_hotkeysInstance = nullptr;
     // The combinations would otherwise stay taken for the rest of the session.
     const QList<int> types = m_typeToRef.keys();
     for (int type : types)
@@ -54,7 +54,7 @@ OSXHotkey::~OSXHotkey()
     m_grabber.reset();
 }
 
-bool OSXHotkey::registerHotkey(int type, QString keyName, bool ctrl, bool shift, bool cmd, bool alt)
+bool GlobalHotkeys::registerHotkey(int type, QString keyName, bool ctrl, bool shift, bool cmd, bool alt)
 {
     const QVariantMap previous = m_typeToInfo.value(type);
     if (m_typeToRef.contains(type))
@@ -98,7 +98,7 @@ bool OSXHotkey::registerHotkey(int type, QString keyName, bool ctrl, bool shift,
     return true;
 }
 
-int OSXHotkey::modifiersOf(const QVariantMap& info)
+int GlobalHotkeys::modifiersOf(const QVariantMap& info)
 {
     int modifiers = 0;
     if (info.value("cmd").toBool())
@@ -112,7 +112,7 @@ int OSXHotkey::modifiersOf(const QVariantMap& info)
     return modifiers;
 }
 
-void OSXHotkey::unregisterHotkey(int type)
+void GlobalHotkeys::unregisterHotkey(int type)
 {
     if (m_typeToRef.contains(type) && m_grabber)
         m_grabber->release(m_typeToRef.value(type));
@@ -123,7 +123,7 @@ void OSXHotkey::unregisterHotkey(int type)
     m_typeToRef.remove(type);
 }
 
-int OSXHotkey::keyCodeForName(QString name)
+int GlobalHotkeys::keyCodeForName(QString name)
 {
     const QString lower = name.toLower();
     qCDebug(lcPlatform) << "exkeyCode:" << name << lower;
@@ -134,20 +134,20 @@ int OSXHotkey::keyCodeForName(QString name)
     return DefaultKeyCode;
 }
 
-QVariantMap OSXHotkey::registeredInfo(int type) const
+QVariantMap GlobalHotkeys::registeredInfo(int type) const
 {
     return m_typeToInfo.value(type);
 }
 
-int OSXHotkey::lastStatus() const
+int GlobalHotkeys::lastStatus() const
 {
     return m_lastStatus;
 }
 
-void OSXHotkey::handleHotkeyPressed(quint32 signature, int id)
+void GlobalHotkeys::handleHotkeyPressed(quint32 signature, int id)
 {
-    if (!g_osxHotkeyThis) {
-        qCInfo(lcPlatform) << "GlobalHotKeyHandler~osxHotkeyThis NULL";
+    if (!g_hotkeysInstance) {
+        qCInfo(lcPlatform) << "GlobalHotKeyHandler~hotkeysInstance NULL";
         return;
     }
     if (signature != Signature) {

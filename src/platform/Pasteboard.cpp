@@ -1,29 +1,29 @@
-#include "platform/OSXPasteboard.h"
+#include "platform/Pasteboard.h"
 
 #include "platform/Platform.h"
 
-OSXPasteboard::OSXPasteboard()
+Pasteboard::Pasteboard()
     : QObject(nullptr)
 {
 }
 
-OSXPasteboard::~OSXPasteboard()
+Pasteboard::~Pasteboard()
 {
     clear();
 }
 
-void OSXPasteboard::save()
+void Pasteboard::save()
 {
     clear();
     ClipboardFormats formats;
     if (!Platform::instance()->readClipboard(&formats)) {
-        qCInfo(lcPlatform) << "OSXPasteboard: the clipboard cannot be read; nothing saved";
+        qCInfo(lcPlatform) << "Pasteboard: the clipboard cannot be read; nothing saved";
         return;
     }
     m_savedItems = formats;
 }
 
-void OSXPasteboard::restore()
+void Pasteboard::restore()
 {
     if (!m_savedItems)
         return;
@@ -32,17 +32,17 @@ void OSXPasteboard::restore()
     Platform::instance()->writeClipboard(*m_savedItems);
 }
 
-void OSXPasteboard::clear()
+void Pasteboard::clear()
 {
     m_savedItems.reset();
 }
 
-bool OSXPasteboard::isSaved() const
+bool Pasteboard::isSaved() const
 {
     return m_savedItems.has_value();
 }
 
-ClipboardFormats OSXPasteboard::savedFormats() const
+ClipboardFormats Pasteboard::savedFormats() const
 {
     return m_savedItems.value_or(ClipboardFormats());
 }

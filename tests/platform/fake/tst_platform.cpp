@@ -1,5 +1,5 @@
-#include "platform/FakePlatform.h"
-#include "platform/OSXUtil.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/DesktopUtil.h"
 
 #include "TestSandbox.h"
 
@@ -57,7 +57,7 @@ private slots:
         QFETCH(bool, copies);
         QGuiApplication::clipboard()->setText("old", QClipboard::Clipboard);
         m_platform->setSelectionText("picked");
-        OSXUtil::postKeyEvent(keyCode, down, flags);
+        DesktopUtil::postKeyEvent(keyCode, down, flags);
         QCOMPARE(m_platform->callCount("captureSelection"), copies ? 1 : 0);
         QTRY_COMPARE(m_platform->capturedSelection(), copies ? QStringLiteral("picked") : QString());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
@@ -66,7 +66,7 @@ private slots:
     void copyWithoutSelectionKeepsClipboard()
     {
         QGuiApplication::clipboard()->setText("old", QClipboard::Clipboard);
-        OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, true, OSXUtil::CommandFlag);
+        DesktopUtil::postKeyEvent(DesktopUtil::KeyCodeC, true, DesktopUtil::CommandFlag);
         QCOMPARE(m_platform->calls(), QStringList { "captureSelection" });
         QTest::qWait(20);
         QCOMPARE(m_platform->capturedSelection(), QString());
@@ -75,17 +75,17 @@ private slots:
 
     void trustAndSettingsPane()
     {
-        QVERIFY(!OSXUtil::isAccessibilityTrusted(false));
+        QVERIFY(!DesktopUtil::isAccessibilityTrusted(false));
         m_platform->setTrusted(true);
-        QVERIFY(OSXUtil::isAccessibilityTrusted(true));
-        OSXUtil::openAccessibilitySettings();
+        QVERIFY(DesktopUtil::isAccessibilityTrusted(true));
+        DesktopUtil::openAccessibilitySettings();
         QCOMPARE(m_platform->calls(), (QStringList { "isAccessibilityTrusted", "isAccessibilityTrusted",
                                                      "openAccessibilitySettings" }));
     }
 
     void windowStyle()
     {
-        OSXUtil::setWindowStyle(WId(42));
+        DesktopUtil::setWindowStyle(WId(42));
         QCOMPARE(m_platform->styledWindows(), QList<WId> { WId(42) });
         m_platform->clearCalls();
         QVERIFY(m_platform->calls().isEmpty());
@@ -93,16 +93,16 @@ private slots:
 
     void standardPaths()
     {
-        const QString library = OSXUtil::standardPath(OSXUtil::LibraryPath);
+        const QString library = DesktopUtil::standardPath(DesktopUtil::LibraryPath);
         QCOMPARE(library, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         QVERIFY(library.startsWith(m_sandbox->path()));
         QVERIFY(QFileInfo(library).isDir());
         QVERIFY(!library.endsWith('/'));
-        QCOMPARE(OSXUtil::standardPath(OSXUtil::DocumentsPath),
+        QCOMPARE(DesktopUtil::standardPath(DesktopUtil::DocumentsPath),
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        QCOMPARE(OSXUtil::standardPath(2), temp);
-        QCOMPARE(OSXUtil::standardPath(-1), temp);
+        QCOMPARE(DesktopUtil::standardPath(2), temp);
+        QCOMPARE(DesktopUtil::standardPath(-1), temp);
     }
 
     void scriptedScreens()
@@ -123,4 +123,4 @@ int main(int argc, char* argv[])
     FakePlatformTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_fakeplatform.moc"
+#include "tst_platform.moc"

@@ -1,4 +1,4 @@
-#include "ctrl/CopyTransRules.h"
+#include "util/CopyTransRules.h"
 
 #include <QRegularExpression>
 

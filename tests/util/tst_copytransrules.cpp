@@ -2,7 +2,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 
-#include "ctrl/CopyTransRules.h"
+#include "util/CopyTransRules.h"
 
 using FadeStep = CopyTransRules::FadeStep;
 Q_DECLARE_METATYPE(FadeStep)

@@ -1,5 +1,5 @@
 #include "ctrl/GlobalCtrl.h"
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 #include "platform/Platform.h"
 #include "state/State.h"
 
@@ -24,7 +24,7 @@ int probe(int argc, char* argv[])
     TestSandbox sandbox;
     QJsonObject out;
     out["platform"] = Platform::instance()->name();
-    out["trusted"] = OSXUtil::isAccessibilityTrusted(false);
+    out["trusted"] = DesktopUtil::isAccessibilityTrusted(false);
     GlobalCtrl::instance()->switchCopyTransBySelect();
     out["on"] = State::instance()->copyTransBySelect();
     const QVariantList shown = State::instance()->windowHud();
@@ -94,4 +94,4 @@ int main(int argc, char* argv[])
     X11TrustTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_x11trust.moc"
+#include "tst_trust.moc"

@@ -1,6 +1,6 @@
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 #include "platform/Platform.h"
-#include "platform/X11Platform.h"
+#include "platform/x11/X11Platform.h"
 
 #include "TestClipboard.h"
 #include "TestSandbox.h"
@@ -87,9 +87,9 @@ private slots:
     void recordMeansTrusted()
     {
         // Xvfb offers RECORD.
-        QVERIFY(OSXUtil::isAccessibilityTrusted(false));
-        OSXUtil::openAccessibilitySettings();
-        OSXUtil::setWindowStyle(0);
+        QVERIFY(DesktopUtil::isAccessibilityTrusted(false));
+        DesktopUtil::openAccessibilitySettings();
+        DesktopUtil::setWindowStyle(0);
     }
 
     void copyKeystrokeCapturesPrimary()
@@ -100,8 +100,8 @@ private slots:
 
         Platform* platform = Platform::instance();
         QSignalSpy captured(platform, &Platform::selectionCaptured);
-        OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, true, OSXUtil::CommandFlag);
-        OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, false, OSXUtil::CommandFlag);
+        DesktopUtil::postKeyEvent(DesktopUtil::KeyCodeC, true, DesktopUtil::CommandFlag);
+        DesktopUtil::postKeyEvent(DesktopUtil::KeyCodeC, false, DesktopUtil::CommandFlag);
         QVERIFY(captured.wait(5000));
         QCOMPARE(platform->capturedSelection(), selected);
         // The clipboard stays the user's.
@@ -152,4 +152,4 @@ int main(int argc, char* argv[])
     X11PlatformTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_x11platform.moc"
+#include "tst_platform.moc"

@@ -1,5 +1,5 @@
-#include "platform/FakePlatform.h"
-#include "platform/OSXCopyTransWindow.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/FloatingPanel.h"
 #include "platform/TriggerPanel.h"
 #include "state/State.h"
 
@@ -16,7 +16,7 @@
 
 // The floating trigger and detail panels: placement, hover, presses and dragging over
 // the fake; focus kept by another application under X11.
-class CopyTransWindowTest : public QObject
+class FloatingPanelTest : public QObject
 {
     Q_OBJECT
 private:
@@ -108,7 +108,7 @@ private slots:
         {
             // The QML window comes at the screen's corner; it ends under the panel.
             auto window = qtWindow(QSize(32, 32));
-            OSXCopyTransWindow panel(window.get(), true);
+            FloatingPanel panel(window.get(), true);
             QCOMPARE(panel.frame(), trigger);
             QVERIFY(triggerPanel());
             QCOMPARE(triggerPanel()->geometry(), trigger);
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!triggerPanel());
         // The detail window's top-left corner is where the trigger's is.
         auto detail = qtWindow(QSize(300, 200));
-        OSXCopyTransWindow panel(detail.get(), false);
+        FloatingPanel panel(detail.get(), false);
         QCOMPARE(detail->geometry(), QRect(trigger.topLeft(), QSize(300, 200)));
         const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
             | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
@@ -154,7 +154,7 @@ private slots:
         setData("righttop", 8, 8, 500, 300);
         State::instance()->m_copyTransTriggerAlpha = 102;
         auto window = qtWindow(QSize(32, 32));
-        OSXCopyTransWindow panel(window.get(), true);
+        FloatingPanel panel(window.get(), true);
         QCOMPARE(cornerColour(), QColor(0, 82, 217));
 
         m_platform->setCursorPos(cursor);
@@ -173,7 +173,7 @@ private slots:
         useFake();
         setData("righttop", 8, 8, 500, 300);
         auto window = qtWindow(QSize(32, 32));
-        auto panel = std::make_unique<OSXCopyTransWindow>(window.get(), true);
+        auto panel = std::make_unique<FloatingPanel>(window.get(), true);
         State* state = State::instance();
 
         // A press elsewhere in the program does nothing.
@@ -212,7 +212,7 @@ private slots:
         state->m_copyTransAutoDetail = autoDetail;
         auto window = qtWindow(QSize(32, 32));
         quint64 presses = 0;
-        OSXCopyTransWindow panel(window.get(), true, [&presses] { return presses; });
+        FloatingPanel panel(window.get(), true, [&presses] { return presses; });
         for (bool on : onTrigger) {
             m_platform->setCursorPos(on ? QPoint(520, 270) : QPoint(700, 700));
             panel.hoverTick();
@@ -231,7 +231,7 @@ private slots:
         useFake();
         setData("righttop", 8, 8, 500, 300);
         auto detail = qtWindow(QSize(300, 200));
-        OSXCopyTransWindow panel(detail.get(), false);
+        FloatingPanel panel(detail.get(), false);
         detail->show();
         const QPoint start = detail->position();
 
@@ -282,7 +282,7 @@ private slots:
         setData("righttop", 8, 8, 800, 400);
         State* state = State::instance();
         auto trigger = qtWindow(QSize(32, 32));
-        auto triggerPanelOwner = std::make_unique<OSXCopyTransWindow>(trigger.get(), true);
+        auto triggerPanelOwner = std::make_unique<FloatingPanel>(trigger.get(), true);
         trigger->show();
         QVERIFY(QTest::qWaitForWindowExposed(triggerPanel()));
         QTest::qWait(100);
@@ -305,7 +305,7 @@ private slots:
         triggerPanelOwner.reset();
 
         auto detail = qtWindow(QSize(300, 200));
-        OSXCopyTransWindow detailPanel(detail.get(), false);
+        FloatingPanel detailPanel(detail.get(), false);
         detail->show();
         QVERIFY(QTest::qWaitForWindowExposed(detail.get()));
         detail->raise();
@@ -328,7 +328,7 @@ int main(int argc, char* argv[])
     // QtTest's mouse helpers take the application for a QApplication when the widgets
     // module is linked, as it is here.
     QApplication app(argc, argv);
-    CopyTransWindowTest test;
+    FloatingPanelTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_copytranswindow.moc"
+#include "tst_floatingpanel.moc"

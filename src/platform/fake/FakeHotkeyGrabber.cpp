@@ -1,6 +1,6 @@
-#include "platform/FakeHotkeyGrabber.h"
+#include "platform/fake/FakeHotkeyGrabber.h"
 
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 
 FakeHotkeyGrabber::FakeHotkeyGrabber(FakePlatform* platform)
     : m_platform(platform)

@@ -1,7 +1,7 @@
-#include "platform/OSXCopyTransListener.h"
+#include "platform/SelectionListener.h"
 #include "platform/Platform.h"
-#include "platform/X11Platform.h"
-#include "platform/X11SelectionReader.h"
+#include "platform/x11/X11Platform.h"
+#include "platform/x11/X11SelectionReader.h"
 
 #include "SelectionOwner.h"
 #include "TestClipboard.h"
@@ -33,13 +33,13 @@ private:
         return process.waitForFinished(10000) && process.exitCode() == 0;
     }
 
-    void record(OSXCopyTransListener* listener)
+    void record(SelectionListener* listener)
     {
-        connect(listener, &OSXCopyTransListener::mouseDown, this, [this] { m_signals << "down"; });
-        connect(listener, &OSXCopyTransListener::mouseDrag, this, [this] { m_signals << "drag"; });
-        connect(listener, &OSXCopyTransListener::mouseUp, this, [this] { m_signals << "up"; });
-        connect(listener, &OSXCopyTransListener::mouseWheel, this, [this] { m_signals << "wheel"; });
-        connect(listener, &OSXCopyTransListener::startCopy, this, [this] { m_signals << "copy"; });
+        connect(listener, &SelectionListener::mouseDown, this, [this] { m_signals << "down"; });
+        connect(listener, &SelectionListener::mouseDrag, this, [this] { m_signals << "drag"; });
+        connect(listener, &SelectionListener::mouseUp, this, [this] { m_signals << "up"; });
+        connect(listener, &SelectionListener::mouseWheel, this, [this] { m_signals << "wheel"; });
+        connect(listener, &SelectionListener::startCopy, this, [this] { m_signals << "copy"; });
     }
 
     // Runs xdotool while the event loop keeps delivering the recorded events, then
@@ -52,7 +52,7 @@ private:
                 [&finished] { finished = true; });
         process.start("xdotool", arguments);
         QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 10000));
-        QTest::qWait(OSXCopyTransListener::DebounceMs + 120);
+        QTest::qWait(SelectionListener::DebounceMs + 120);
     }
 
 private slots:
@@ -104,7 +104,7 @@ private slots:
     {
         QFETCH(QStringList, xdotool);
         QFETCH(QStringList, expected);
-        OSXCopyTransListener listener;
+        SelectionListener listener;
         record(&listener);
         gesture(xdotool);
         QCOMPARE(m_signals, expected);
@@ -116,7 +116,7 @@ private slots:
         own.setGeometry(500, 400, 200, 150);
         own.show();
         QVERIFY(QTest::qWaitForWindowExposed(&own));
-        OSXCopyTransListener listener;
+        SelectionListener listener;
         record(&listener);
         gesture({ "mousemove", "600", "470", "click", "--repeat", "2", "--delay", "60", "1",
                   "click", "5", "mousedown", "1", "mousemove", "650", "480", "mouseup", "1" });
@@ -129,13 +129,13 @@ private slots:
     void receiverMayDeleteListener()
     {
         // As the controller does when it stops listening from a handler.
-        auto* listener = new OSXCopyTransListener();
-        QPointer<OSXCopyTransListener> alive(listener);
-        connect(listener, &OSXCopyTransListener::mouseDown, this, [&alive] { delete alive.data(); });
+        auto* listener = new SelectionListener();
+        QPointer<SelectionListener> alive(listener);
+        connect(listener, &SelectionListener::mouseDown, this, [&alive] { delete alive.data(); });
         gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QVERIFY(alive.isNull());
         // A fresh listener still sees everything.
-        OSXCopyTransListener next;
+        SelectionListener next;
         record(&next);
         gesture({ "mousemove", "500", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
@@ -150,11 +150,11 @@ private slots:
 
     // A drag whose application takes PRIMARY with this text between the press and the
     // release (none: the drag selects nothing); returns what was captured.
-    QString dragSelecting(OSXCopyTransListener& listener, SelectionOwner& owner, const QByteArray& text)
+    QString dragSelecting(SelectionListener& listener, SelectionOwner& owner, const QByteArray& text)
     {
         X11Platform* platform = static_cast<X11Platform*>(Platform::instance());
-        QSignalSpy down(&listener, &OSXCopyTransListener::mouseDown);
-        QSignalSpy copy(&listener, &OSXCopyTransListener::startCopy);
+        QSignalSpy down(&listener, &SelectionListener::mouseDown);
+        QSignalSpy copy(&listener, &SelectionListener::startCopy);
         gesture({ "mousemove", "300", "300", "mousedown", "1" });
         if (!down.count() && !down.wait(5000))
             return "<no press>";
@@ -173,12 +173,12 @@ private slots:
         SelectionOwner owner;
         QVERIFY(owner.start());
         QVERIFY(owner.ownClipboard());
-        OSXCopyTransListener listener;
+        SelectionListener listener;
         // Selected a while ago; a drag (a window moved) and a double click on the
         // desktop then select nothing.
         QVERIFY(owner.ownPrimary("older words"));
         QCOMPARE(dragSelecting(listener, owner, QByteArray()), QString());
-        QSignalSpy copy(&listener, &OSXCopyTransListener::startCopy);
+        QSignalSpy copy(&listener, &SelectionListener::startCopy);
         gesture({ "mousemove", "400", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QVERIFY(copy.count() || copy.wait(5000));
         QTRY_VERIFY(!static_cast<X11Platform*>(Platform::instance())->isCapturePending());
@@ -316,7 +316,7 @@ private slots:
     {
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
         QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
-        OSXCopyTransListener listener;
+        SelectionListener listener;
         record(&listener);
         gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
@@ -337,4 +337,4 @@ int main(int argc, char* argv[])
     X11SelectionTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_x11selection.moc"
+#include "tst_selection.moc"

@@ -1,5 +1,5 @@
-#include "platform/FakePlatform.h"
-#include "platform/OSXCopyTransListener.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/SelectionListener.h"
 
 #include "TestClipboard.h"
 #include "TestSandbox.h"
@@ -30,7 +30,7 @@ Step wait(int ms) { return { 'W', 0, 0, 0, 0, ms }; }
 Q_DECLARE_METATYPE(QVector<Step>)
 
 // The gesture rules of the selection listener, over scripted events of the fake.
-class CopyTransListenerTest : public QObject
+class SelectionListenerTest : public QObject
 {
     Q_OBJECT
 private:
@@ -38,13 +38,13 @@ private:
     FakePlatform* m_platform = nullptr;
     QStringList m_signals;
 
-    void record(OSXCopyTransListener* listener)
+    void record(SelectionListener* listener)
     {
-        connect(listener, &OSXCopyTransListener::mouseDown, this, [this] { m_signals << "down"; });
-        connect(listener, &OSXCopyTransListener::mouseDrag, this, [this] { m_signals << "drag"; });
-        connect(listener, &OSXCopyTransListener::mouseUp, this, [this] { m_signals << "up"; });
-        connect(listener, &OSXCopyTransListener::mouseWheel, this, [this] { m_signals << "wheel"; });
-        connect(listener, &OSXCopyTransListener::startCopy, this, [this] {
+        connect(listener, &SelectionListener::mouseDown, this, [this] { m_signals << "down"; });
+        connect(listener, &SelectionListener::mouseDrag, this, [this] { m_signals << "drag"; });
+        connect(listener, &SelectionListener::mouseUp, this, [this] { m_signals << "up"; });
+        connect(listener, &SelectionListener::mouseWheel, this, [this] { m_signals << "wheel"; });
+        connect(listener, &SelectionListener::startCopy, this, [this] {
             // The capture itself follows the signal, so that the poll is ready for it.
             m_signals << QStringLiteral("copy(before=%1)").arg(m_platform->callCount("captureSelection"));
         });
@@ -137,11 +137,11 @@ private slots:
     {
         QFETCH(QVector<Step>, steps);
         QFETCH(QStringList, expected);
-        OSXCopyTransListener listener;
+        SelectionListener listener;
         record(&listener);
         play(steps);
         // Long enough for a pending copy (80 ms) to run.
-        QTest::qWait(OSXCopyTransListener::DebounceMs + 70);
+        QTest::qWait(SelectionListener::DebounceMs + 70);
         QCOMPARE(m_signals, expected);
         QCOMPARE(m_platform->callCount("captureSelection"), expected.filter("copy").size());
     }
@@ -158,7 +158,7 @@ private slots:
         TestClipboard::setText("old");
         if (!selectedDuringGesture)
             m_platform->setSelectionText("earlier words");
-        OSXCopyTransListener listener;
+        SelectionListener listener;
         record(&listener);
         play({ press(), release(), press(1, 2) });
         // The application selects the word at the second press.
@@ -177,13 +177,13 @@ private slots:
 
     void destroyingCancelsPendingCopy()
     {
-        auto listener = std::make_unique<OSXCopyTransListener>();
+        auto listener = std::make_unique<SelectionListener>();
         record(listener.get());
         QCOMPARE(m_platform->liveMouseMonitors(), 1);
         play({ press(), drag(10, 0), release() });
         listener.reset();
         QCOMPARE(m_platform->liveMouseMonitors(), 0);
-        QTest::qWait(OSXCopyTransListener::DebounceMs + 70);
+        QTest::qWait(SelectionListener::DebounceMs + 70);
         QCOMPARE(m_signals, (QStringList { "down", "drag", "up" }));
         QCOMPARE(m_platform->callCount("captureSelection"), 0);
     }
@@ -193,7 +193,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    CopyTransListenerTest test;
+    SelectionListenerTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_copytranslistener.moc"
+#include "tst_selectionlistener.moc"

@@ -1,4 +1,4 @@
-#include "platform/X11HotkeyGrabber.h"
+#include "platform/x11/X11HotkeyGrabber.h"
 
 #include "platform/Platform.h"
 

@@ -10,7 +10,7 @@
 class HotkeyGrabber;
 
 // System-wide keyboard shortcuts: one per type, reported through hotkeyTrigger().
-class OSXHotkey : public QObject
+class GlobalHotkeys : public QObject
 {
     Q_OBJECT
 public:
@@ -22,9 +22,9 @@ public:
     // Key code of the key "1", the answer for unknown names.
     static constexpr int DefaultKeyCode = 18;
 
-    OSXHotkey();
+    GlobalHotkeys();
     // Releases every combination still registered.
-    ~OSXHotkey() override;
+    ~GlobalHotkeys() override;
 
     // Replaces the type's key; cmd stands for Super. False when the combination
     // cannot be taken (for example when another application holds it): the type's
@@ -42,7 +42,7 @@ public:
     void handleHotkeyPressed(quint32 signature, int id);
 
 signals:
-    void hotkeyTrigger(OSXHotkey::HotkeyType const& type);
+    void hotkeyTrigger(GlobalHotkeys::HotkeyType const& type);
 
 private:
     void unregisterHotkey(int type);
@@ -56,4 +56,4 @@ private:
     int m_lastStatus = 0;
     std::unique_ptr<HotkeyGrabber> m_grabber;
 };
-Q_DECLARE_METATYPE(OSXHotkey::HotkeyType)
+Q_DECLARE_METATYPE(GlobalHotkeys::HotkeyType)

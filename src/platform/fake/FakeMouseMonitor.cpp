@@ -1,4 +1,4 @@
-#include "platform/FakeMouseMonitor.h"
+#include "platform/fake/FakeMouseMonitor.h"
 
 FakeMouseMonitor::FakeMouseMonitor(QObject* parent)
     : GlobalMouseMonitor(parent)

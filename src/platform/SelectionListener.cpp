@@ -1,11 +1,11 @@
-#include "platform/OSXCopyTransListener.h"
+#include "platform/SelectionListener.h"
 
 #include "platform/GlobalMouseMonitor.h"
-#include "platform/OSXUtil.h"
+#include "platform/DesktopUtil.h"
 #include "platform/Platform.h"
 #include "util/Debounce.h"
 
-OSXCopyTransListener::OSXCopyTransListener()
+SelectionListener::SelectionListener()
     : QObject(nullptr)
     , m_debounce(new Debounce(DebounceMs))
 {
@@ -14,24 +14,24 @@ OSXCopyTransListener::OSXCopyTransListener()
     m_monitor = Platform::instance()->createGlobalMouseMonitor();
     if (m_monitor) {
         connect(m_monitor.get(), &GlobalMouseMonitor::mouseEvent, this,
-                &OSXCopyTransListener::onMouseEvent);
+                &SelectionListener::onMouseEvent);
     }
 }
 
-OSXCopyTransListener::~OSXCopyTransListener()
+SelectionListener::~SelectionListener()
 {
     m_monitor.reset();
     m_debounce->clear();
     delete m_debounce;
 }
 
-void OSXCopyTransListener::postCopyKeystroke()
+void SelectionListener::postCopyKeystroke()
 {
-    OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, true, OSXUtil::CommandFlag);
-    OSXUtil::postKeyEvent(OSXUtil::KeyCodeC, false, OSXUtil::CommandFlag);
+    DesktopUtil::postKeyEvent(DesktopUtil::KeyCodeC, true, DesktopUtil::CommandFlag);
+    DesktopUtil::postKeyEvent(DesktopUtil::KeyCodeC, false, DesktopUtil::CommandFlag);
 }
 
-void OSXCopyTransListener::onMouseEvent(const GlobalMouseEvent& event)
+void SelectionListener::onMouseEvent(const GlobalMouseEvent& event)
 {
     switch (event.type) {
     case GlobalMouseEvent::LeftDown:
@@ -49,7 +49,7 @@ void OSXCopyTransListener::onMouseEvent(const GlobalMouseEvent& event)
     }
 }
 
-void OSXCopyTransListener::onLeftDown(const GlobalMouseEvent& event)
+void SelectionListener::onLeftDown(const GlobalMouseEvent& event)
 {
     m_debounce->clear();
     // The gesture begins with its first press: a double click's word is selected at
@@ -64,7 +64,7 @@ void OSXCopyTransListener::onLeftDown(const GlobalMouseEvent& event)
     emit mouseDown();
 }
 
-void OSXCopyTransListener::onLeftDragged(const GlobalMouseEvent& event)
+void SelectionListener::onLeftDragged(const GlobalMouseEvent& event)
 {
     if (event.windowNumber != m_windowNumber || m_dragged)
         return;
@@ -78,7 +78,7 @@ void OSXCopyTransListener::onLeftDragged(const GlobalMouseEvent& event)
     }
 }
 
-void OSXCopyTransListener::onLeftUp(const GlobalMouseEvent& event)
+void SelectionListener::onLeftUp(const GlobalMouseEvent& event)
 {
     // A triple click's release is ignored and leaves the gesture open.
     if (event.windowNumber != m_windowNumber || event.clickCount > 2 || !m_leftDown)
@@ -90,7 +90,7 @@ void OSXCopyTransListener::onLeftUp(const GlobalMouseEvent& event)
     emit mouseUp();
 }
 
-void OSXCopyTransListener::copyStep()
+void SelectionListener::copyStep()
 {
     emit startCopy();
     // Only what this gesture selected: a drag that selected nothing (a window moved, an

@@ -1,8 +1,8 @@
-#include "platform/X11Platform.h"
+#include "platform/x11/X11Platform.h"
 
-#include "platform/X11HotkeyGrabber.h"
-#include "platform/X11MouseMonitor.h"
-#include "platform/X11SelectionReader.h"
+#include "platform/x11/X11HotkeyGrabber.h"
+#include "platform/x11/X11MouseMonitor.h"
+#include "platform/x11/X11SelectionReader.h"
 
 #include <QClipboard>
 #include <QCursor>
