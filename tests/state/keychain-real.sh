@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs a test binary against a real secret service: a private session bus, a
-# throw-away home and a gnome-keyring unlocked with a throw-away password.
+# throw-away home and a gnome-keyring unlocked with a throw-away password. With
+# GLOSSAMER_KEYRING_FRESH=1 the daemon has no keyring yet instead: the first secret
+# stored makes it ask for a new keyring password in its own prompt window.
 set -eu
 TEST_BINARY="$1"
 shift
@@ -14,8 +16,12 @@ if [ -z "${GLOSSAMER_IN_PRIVATE_BUS:-}" ]; then
     dbus-run-session -- sh "$0" "$TEST_BINARY" "$@"
   exit $?
 fi
-# An empty password would leave the daemon waiting for a prompt that never comes.
-echo -n throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+if [ "${GLOSSAMER_KEYRING_FRESH:-0}" = "1" ]; then
+  gnome-keyring-daemon --start --components=secrets >/dev/null
+else
+  # An empty password would leave the daemon waiting for a prompt that never comes.
+  echo -n throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+fi
 # The first call must wait until the service owns its bus name.
 i=0
 until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -27,4 +33,8 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedes
   fi
   sleep 0.05
 done
-GLOSSAMER_REAL_SECRET_STORE=1 "$TEST_BINARY" "$@"
+if [ "${GLOSSAMER_KEYRING_FRESH:-0}" = "1" ]; then
+  GLOSSAMER_KEYRING_PROMPT=1 "$TEST_BINARY" "$@"
+else
+  GLOSSAMER_REAL_SECRET_STORE=1 "$TEST_BINARY" "$@"
+fi

@@ -5,7 +5,7 @@
 // "Remember me" on a desktop whose keyring does not exist yet: storing the first
 // secret makes the keyring ask for a new password in its own window. A person takes
 // longer than the store's usual wait to answer; the store must wait for the prompt,
-// and the secret is then stored. Runs under keyring-prompt.sh; the prompt is answered
+// and the secret is then stored. Runs under keychain-real.sh with GLOSSAMER_KEYRING_FRESH=1; the prompt is answered
 // through "xdotool".
 class KeyringPromptTest : public QObject
 {
@@ -23,7 +23,7 @@ private:
 void KeyringPromptTest::initTestCase()
 {
     if (qEnvironmentVariable("GLOSSAMER_KEYRING_PROMPT") != "1")
-        QSKIP("needs a secret service without a keyring (tests/state/keyring-prompt.sh)");
+        QSKIP("needs a secret service without a keyring (keychain-real.sh with GLOSSAMER_KEYRING_FRESH=1)");
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("the keyring's prompt needs a display");
 }
