@@ -209,16 +209,20 @@ private slots:
         QVERIFY(owner.setDelay(delayMs));
         auto* platform = static_cast<X11Platform*>(Platform::instance());
 
-        // A heartbeat: the longest gap between its ticks is the longest stall.
+        // A heartbeat: it must keep beating while the owner keeps us waiting; the
+        // longest gap between its beats is printed as the figure of the stall.
         QElapsedTimer clock;
         qint64 last = 0;
         qint64 longest = 0;
+        int beatsWhilePending = 0;
         QTimer heartbeat;
         heartbeat.setInterval(5);
         connect(&heartbeat, &QTimer::timeout, this, [&] {
             const qint64 now = clock.elapsed();
             longest = qMax(longest, now - last);
             last = now;
+            if (platform->isCapturePending())
+                ++beatsWhilePending;
         });
         clock.start();
         heartbeat.start();
@@ -231,8 +235,10 @@ private slots:
         heartbeat.stop();
         qInfo("longest stall of the user-interface thread: %lld ms", longest);
         QCOMPARE(platform->capturedSelection(), captured);
-        // A blocking read would stall for the whole wait (600 ms, or its time-out).
-        QVERIFY2(longest < 500, qPrintable(QString("stalled %1 ms").arg(longest)));
+        // A blocking read holds the thread for the whole wait (600 ms, or its time-out),
+        // so the heartbeat could not beat while the read was pending.
+        QVERIFY2(beatsWhilePending >= 3, qPrintable(QString("%1 beats while the read was pending")
+                                                        .arg(beatsWhilePending)));
         verifyClipboardUntouched(owner);
     }
 
