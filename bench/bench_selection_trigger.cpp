@@ -120,9 +120,7 @@ int main(int argc, char** argv)
     control.addUser(user, user + "@example.invalid", password);
     QTemporaryDir scratch;
     const QString mapPath = scratch.filePath("items.json");
-    qputenv("GLOSSAMER_API_BASE", service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_WEB_BASE", service.baseUrl().toUtf8());
+    service.pointClientHere();
     qputenv("GLOSSAMER_TEST_ITEM_MAP", mapPath.toUtf8());
 
     AppProcess glossamer;

@@ -42,9 +42,7 @@ void QuitPromptTest::initTestCase()
     m_user = "quit" + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
     QVERIFY(!m_control->addUser(m_user, m_user + "@example.invalid", m_password).isEmpty());
     const QString mapPath = m_scratch.filePath("items.json");
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
+    m_service.pointClientHere();
     qputenv("GLOSSAMER_TEST_ITEM_MAP", mapPath.toUtf8());
     m_driver.reset(new AppDriver(m_app, mapPath));
 }

@@ -75,9 +75,7 @@ void SelectionFlowTest::initTestCase()
     const QString password = "Select-words-7";
     QVERIFY(!m_control->addUser(user, user + "@example.invalid", password).isEmpty());
     const QString mapPath = m_scratch.filePath("items.json");
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
+    m_service.pointClientHere();
     qputenv("GLOSSAMER_TEST_ITEM_MAP", mapPath.toUtf8());
     m_driver.reset(new AppDriver(m_app, mapPath));
 

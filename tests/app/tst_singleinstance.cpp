@@ -38,9 +38,7 @@ void SingleInstanceAppTest::initTestCase()
     QVERIFY(m_service.start());
     m_control.reset(new RefServiceControl(m_service.baseUrl()));
     m_mapPath = m_scratch.filePath("items.json");
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
+    m_service.pointClientHere();
     qputenv("GLOSSAMER_TEST_ITEM_MAP", m_mapPath.toUtf8());
 }
 

@@ -72,9 +72,7 @@ void MainRoadTest::initTestCase()
 {
     QVERIFY2(m_service.start(), "the reference service did not start");
     m_control.reset(new RefServiceControl(m_service.baseUrl()));
-    qputenv("GLOSSAMER_API_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_MONITOR_BASE", m_service.baseUrl().toUtf8());
-    qputenv("GLOSSAMER_WEB_BASE", m_service.baseUrl().toUtf8());
+    m_service.pointClientHere();
     qputenv("GLOSSAMER_TEST_ITEM_MAP", m_mapPath.toUtf8());
     const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
     m_user = "road" + tag;

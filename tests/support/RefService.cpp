@@ -75,3 +75,11 @@ bool RefService::isRunning() const
 {
     return m_process.state() == QProcess::Running;
 }
+
+void RefService::pointClientHere() const
+{
+    const QByteArray base = m_baseUrl.toUtf8();
+    qputenv("GLOSSAMER_API_BASE", base);
+    qputenv("GLOSSAMER_MONITOR_BASE", base);
+    qputenv("GLOSSAMER_WEB_BASE", base);
+}

@@ -22,6 +22,9 @@ public:
     // "http://127.0.0.1:PORT" (or https), no trailing slash.
     QString baseUrl() const { return m_baseUrl; }
     QString dataDir() const { return m_dir.path(); }
+    // Points the client's service, monitoring and web addresses (this process and the
+    // programs it starts) at this service.
+    void pointClientHere() const;
 
     static QString programPath();
     // A throw-away self-signed certificate for 127.0.0.1 and its key, in `dir`, for

@@ -16,10 +16,7 @@ bool ServiceTestEnv::start()
     Platform::install(new FakePlatform());
     if (!m_service.start())
         return false;
-    const QByteArray base = m_service.baseUrl().toUtf8();
-    qputenv("GLOSSAMER_API_BASE", base);
-    qputenv("GLOSSAMER_MONITOR_BASE", base);
-    qputenv("GLOSSAMER_WEB_BASE", base);
+    m_service.pointClientHere();
     m_control = std::make_unique<RefServiceControl>(m_service.baseUrl());
     m_secrets.reset(new FakeSecretStore());
     User::instance()->setSecretStore(m_secrets);
