@@ -1,5 +1,5 @@
 // Start-up cost of Glossamer beside a bare Qt Quick window, on the current X display:
-// time from process start until its window is mapped and visible, the CPU time spent by
+// time from process start until the X server maps its window, the CPU time spent by
 // then (all threads; steadier than the time on a busy machine), and resident memory two
 // seconds after start, with either scene graph. Then the memory once signed in: each
 // Glossamer signs in through the reference service and translates one sentence, driven
@@ -24,6 +24,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include <poll.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -37,14 +41,92 @@ struct Sample
     double settledRssMiB = -1;
 };
 
-bool windowVisible(qint64 pid, const QString& title)
+// Sees top-level windows being mapped the moment the X server says so: a poll through
+// xdotool costs some 30 ms a round, coarser than what is measured here.
+class MapWatcher
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid),
-                              "--name", "^" + title + "$"});
-    xdotool.waitForFinished();
-    return !xdotool.readAllStandardOutput().trimmed().isEmpty();
-}
+public:
+    MapWatcher()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_pidAtom = atom("_NET_WM_PID");
+        m_nameAtom = atom("_NET_WM_NAME");
+        m_utf8Atom = atom("UTF8_STRING");
+        xcb_flush(m_connection);
+    }
+    ~MapWatcher() { xcb_disconnect(m_connection); }
+
+    bool ok() const { return m_root != 0; }
+
+    // Forgets what was mapped before.
+    void drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
+
+    // Waits up to `timeoutMs` for a window of `pid` titled `title` to be mapped.
+    bool waitForMap(qint64 pid, const QByteArray& title, const QElapsedTimer& clock, qint64 timeoutMs)
+    {
+        const int fd = xcb_get_file_descriptor(m_connection);
+        while (clock.elapsed() < timeoutMs) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+                free(event);
+                if (mapped && belongsTo(window, pid, title))
+                    return true;
+            }
+            pollfd wait {fd, POLLIN, 0};
+            poll(&wait, 1, 5);
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, strlen(name), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return value;
+    }
+
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr);
+        QByteArray value;
+        if (reply)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        free(reply);
+        return value;
+    }
+
+    bool belongsTo(xcb_window_t window, qint64 pid, const QByteArray& title)
+    {
+        const QByteArray pidValue = property(window, m_pidAtom, XCB_ATOM_CARDINAL);
+        if (pidValue.size() != 4 || *reinterpret_cast<const quint32*>(pidValue.constData()) != quint32(pid))
+            return false;
+        return property(window, m_nameAtom, m_utf8Atom) == title
+            || property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == title;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_nameAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8Atom = XCB_ATOM_NONE;
+};
+
+MapWatcher* g_maps = nullptr;
 
 // CPU time of every thread of the process so far, in milliseconds.
 double cpuMs(qint64 pid)
@@ -108,6 +190,7 @@ Sample measure(const QString& program, const QString& title, const QString& back
         env.insert("GLOSSAMER_MONITOR_BASE", g_apiBase);
     }
 
+    g_maps->drain();
     QProcess process;
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -118,13 +201,9 @@ Sample measure(const QString& program, const QString& title, const QString& back
     process.waitForStarted();
 
     Sample sample;
-    while (clock.elapsed() < 20000 && process.state() == QProcess::Running) {
-        if (windowVisible(process.processId(), title)) {
-            sample.shownMs = clock.nsecsElapsed() / 1e6;
-            sample.cpuMs = cpuMs(process.processId());
-            break;
-        }
-        QThread::msleep(2);
+    if (g_maps->waitForMap(process.processId(), title.toUtf8(), clock, 20000)) {
+        sample.shownMs = clock.nsecsElapsed() / 1e6;
+        sample.cpuMs = cpuMs(process.processId());
     }
     const qint64 wait = 2000 - clock.elapsed();
     if (wait > 0)
@@ -259,6 +338,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_startup needs an X display (run it under xvfb-run)\n");
         return 2;
     }
+    MapWatcher maps;
+    if (!maps.ok()) {
+        std::fprintf(stderr, "bench_startup cannot watch the X display\n");
+        return 2;
+    }
+    g_maps = &maps;
     RefService service;
     if (!service.start()) {
         std::fprintf(stderr, "bench_startup: the reference service did not start\n");

@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QtQml>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTranslator>
 #include <QWindow>
@@ -23,6 +24,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
 #include "app/StartupTrace.h"
+#include "app/StartupWarmUp.h"
 #include "app/TestItemMap.h"
 #include "app/TrayIcon.h"
 #include "app/TrayStatus.h"
@@ -153,7 +155,11 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     const QString language = defaultLanguage();
     State* state = State::instance();
 
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.applicationReady();
+    // The warm-up thread uses the application: it ends first, whichever way this returns.
+    const auto finishWarmUp = qScopeGuard([&warmUp] { warmUp.finish(); });
     program = QCoreApplication::applicationFilePath();
     StartupTrace::mark("application object");
     StartupTrace::watchWindows(&app);
