@@ -90,7 +90,7 @@ int Startup::fontSizeLevel(const QString& stored)
 }
 
 void Startup::setContextProperties(QQmlContext* context, const QString& iconFamily,
-                                   const QString& mainFont)
+                                   const QString& mainFont, const QRect& startFrame)
 {
     context->setContextProperty("$iconfont", iconFamily);
     context->setContextProperty("$state", State::instance());
@@ -100,6 +100,7 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
     context->setContextProperty("$webBase", AppConfig::webBase());
     context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
     context->setContextProperty("$tray", new TrayStatus(context));
+    context->setContextProperty("$startFrame", startFrame);
 }
 
 void Startup::registerTableModels()
@@ -214,8 +215,6 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     QuickStorage* settings = QuickStorage::instance();
     const QString stored = settings->value("language");
     const QString uiLanguage = chooseLanguage(stored, language);
-    if (uiLanguage != stored)
-        settings->setValue("language", uiLanguage);
     translator.load(QStringLiteral("%1.qm").arg(uiLanguage), QStringLiteral(":/translations"));
     state->setLanguage(uiLanguage);
     FontSubstitution::install(uiLanguage);
@@ -235,8 +234,14 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         LogUtil::log("load fontfail!!: %1", QString::number(fontId));
     }
 
+    // The window opens at its place and size: moved after it is mapped, it would jump
+    // under a window manager (and draw twice).
+    const QString savedFrame = settings->value("winFrameTemp");
+    const QSize startSize = sizing.sizeWithSavedFrame(savedFrame);
+    const QRect startFrame(sizing.centredPosition(startSize), startSize);
+
     StartupTrace::mark("translator, settings and icon font");
-    setContextProperties(engine.rootContext(), iconFamily, mainFontFamily);
+    setContextProperties(engine.rootContext(), iconFamily, mainFontFamily, startFrame);
 
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
@@ -245,11 +250,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     if (QWindow* window = findMainWindow()) {
         DesktopUtil::setWindowStyle(window->winId());
-        const QString frame = settings->value("winFrameTemp");
-        const QSize size = sizing.sizeWithSavedFrame(frame);
-        if (!frame.isEmpty())
+        if (!savedFrame.isEmpty())
             settings->remove("winFrameTemp");
-        window->setGeometry(QRect(sizing.centredPosition(size), size));
         GlobalCtrl::instance()->setMainWindow(window);
         TrayIcon::createAfterFirstFrame(window, &app);
         window->show();
@@ -286,6 +288,12 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     // Local copies of long history entries never outlive a run: emptied off the
     // user-interface thread once the window is up (with many rows it takes a while).
     AfterFirstFrame::run(findMainWindow(), &app, []() { TextTransStorage::clearInBackground(); });
+    // The language chosen at a first start is kept once the window is up: the window
+    // need not wait for the disk.
+    if (uiLanguage != stored) {
+        AfterFirstFrame::run(findMainWindow(), &app,
+                             [settings, uiLanguage]() { settings->setValue("language", uiLanguage); });
+    }
 
     TestItemMap::installIfRequested(&app);
 

@@ -22,6 +22,11 @@ bool setUserDefault(const QString& key, const QString& value)
     return Platform::instance()->setUserDefaultValue(key, value);
 }
 
+void setUserDefaultSoon(const QString& key, const QString& value)
+{
+    Platform::instance()->setUserDefaultValueSoon(key, value);
+}
+
 QString userDefault(const QString& key)
 {
     Platform* platform = Platform::instance();

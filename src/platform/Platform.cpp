@@ -87,6 +87,11 @@ bool Platform::setUserDefaultValue(const QString& key, const QVariant& value)
     return m_defaults->setValue(key, value);
 }
 
+void Platform::setUserDefaultValueSoon(const QString& key, const QVariant& value)
+{
+    m_defaults->setValueSoon(key, value);
+}
+
 bool Platform::removeUserDefault(const QString& key)
 {
     return m_defaults->remove(key);

@@ -44,6 +44,12 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
     return s->status() == QSettings::NoError;
 }
 
+void UserDefaults::setValueSoon(const QString& key, const QVariant& value)
+{
+    if (!key.isEmpty())
+        settings()->setValue(key, value);
+}
+
 bool UserDefaults::remove(const QString& key)
 {
     if (key.isEmpty())

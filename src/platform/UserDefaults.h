@@ -20,6 +20,10 @@ public:
     // Both write the file before returning; false when it could not be written.
     bool setValue(const QString& key, const QVariant& value);
     bool remove(const QString& key);
+    // Holds the value at once (reads see it) and leaves the writing to the settings'
+    // next turn of the event loop, or to their closing: for start-up, which need not
+    // wait for the disk.
+    void setValueSoon(const QString& key, const QVariant& value);
 
     QString filePath() const;
 
