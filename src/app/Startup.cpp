@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QtQml>
 #include <QScopeGuard>
@@ -58,6 +59,17 @@ QScreen* startScreen()
     if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
         return screen;
     return QGuiApplication::primaryScreen();
+}
+
+// Made first, so that the type loader reads the sign-in page's QML on its own thread
+// while this one checks for a running instance and reads the settings; the load then
+// finds it ready. Only what the first frame shows.
+QList<QQmlComponent*> preloadFirstPage(QQmlEngine* engine)
+{
+    QList<QQmlComponent*> components;
+    for (const char* url : {kMainQml, "qrc:/ui/pages/login/LoginPage.qml", "qrc:/ui/pages/login/UserLoginPanel.qml"})
+        components << new QQmlComponent(engine, QUrl(QString::fromLatin1(url)), QQmlComponent::Asynchronous, engine);
+    return components;
 }
 
 QWindow* findMainWindow()
@@ -165,6 +177,11 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     StartupTrace::mark("application object");
     StartupTrace::watchWindows(&app);
 
+    QQmlApplicationEngine engine;
+    registerTableModels();
+    const QList<QQmlComponent*> preloaded = preloadFirstPage(&engine);
+    StartupTrace::mark("QML engine");
+
     // One instance: a later start hands its link, or the wish to be shown, to the
     // running one and goes.
     SingleInstance instance(qEnvironmentVariable("GLOSSAMER_INSTANCE_KEY"));
@@ -206,9 +223,6 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
                  QString::number(sizing.preferredSize().height()));
 
     StartupTrace::mark("instance channel, font, screen and sizes");
-    QQmlApplicationEngine engine;
-    registerTableModels();
-    StartupTrace::mark("QML engine");
 
     QTranslator translator;
     QApplication::installTranslator(&translator);
@@ -246,6 +260,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
     engine.load(url);
+    qDeleteAll(preloaded);
     StartupTrace::mark("main.qml loaded");
 
     if (QWindow* window = findMainWindow()) {
@@ -288,12 +303,13 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     // Local copies of long history entries never outlive a run: emptied off the
     // user-interface thread once the window is up (with many rows it takes a while).
     AfterFirstFrame::run(findMainWindow(), &app, []() { TextTransStorage::clearInBackground(); });
-    // The language chosen at a first start is kept once the window is up: the window
-    // need not wait for the disk.
-    if (uiLanguage != stored) {
-        AfterFirstFrame::run(findMainWindow(), &app,
-                             [settings, uiLanguage]() { settings->setValue("language", uiLanguage); });
-    }
+    // What start-up chose to keep (a first start's language and device id) is written
+    // once the window is up: the window need not wait for the disk.
+    AfterFirstFrame::run(findMainWindow(), &app, [settings, uiLanguage, stored]() {
+        if (uiLanguage != stored)
+            settings->setValue("language", uiLanguage);
+        settings->writePending();
+    });
 
     TestItemMap::installIfRequested(&app);
 

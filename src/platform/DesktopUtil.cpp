@@ -27,6 +27,11 @@ void setUserDefaultSoon(const QString& key, const QString& value)
     Platform::instance()->setUserDefaultValueSoon(key, value);
 }
 
+bool writePendingUserDefaults()
+{
+    return Platform::instance()->writePendingUserDefaults();
+}
+
 QString userDefault(const QString& key)
 {
     Platform* platform = Platform::instance();

@@ -92,6 +92,11 @@ void Platform::setUserDefaultValueSoon(const QString& key, const QVariant& value
     m_defaults->setValueSoon(key, value);
 }
 
+bool Platform::writePendingUserDefaults()
+{
+    return m_defaults->writePending();
+}
+
 bool Platform::removeUserDefault(const QString& key)
 {
     return m_defaults->remove(key);

@@ -49,6 +49,7 @@ public:
     bool setUserDefaultValue(const QString& key, const QVariant& value);
     bool removeUserDefault(const QString& key);
     void setUserDefaultValueSoon(const QString& key, const QVariant& value);
+    bool writePendingUserDefaults();
     QString userDefaultsFile();
     // Whether the desktop runs a dark appearance; answers "AppleInterfaceStyle"
     // when no value is stored.

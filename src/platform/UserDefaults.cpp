@@ -7,7 +7,10 @@
 
 UserDefaults::UserDefaults() = default;
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults()
+{
+    writePending();
+}
 
 QString UserDefaults::filePath() const
 {
@@ -19,17 +22,31 @@ QSettings* UserDefaults::settings()
 {
     const QString path = filePath();
     if (!m_settings || m_settings->fileName() != path) {
+        // What waits belongs to the file it was meant for.
+        if (m_settings && !m_pending.isEmpty()) {
+            applyPending(m_settings.get());
+            m_settings->sync();
+        }
         QDir().mkpath(QFileInfo(path).absolutePath());
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     return m_settings.get();
 }
 
+void UserDefaults::applyPending(QSettings* settings)
+{
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        settings->setValue(it.key(), it.value());
+    m_pending.clear();
+}
+
 QVariant UserDefaults::value(const QString& key)
 {
     if (key.isEmpty())
         return QVariant();
-    return settings()->value(key);
+    QSettings* s = settings();
+    const auto pending = m_pending.constFind(key);
+    return pending != m_pending.cend() ? pending.value() : s->value(key);
 }
 
 // An empty key addresses the whole file in QSettings: removing it would wipe
@@ -39,6 +56,7 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
     if (key.isEmpty())
         return true;
     QSettings* s = settings();
+    applyPending(s);
     s->setValue(key, value);
     s->sync();
     return s->status() == QSettings::NoError;
@@ -46,8 +64,20 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
 
 void UserDefaults::setValueSoon(const QString& key, const QVariant& value)
 {
-    if (!key.isEmpty())
-        settings()->setValue(key, value);
+    if (key.isEmpty())
+        return;
+    settings();
+    m_pending.insert(key, value);
+}
+
+bool UserDefaults::writePending()
+{
+    if (m_pending.isEmpty())
+        return true;
+    QSettings* s = settings();
+    applyPending(s);
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 bool UserDefaults::remove(const QString& key)
@@ -55,6 +85,7 @@ bool UserDefaults::remove(const QString& key)
     if (key.isEmpty())
         return true;
     QSettings* s = settings();
+    applyPending(s);
     s->remove(key);
     s->sync();
     return s->status() == QSettings::NoError;

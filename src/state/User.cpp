@@ -37,7 +37,7 @@ QString User::deviceId()
     QString id = QuickStorage::instance()->value(UuidKey);
     if (id.isEmpty()) {
         id = QStringLiteral("desktop-") + QUuid::createUuid().toString(QUuid::Id128);
-        // Made while the first page is built: the disk need not hold up the window.
+        // Made while the first page is built: written once the window is up.
         QuickStorage::instance()->setValueSoon(UuidKey, id);
     }
     return id;

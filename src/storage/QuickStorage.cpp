@@ -18,6 +18,11 @@ void QuickStorage::setValueSoon(const QString& key, const QString& value)
     DesktopUtil::setUserDefaultSoon(key, value);
 }
 
+void QuickStorage::writePending()
+{
+    noteWrite(DesktopUtil::writePendingUserDefaults());
+}
+
 void QuickStorage::noteWrite(bool ok)
 {
     if (ok || m_writeFailed)

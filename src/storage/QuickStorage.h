@@ -12,9 +12,10 @@ public:
     static QuickStorage* instance();
 
     void setValue(const QString& key, const QString& value);
-    // Read back at once, written at the next turn of the event loop: for what start-up
-    // stores before the first frame. A failure shows at the next immediate write.
+    // Read back at once, written with the next write or writePending(): for what
+    // start-up stores before the first frame.
     void setValueSoon(const QString& key, const QString& value);
+    void writePending();
     // Empty when missing.
     QString value(const QString& key) const;
     // The default when the stored text is missing or empty.
