@@ -316,6 +316,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     StartupTrace::mark("event loop");
     LogUtil::log("main finish");
     const int code = app.exec();
+    // Held by start-up and not yet written when the run ends before its first frame.
+    settings->writePending();
     TextTransStorage::waitForClear();
     return code;
 }

@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -9,7 +10,12 @@ UserDefaults::UserDefaults() = default;
 
 UserDefaults::~UserDefaults()
 {
-    writePending();
+    // Not past the application's end (a static going at exit): Qt's file machinery may
+    // be gone by then. Start-up writes what it held before it returns.
+    if (QCoreApplication::instance() && m_settings && !m_pending.isEmpty()) {
+        applyPending(m_settings.get());
+        m_settings->sync();
+    }
 }
 
 QString UserDefaults::filePath() const

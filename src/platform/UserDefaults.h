@@ -22,7 +22,8 @@ public:
     bool setValue(const QString& key, const QVariant& value);
     bool remove(const QString& key);
     // Holds the value (reads see it at once) until the next write, writePending() or
-    // the end of this object: for start-up, which need not wait for the disk.
+    // the end of this object while the application lives: for start-up, which need not
+    // wait for the disk.
     void setValueSoon(const QString& key, const QVariant& value);
     // Writes what setValueSoon() holds; false when it could not be written.
     bool writePending();
