@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRect>
-
 #include <QString>
 
 class QQmlApplicationEngine;
@@ -28,7 +27,8 @@ public:
     // others; "$startFrame" is where the main window first shows (it is mapped there
     // at once, never moved after).
     static void setContextProperties(QQmlContext* context, const QString& iconFamily,
-                                     const QString& mainFont, const QRect& startFrame = QRect(0, 0, 960, 600));
+                                     const QString& mainFont,
+                                     const QRect& startFrame = QRect(0, 0, 960, 600));
     // Ends the event loop with -1 when the main QML yields no object.
     static void watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url);
     // The table models under "TableModel" 0.1, before the QML loads.
