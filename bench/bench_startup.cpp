@@ -1,6 +1,7 @@
 // Start-up cost of Glossamer beside a bare Qt Quick window, on the current X display:
-// time from process start until its window is mapped and visible, the CPU time spent by
-// then (all threads; steadier than the time on a busy machine), and resident memory two
+// time from process start until the X server maps its window and until the first frame
+// is drawn into it, the CPU time spent by the mapping (all threads; steadier than the
+// time on a busy machine), and resident memory two
 // seconds after start, with either scene graph. Then the memory once signed in: each
 // Glossamer signs in through the reference service and translates one sentence, driven
 // with real X input as the journey test does, and its memory on the text page is set
@@ -13,12 +14,14 @@
 #include "AppProcess.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
+#include "WindowWatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -30,6 +33,7 @@ namespace {
 struct Sample
 {
     double shownMs = -1;
+    double drawnMs = -1;
     double cpuMs = -1;
     double rssMiB = -1;
     // On a busy machine two seconds may pass before the first frame: also measured two
@@ -37,14 +41,7 @@ struct Sample
     double settledRssMiB = -1;
 };
 
-bool windowVisible(qint64 pid, const QString& title)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid),
-                              "--name", "^" + title + "$"});
-    xdotool.waitForFinished();
-    return !xdotool.readAllStandardOutput().trimmed().isEmpty();
-}
+WindowWatcher* g_windows = nullptr;
 
 // CPU time of every thread of the process so far, in milliseconds.
 double cpuMs(qint64 pid)
@@ -108,6 +105,7 @@ Sample measure(const QString& program, const QString& title, const QString& back
         env.insert("GLOSSAMER_MONITOR_BASE", g_apiBase);
     }
 
+    g_windows->reset();
     QProcess process;
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -118,14 +116,11 @@ Sample measure(const QString& program, const QString& title, const QString& back
     process.waitForStarted();
 
     Sample sample;
-    while (clock.elapsed() < 20000 && process.state() == QProcess::Running) {
-        if (windowVisible(process.processId(), title)) {
-            sample.shownMs = clock.nsecsElapsed() / 1e6;
-            sample.cpuMs = cpuMs(process.processId());
-            break;
-        }
-        QThread::msleep(2);
-    }
+    const WindowWatcher::Times times = g_windows->wait(process.processId(), title.toUtf8(), clock, 20000, [&] {
+        sample.cpuMs = cpuMs(process.processId());
+    });
+    sample.shownMs = times.mappedMs;
+    sample.drawnMs = times.drawnMs;
     const qint64 wait = 2000 - clock.elapsed();
     if (wait > 0)
         QThread::msleep(static_cast<unsigned long>(wait));
@@ -259,6 +254,28 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_startup needs an X display (run it under xvfb-run)\n");
         return 2;
     }
+    // A desktop session has a session bus. Without one, every program that asks for it
+    // (Qt's accessibility bridge does, in any Qt Quick window) has libdbus run
+    // dbus-launch to look for one, which no desktop user pays.
+    QProcess sessionBus;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        sessionBus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        if (sessionBus.waitForReadyRead(5000))
+            qputenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.readLine().trimmed());
+        else
+            std::fprintf(stderr, "bench_startup: no session bus could be started; measuring without one\n");
+    }
+    const auto stopSessionBus = qScopeGuard([&sessionBus] {
+        sessionBus.terminate();
+        sessionBus.waitForFinished();
+    });
+
+    WindowWatcher windows;
+    if (!windows.ok()) {
+        std::fprintf(stderr, "bench_startup cannot watch the X display (it needs the DAMAGE extension)\n");
+        return 2;
+    }
+    g_windows = &windows;
     RefService service;
     if (!service.start()) {
         std::fprintf(stderr, "bench_startup: the reference service did not start\n");
@@ -275,18 +292,19 @@ int main(int argc, char* argv[])
         QString program;
         QString title;
         QString backend;
-        std::vector<double> shown, cpu, rss, settled;
+        std::vector<double> shown, drawn, cpu, rss, settled;
         double medianShown() const { return median(shown); }
+        double medianDrawn() const { return median(drawn); }
         double medianCpu() const { return median(cpu); }
         double medianRss() const { return median(rss); }
         double medianSettled() const { return median(settled); }
     };
     std::vector<Subject> subjects;
-    subjects.push_back({"bare window, default scene graph", BARE_WINDOW_PATH, "BareWindow", {}, {}, {}, {}, {}});
-    subjects.push_back({"bare window, software scene graph", BARE_WINDOW_PATH, "BareWindow", "software", {}, {}, {}, {}});
+    subjects.push_back({"bare window, default scene graph", BARE_WINDOW_PATH, "BareWindow", {}, {}, {}, {}, {}, {}});
+    subjects.push_back({"bare window, software scene graph", BARE_WINDOW_PATH, "BareWindow", "software", {}, {}, {}, {}, {}});
     for (const QString& program : programs) {
-        subjects.push_back({"glossamer, own choice", program, "Glossamer", {}, {}, {}, {}, {}});
-        subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl", {}, {}, {}, {}});
+        subjects.push_back({"glossamer, own choice", program, "Glossamer", {}, {}, {}, {}, {}, {}});
+        subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl", {}, {}, {}, {}, {}});
     }
 
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
@@ -294,6 +312,7 @@ int main(int argc, char* argv[])
         for (Subject& subject : subjects) {
             const Sample sample = measure(subject.program, subject.title, subject.backend);
             subject.shown.push_back(sample.shownMs);
+            subject.drawn.push_back(sample.drawnMs);
             subject.cpu.push_back(sample.cpuMs);
             subject.rss.push_back(sample.rssMiB);
             subject.settled.push_back(sample.settledRssMiB);
@@ -315,13 +334,14 @@ int main(int argc, char* argv[])
     std::printf("load average after:  %s\n", qPrintable(loadAverage()));
     std::printf("runs: %d (medians)\n", runs);
     for (const Subject& subject : subjects) {
-        std::printf("%-34s shown after %7.1f ms, CPU %6.1f ms by then, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown  [%s]\n",
-                    qPrintable(subject.label), subject.medianShown(), subject.medianCpu(), subject.medianRss(),
-                    subject.medianSettled(), qPrintable(subject.program));
+        std::printf("%-34s mapped after %6.1f ms (CPU %6.1f ms by then), first frame after %6.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown  [%s]\n",
+                    qPrintable(subject.label), subject.medianShown(), subject.medianCpu(), subject.medianDrawn(),
+                    subject.medianRss(), subject.medianSettled(), qPrintable(subject.program));
     }
     auto ratios = [](const char* what, const Subject& app, const Subject& base) {
-        std::printf("  %-50s start-up %.2f (CPU %.2f), memory %.2f at 2 s, %.2f 2 s after shown\n", what,
-                    app.medianShown() / base.medianShown(), app.medianCpu() / base.medianCpu(),
+        std::printf("  %-50s first frame %.2f, mapped %.2f (CPU %.2f), memory %.2f at 2 s, %.2f 2 s after shown\n", what,
+                    app.medianDrawn() / base.medianDrawn(), app.medianShown() / base.medianShown(),
+                    app.medianCpu() / base.medianCpu(),
                     app.medianRss() / base.medianRss(), app.medianSettled() / base.medianSettled());
     };
     std::printf("ratios (targets: start-up <= 1.6 and memory <= 1.8 against the bare window of the same scene graph):\n");

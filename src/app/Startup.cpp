@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QtQml>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTranslator>
 #include <QWindow>
@@ -23,6 +25,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
 #include "app/StartupTrace.h"
+#include "app/StartupWarmUp.h"
 #include "app/TestItemMap.h"
 #include "app/TrayIcon.h"
 #include "app/TrayStatus.h"
@@ -58,6 +61,17 @@ QScreen* startScreen()
     return QGuiApplication::primaryScreen();
 }
 
+// Made first, so that the type loader reads the sign-in page's QML on its own thread
+// while this one checks for a running instance and reads the settings; the load then
+// finds it ready. Only what the first frame shows.
+QList<QQmlComponent*> preloadFirstPage(QQmlEngine* engine)
+{
+    QList<QQmlComponent*> components;
+    for (const char* url : {kMainQml, "qrc:/ui/pages/login/LoginPage.qml", "qrc:/ui/pages/login/UserLoginPanel.qml"})
+        components << new QQmlComponent(engine, QUrl(QString::fromLatin1(url)), QQmlComponent::Asynchronous, engine);
+    return components;
+}
+
 QWindow* findMainWindow()
 {
     const QWindowList windows = QGuiApplication::topLevelWindows();
@@ -88,7 +102,7 @@ int Startup::fontSizeLevel(const QString& stored)
 }
 
 void Startup::setContextProperties(QQmlContext* context, const QString& iconFamily,
-                                   const QString& mainFont)
+                                   const QString& mainFont, const QRect& startFrame)
 {
     context->setContextProperty("$iconfont", iconFamily);
     context->setContextProperty("$state", State::instance());
@@ -98,6 +112,7 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
     context->setContextProperty("$webBase", AppConfig::webBase());
     context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
     context->setContextProperty("$tray", new TrayStatus(context));
+    context->setContextProperty("$startFrame", startFrame);
 }
 
 void Startup::registerTableModels()
@@ -153,10 +168,19 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     const QString language = defaultLanguage();
     State* state = State::instance();
 
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.applicationReady();
+    // The warm-up thread uses the application: it ends first, whichever way this returns.
+    const auto finishWarmUp = qScopeGuard([&warmUp] { warmUp.finish(); });
     program = QCoreApplication::applicationFilePath();
     StartupTrace::mark("application object");
     StartupTrace::watchWindows(&app);
+
+    QQmlApplicationEngine engine;
+    registerTableModels();
+    const QList<QQmlComponent*> preloaded = preloadFirstPage(&engine);
+    StartupTrace::mark("QML engine");
 
     // One instance: a later start hands its link, or the wish to be shown, to the
     // running one and goes.
@@ -199,17 +223,12 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
                  QString::number(sizing.preferredSize().height()));
 
     StartupTrace::mark("instance channel, font, screen and sizes");
-    QQmlApplicationEngine engine;
-    registerTableModels();
-    StartupTrace::mark("QML engine");
 
     QTranslator translator;
     QApplication::installTranslator(&translator);
     QuickStorage* settings = QuickStorage::instance();
     const QString stored = settings->value("language");
     const QString uiLanguage = chooseLanguage(stored, language);
-    if (uiLanguage != stored)
-        settings->setValue("language", uiLanguage);
     translator.load(QStringLiteral("%1.qm").arg(uiLanguage), QStringLiteral(":/translations"));
     state->setLanguage(uiLanguage);
     FontSubstitution::install(uiLanguage);
@@ -229,21 +248,25 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
         LogUtil::log("load fontfail!!: %1", QString::number(fontId));
     }
 
+    // The window opens at its place and size: moved after it is mapped, it would jump
+    // under a window manager (and draw twice).
+    const QString savedFrame = settings->value("winFrameTemp");
+    const QSize startSize = sizing.sizeWithSavedFrame(savedFrame);
+    const QRect startFrame(sizing.centredPosition(startSize), startSize);
+
     StartupTrace::mark("translator, settings and icon font");
-    setContextProperties(engine.rootContext(), iconFamily, mainFontFamily);
+    setContextProperties(engine.rootContext(), iconFamily, mainFontFamily, startFrame);
 
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
     engine.load(url);
+    qDeleteAll(preloaded);
     StartupTrace::mark("main.qml loaded");
 
     if (QWindow* window = findMainWindow()) {
         DesktopUtil::setWindowStyle(window->winId());
-        const QString frame = settings->value("winFrameTemp");
-        const QSize size = sizing.sizeWithSavedFrame(frame);
-        if (!frame.isEmpty())
+        if (!savedFrame.isEmpty())
             settings->remove("winFrameTemp");
-        window->setGeometry(QRect(sizing.centredPosition(size), size));
         GlobalCtrl::instance()->setMainWindow(window);
         TrayIcon::createAfterFirstFrame(window, &app);
         window->show();
@@ -280,12 +303,21 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     // Local copies of long history entries never outlive a run: emptied off the
     // user-interface thread once the window is up (with many rows it takes a while).
     AfterFirstFrame::run(findMainWindow(), &app, []() { TextTransStorage::clearInBackground(); });
+    // What start-up chose to keep (a first start's language and device id) is written
+    // once the window is up: the window need not wait for the disk.
+    AfterFirstFrame::run(findMainWindow(), &app, [settings, uiLanguage, stored]() {
+        if (uiLanguage != stored)
+            settings->setValue("language", uiLanguage);
+        settings->writePending();
+    });
 
     TestItemMap::installIfRequested(&app);
 
     StartupTrace::mark("event loop");
     LogUtil::log("main finish");
     const int code = app.exec();
+    // Held by start-up and not yet written when the run ends before its first frame.
+    settings->writePending();
     TextTransStorage::waitForClear();
     return code;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QQmlApplicationEngine;
@@ -22,9 +23,12 @@ public:
     static QString chooseLanguage(const QString& stored, const QString& fallback);
     // The saved font-size level: empty or no number gives 0, below -1 gives 0.
     static int fontSizeLevel(const QString& stored);
-    // "$iconfont", "$state", "$dispatch" and "$mainfont", in this order.
+    // "$iconfont", "$state", "$dispatch" and "$mainfont", in this order, then the
+    // others; "$startFrame" is where the main window first shows (it is mapped there
+    // at once, never moved after).
     static void setContextProperties(QQmlContext* context, const QString& iconFamily,
-                                     const QString& mainFont);
+                                     const QString& mainFont,
+                                     const QRect& startFrame = QRect(0, 0, 960, 600));
     // Ends the event loop with -1 when the main QML yields no object.
     static void watchMainLoad(QQmlApplicationEngine* engine, const QUrl& url);
     // The table models under "TableModel" 0.1, before the QML loads.

@@ -22,6 +22,16 @@ bool setUserDefault(const QString& key, const QString& value)
     return Platform::instance()->setUserDefaultValue(key, value);
 }
 
+void setUserDefaultSoon(const QString& key, const QString& value)
+{
+    Platform::instance()->setUserDefaultValueSoon(key, value);
+}
+
+bool writePendingUserDefaults()
+{
+    return Platform::instance()->writePendingUserDefaults();
+}
+
 QString userDefault(const QString& key)
 {
     Platform* platform = Platform::instance();

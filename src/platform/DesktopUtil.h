@@ -20,6 +20,9 @@ bool setUserDefault(const QString& key, const QString& value);
 // Empty when missing.
 QString userDefault(const QString& key);
 bool removeUserDefault(const QString& key);
+// Seen by reads at once, written with the next write or writePendingUserDefaults().
+void setUserDefaultSoon(const QString& key, const QString& value);
+bool writePendingUserDefaults();
 // Only the copy keystroke (C with Command, pressed) has an effect: the current
 // selection is captured (Platform::captureSelection). Other keys are logged and dropped.
 void postKeyEvent(int keyCode, bool keyDown, quint64 flags);

@@ -87,6 +87,16 @@ bool Platform::setUserDefaultValue(const QString& key, const QVariant& value)
     return m_defaults->setValue(key, value);
 }
 
+void Platform::setUserDefaultValueSoon(const QString& key, const QVariant& value)
+{
+    m_defaults->setValueSoon(key, value);
+}
+
+bool Platform::writePendingUserDefaults()
+{
+    return m_defaults->writePending();
+}
+
 bool Platform::removeUserDefault(const QString& key)
 {
     return m_defaults->remove(key);

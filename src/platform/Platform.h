@@ -48,6 +48,8 @@ public:
     // False when the file could not be written.
     bool setUserDefaultValue(const QString& key, const QVariant& value);
     bool removeUserDefault(const QString& key);
+    void setUserDefaultValueSoon(const QString& key, const QVariant& value);
+    bool writePendingUserDefaults();
     QString userDefaultsFile();
     // Whether the desktop runs a dark appearance; answers "AppleInterfaceStyle"
     // when no value is stored.

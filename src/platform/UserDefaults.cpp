@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -7,7 +8,15 @@
 
 UserDefaults::UserDefaults() = default;
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults()
+{
+    // Not past the application's end (a static going at exit): Qt's file machinery may
+    // be gone by then. Start-up writes what it held before it returns.
+    if (QCoreApplication::instance() && m_settings && !m_pending.isEmpty()) {
+        applyPending(m_settings.get());
+        m_settings->sync();
+    }
+}
 
 QString UserDefaults::filePath() const
 {
@@ -19,17 +28,31 @@ QSettings* UserDefaults::settings()
 {
     const QString path = filePath();
     if (!m_settings || m_settings->fileName() != path) {
+        // What waits belongs to the file it was meant for.
+        if (m_settings && !m_pending.isEmpty()) {
+            applyPending(m_settings.get());
+            m_settings->sync();
+        }
         QDir().mkpath(QFileInfo(path).absolutePath());
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     return m_settings.get();
 }
 
+void UserDefaults::applyPending(QSettings* settings)
+{
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        settings->setValue(it.key(), it.value());
+    m_pending.clear();
+}
+
 QVariant UserDefaults::value(const QString& key)
 {
     if (key.isEmpty())
         return QVariant();
-    return settings()->value(key);
+    QSettings* s = settings();
+    const auto pending = m_pending.constFind(key);
+    return pending != m_pending.cend() ? pending.value() : s->value(key);
 }
 
 // An empty key addresses the whole file in QSettings: removing it would wipe
@@ -39,7 +62,26 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
     if (key.isEmpty())
         return true;
     QSettings* s = settings();
+    applyPending(s);
     s->setValue(key, value);
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
+void UserDefaults::setValueSoon(const QString& key, const QVariant& value)
+{
+    if (key.isEmpty())
+        return;
+    settings();
+    m_pending.insert(key, value);
+}
+
+bool UserDefaults::writePending()
+{
+    if (m_pending.isEmpty())
+        return true;
+    QSettings* s = settings();
+    applyPending(s);
     s->sync();
     return s->status() == QSettings::NoError;
 }
@@ -49,6 +91,7 @@ bool UserDefaults::remove(const QString& key)
     if (key.isEmpty())
         return true;
     QSettings* s = settings();
+    applyPending(s);
     s->remove(key);
     s->sync();
     return s->status() == QSettings::NoError;

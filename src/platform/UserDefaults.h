@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -20,11 +21,19 @@ public:
     // Both write the file before returning; false when it could not be written.
     bool setValue(const QString& key, const QVariant& value);
     bool remove(const QString& key);
+    // Holds the value (reads see it at once) until the next write, writePending() or
+    // the end of this object while the application lives: for start-up, which need not
+    // wait for the disk.
+    void setValueSoon(const QString& key, const QVariant& value);
+    // Writes what setValueSoon() holds; false when it could not be written.
+    bool writePending();
 
     QString filePath() const;
 
 private:
     QSettings* settings();
+    void applyPending(QSettings* settings);
 
     std::unique_ptr<QSettings> m_settings;
+    QVariantMap m_pending;
 };

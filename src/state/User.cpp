@@ -37,7 +37,8 @@ QString User::deviceId()
     QString id = QuickStorage::instance()->value(UuidKey);
     if (id.isEmpty()) {
         id = QStringLiteral("desktop-") + QUuid::createUuid().toString(QUuid::Id128);
-        QuickStorage::instance()->setValue(UuidKey, id);
+        // Made while the first page is built: written once the window is up.
+        QuickStorage::instance()->setValueSoon(UuidKey, id);
     }
     return id;
 }

@@ -13,6 +13,16 @@ void QuickStorage::setValue(const QString& key, const QString& value)
     noteWrite(DesktopUtil::setUserDefault(key, value));
 }
 
+void QuickStorage::setValueSoon(const QString& key, const QString& value)
+{
+    DesktopUtil::setUserDefaultSoon(key, value);
+}
+
+void QuickStorage::writePending()
+{
+    noteWrite(DesktopUtil::writePendingUserDefaults());
+}
+
 void QuickStorage::noteWrite(bool ok)
 {
     if (ok || m_writeFailed)

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-// The string settings store over the user defaults. Every write reaches the disk
-// before it returns.
+// The string settings store over the user defaults. Every write but setValueSoon()
+// reaches the disk before it returns.
 class QuickStorage : public QObject
 {
     Q_OBJECT
@@ -12,6 +12,10 @@ public:
     static QuickStorage* instance();
 
     void setValue(const QString& key, const QString& value);
+    // Read back at once, written with the next write or writePending(): for what
+    // start-up stores before the first frame.
+    void setValueSoon(const QString& key, const QString& value);
+    void writePending();
     // Empty when missing.
     QString value(const QString& key) const;
     // The default when the stored text is missing or empty.

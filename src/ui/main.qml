@@ -103,8 +103,11 @@ Item {
         objectName: "mainWindow"
         title: "Glossamer"
         visible: true
-        width: 960
-        height: 600
+        // Set once, before the window is mapped.
+        x: $startFrame.x
+        y: $startFrame.y
+        width: $startFrame.width
+        height: $startFrame.height
         minimumWidth: $state.mainWindowSize["minWidth"]
         minimumHeight: $state.mainWindowSize["minHeight"]
 

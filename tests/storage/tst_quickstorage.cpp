@@ -82,6 +82,45 @@ private slots:
         QVERIFY(!reader2.contains("fontSize"));
     }
 
+    // What start-up keeps for later (so that the first frame never waits for the disk)
+    // is read back at once and reaches the file with the next write of any kind, with
+    // writePending(), when the platform goes, and always the file it was meant for.
+    void laterWritesReachTheFile_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("written when asked") << "writePending";
+        QTest::newRow("with the next write") << "setValue";
+        QTest::newRow("with the next removal") << "remove";
+        QTest::newRow("when the platform goes") << "restart";
+        QTest::newRow("before the file changes") << "rename";
+    }
+    void laterWritesReachTheFile()
+    {
+        QFETCH(QString, then);
+        QuickStorage* store = QuickStorage::instance();
+        const QString file = m_platform->userDefaultsFile();
+        store->setValueSoon("uuid", "desktop-1");
+        QCOMPARE(store->value("uuid"), QStringLiteral("desktop-1"));
+        QVERIFY(!QSettings(file, QSettings::IniFormat).contains("uuid"));
+
+        if (then == "writePending") {
+            store->writePending();
+        } else if (then == "setValue") {
+            store->setValue("language", "en");
+        } else if (then == "remove") {
+            store->remove("language");
+        } else if (then == "restart") {
+            restart();
+        } else {
+            QCoreApplication::setApplicationName("Other");
+            QCOMPARE(store->value("uuid"), QString());
+            QCoreApplication::setApplicationName("GlossamerTest");
+        }
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("uuid").toString(), QStringLiteral("desktop-1"));
+        QCOMPARE(store->value("uuid"), QStringLiteral("desktop-1"));
+        QVERIFY(!store->writeFailed());
+    }
+
     void missingEmptyAndRemoved()
     {
         QuickStorage* store = QuickStorage::instance();

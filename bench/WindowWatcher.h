@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <xcb/xcb.h>
+
+
+// Sees, through X events, when a program's window is mapped and when its first frame
+// is drawn into it (the first damage reported on it). A poll through xdotool costs some
+// 30 ms a round, coarser than what is measured; a window of ours is never drawn before
+// it is mapped, and mapping it draws nothing (it has no background), so its first damage
+// is its first frame.
+class WindowWatcher
+{
+public:
+    WindowWatcher();
+    ~WindowWatcher();
+
+    bool ok() const { return m_root != 0 && m_damageEvent != 0; }
+
+    // Forgets the windows seen so far; call before starting the program.
+    void reset();
+
+    struct Times
+    {
+        double mappedMs = -1;
+        double drawnMs = -1;
+    };
+    // Waits up to `timeoutMs` (on `clock`) for the window of `pid` titled `title` to be
+    // mapped and then drawn; `onMapped` runs the moment it is mapped.
+    template <typename OnMapped>
+    Times wait(qint64 pid, const QByteArray& title, const QElapsedTimer& clock, qint64 timeoutMs, OnMapped onMapped);
+
+private:
+    bool next(const QElapsedTimer& clock, qint64 timeoutMs);
+    xcb_atom_t atom(const char* name);
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
+    bool belongsTo(xcb_window_t window, qint64 pid, const QByteArray& title);
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    uint8_t m_damageEvent = 0;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_nameAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8Atom = XCB_ATOM_NONE;
+    // Top-level windows created since reset(), with their damage objects.
+    QHash<xcb_window_t, uint32_t> m_damages;
+    // Set by next(): what the last event was about.
+    xcb_window_t m_mapped = 0;
+    xcb_window_t m_damaged = 0;
+};
+
+template <typename OnMapped>
+WindowWatcher::Times WindowWatcher::wait(qint64 pid, const QByteArray& title, const QElapsedTimer& clock,
+                                         qint64 timeoutMs, OnMapped onMapped)
+{
+    Times times;
+    xcb_window_t target = 0;
+    while (times.drawnMs < 0 && next(clock, timeoutMs)) {
+        const double now = clock.nsecsElapsed() / 1e6;
+        if (!target && m_mapped && belongsTo(m_mapped, pid, title)) {
+            target = m_mapped;
+            times.mappedMs = now;
+            onMapped();
+        } else if (target && m_damaged == target) {
+            times.drawnMs = now;
+        }
+    }
+    return times;
+}

@@ -1,0 +1,37 @@
+#include "app/StartupWarmUp.h"
+
+#include <QDBusConnection>
+
+#include <fontconfig/fontconfig.h>
+
+StartupWarmUp::StartupWarmUp()
+{
+    m_thread = std::thread([application = m_application.get_future()]() mutable {
+        FcInit();
+        if (application.get())
+            QDBusConnection::sessionBus();
+    });
+}
+
+StartupWarmUp::~StartupWarmUp()
+{
+    finish();
+}
+
+void StartupWarmUp::applicationReady()
+{
+    if (m_applicationTold)
+        return;
+    m_applicationTold = true;
+    m_application.set_value(true);
+}
+
+void StartupWarmUp::finish()
+{
+    if (!m_applicationTold) {
+        m_applicationTold = true;
+        m_application.set_value(false);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
