@@ -1,6 +1,7 @@
 #include "app/StartupWarmUp.h"
 
 #include <QDBusConnection>
+#include <QImageReader>
 
 #include <fontconfig/fontconfig.h>
 
@@ -8,8 +9,12 @@ StartupWarmUp::StartupWarmUp()
 {
     m_thread = std::thread([application = m_application.get_future()]() mutable {
         FcInit();
-        if (application.get())
-            QDBusConnection::sessionBus();
+        if (!application.get())
+            return;
+        QDBusConnection::sessionBus();
+        // The first picture asks which formats can be read, which loads every image
+        // format plugin; the plugins stay loaded for it.
+        QImageReader::supportedImageFormats();
     });
 }
 

@@ -5,9 +5,10 @@
 
 // Start-up work that would otherwise hold up the user-interface thread, begun at once on
 // a thread of its own: fontconfig reads its configuration and font caches while the
-// application object is built, and once that exists the session bus is connected
-// (the accessibility bridge asks for it while the first page is made, and waits).
-// Both libraries are safe to call from any thread.
+// application object is built; once that exists the session bus is connected (the
+// accessibility bridge asks for it while the first page is made, and waits) and the
+// image format plugins are loaded (the first picture asks for them). All three are
+// safe to use from any thread.
 class StartupWarmUp
 {
 public:
