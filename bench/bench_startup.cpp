@@ -284,7 +284,7 @@ int main(int argc, char* argv[])
     g_apiBase = service.baseUrl();
     RefServiceControl control(service.baseUrl());
 
-    // The bare window as the issue measured it (Qt's default scene graph) and with the
+    // The bare window on Qt's default scene graph and with the
     // software one; each Glossamer as it starts (its own choice) and with OpenGL forced.
     struct Subject
     {
