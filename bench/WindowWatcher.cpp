@@ -44,14 +44,13 @@ void WindowWatcher::reset()
     m_damages.clear();
 }
 
-bool WindowWatcher::next(const QElapsedTimer& clock, qint64 timeoutMs)
+bool WindowWatcher::next(const QElapsedTimer& clock, qint64 timeoutMs, Event* next)
 {
     const int fd = xcb_get_file_descriptor(m_connection);
     while (clock.elapsed() < timeoutMs) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             const uint8_t type = event->response_type & 0x7f;
-            m_mapped = 0;
-            m_damaged = 0;
+            *next = Event();
             if (type == XCB_CREATE_NOTIFY) {
                 // Watched from its creation: a frame drawn between its mapping and our
                 // seeing the mapping still counts.
@@ -63,12 +62,12 @@ bool WindowWatcher::next(const QElapsedTimer& clock, qint64 timeoutMs)
                     m_damages.insert(created->window, damage);
                 }
             } else if (type == XCB_MAP_NOTIFY) {
-                m_mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                next->mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
             } else if (type == m_damageEvent) {
-                m_damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event)->drawable;
+                next->damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event)->drawable;
             }
             free(event);
-            if (m_mapped || m_damaged)
+            if (next->mapped || next->damaged)
                 return true;
         }
         pollfd wait {fd, POLLIN, 0};

@@ -34,7 +34,14 @@ public:
     Times wait(qint64 pid, const QByteArray& title, const QElapsedTimer& clock, qint64 timeoutMs, OnMapped onMapped);
 
 private:
-    bool next(const QElapsedTimer& clock, qint64 timeoutMs);
+    // What an X event was about: a window mapped, or a watched window drawn into.
+    struct Event
+    {
+        xcb_window_t mapped = 0;
+        xcb_window_t damaged = 0;
+    };
+    // False when the time is up.
+    bool next(const QElapsedTimer& clock, qint64 timeoutMs, Event* event);
     xcb_atom_t atom(const char* name);
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
     bool belongsTo(xcb_window_t window, qint64 pid, const QByteArray& title);
@@ -47,9 +54,6 @@ private:
     xcb_atom_t m_utf8Atom = XCB_ATOM_NONE;
     // Top-level windows created since reset(), with their damage objects.
     QHash<xcb_window_t, uint32_t> m_damages;
-    // Set by next(): what the last event was about.
-    xcb_window_t m_mapped = 0;
-    xcb_window_t m_damaged = 0;
 };
 
 template <typename OnMapped>
@@ -58,13 +62,14 @@ WindowWatcher::Times WindowWatcher::wait(qint64 pid, const QByteArray& title, co
 {
     Times times;
     xcb_window_t target = 0;
-    while (times.drawnMs < 0 && next(clock, timeoutMs)) {
+    Event event;
+    while (times.drawnMs < 0 && next(clock, timeoutMs, &event)) {
         const double now = clock.nsecsElapsed() / 1e6;
-        if (!target && m_mapped && belongsTo(m_mapped, pid, title)) {
-            target = m_mapped;
+        if (!target && event.mapped && belongsTo(event.mapped, pid, title)) {
+            target = event.mapped;
             times.mappedMs = now;
             onMapped();
-        } else if (target && m_damaged == target) {
+        } else if (target && event.damaged == target) {
             times.drawnMs = now;
         }
     }

@@ -1,8 +1,8 @@
 // Start-up cost of Glossamer beside a bare Qt Quick window, on the current X display:
 // time from process start until the X server maps its window and until the first frame
 // is drawn into it, the CPU time spent by the mapping (all threads; steadier than the
-// time on a busy machine), and resident memory two
-// seconds after start, with either scene graph. Then the memory once signed in: each
+// time on a busy machine), and resident memory two seconds after start, with either
+// scene graph. Then the memory once signed in: each
 // Glossamer signs in through the reference service and translates one sentence, driven
 // with real X input as the journey test does, and its memory on the text page is set
 // beside its own sign-in page. Prints medians and ratios. The programs take turns within
@@ -157,6 +157,15 @@ void keepMaps(qint64 pid, const char* step)
         out.write(in.readAll());
 }
 
+// Two seconds after a step: resident memory and threads (and the map, when kept).
+void settleAndLook(qint64 pid, const char* step, double* residentMiBOut, int* threadsOut)
+{
+    QThread::msleep(2000);
+    *residentMiBOut = residentMiB(pid);
+    keepMaps(pid, step);
+    *threadsOut = threadCount(pid);
+}
+
 struct SignedInSample
 {
     double signInRss = -1;
@@ -197,10 +206,7 @@ SignedInSample measureSignedIn(const QString& program, RefServiceControl& contro
         sample.failure = "no sign-in form";
         return sample;
     }
-    QThread::msleep(2000);
-    sample.signInRss = residentMiB(pid);
-    keepMaps(pid, "sign-in");
-    sample.signInThreads = threadCount(pid);
+    settleAndLook(pid, "sign-in", &sample.signInRss, &sample.signInThreads);
 
     if (!driver.fill({"subPageLoader", "nameInput"}, user) || !driver.fill({"subPageLoader", "passwdInput"}, password)
         || !driver.click({"loginButton"})) {
@@ -225,10 +231,7 @@ SignedInSample measureSignedIn(const QString& program, RefServiceControl& contro
         sample.failure = "no translation";
         return sample;
     }
-    QThread::msleep(2000);
-    sample.signedInRss = residentMiB(pid);
-    keepMaps(pid, "signed-in");
-    sample.signedInThreads = threadCount(pid);
+    settleAndLook(pid, "signed-in", &sample.signedInRss, &sample.signedInThreads);
     sample.cpuOpenGl = mapsCpuOpenGl(pid);
     return sample;
 }
@@ -284,8 +287,8 @@ int main(int argc, char* argv[])
     g_apiBase = service.baseUrl();
     RefServiceControl control(service.baseUrl());
 
-    // The bare window on Qt's default scene graph and with the
-    // software one; each Glossamer as it starts (its own choice) and with OpenGL forced.
+    // The bare window on Qt's default scene graph and on the software one; each Glossamer
+    // as it starts (its own choice) and with OpenGL forced.
     struct Subject
     {
         QString label;
@@ -300,11 +303,11 @@ int main(int argc, char* argv[])
         double medianSettled() const { return median(settled); }
     };
     std::vector<Subject> subjects;
-    subjects.push_back({"bare window, default scene graph", BARE_WINDOW_PATH, "BareWindow", {}, {}, {}, {}, {}, {}});
-    subjects.push_back({"bare window, software scene graph", BARE_WINDOW_PATH, "BareWindow", "software", {}, {}, {}, {}, {}});
+    subjects.push_back({"bare window, default scene graph", BARE_WINDOW_PATH, "BareWindow", {}});
+    subjects.push_back({"bare window, software scene graph", BARE_WINDOW_PATH, "BareWindow", "software"});
     for (const QString& program : programs) {
-        subjects.push_back({"glossamer, own choice", program, "Glossamer", {}, {}, {}, {}, {}, {}});
-        subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl", {}, {}, {}, {}, {}});
+        subjects.push_back({"glossamer, own choice", program, "Glossamer", {}});
+        subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl"});
     }
 
     std::printf("load average before: %s\n", qPrintable(loadAverage()));

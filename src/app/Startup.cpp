@@ -229,6 +229,10 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     QuickStorage* settings = QuickStorage::instance();
     const QString stored = settings->value("language");
     const QString uiLanguage = chooseLanguage(stored, language);
+    // Written with the device id once the window is up: the window need not wait for
+    // the disk.
+    if (uiLanguage != stored)
+        settings->setValueSoon("language", uiLanguage);
     translator.load(QStringLiteral("%1.qm").arg(uiLanguage), QStringLiteral(":/translations"));
     state->setLanguage(uiLanguage);
     FontSubstitution::install(uiLanguage);
@@ -303,13 +307,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     // Local copies of long history entries never outlive a run: emptied off the
     // user-interface thread once the window is up (with many rows it takes a while).
     AfterFirstFrame::run(findMainWindow(), &app, []() { TextTransStorage::clearInBackground(); });
-    // What start-up chose to keep (a first start's language and device id) is written
-    // once the window is up: the window need not wait for the disk.
-    AfterFirstFrame::run(findMainWindow(), &app, [settings, uiLanguage, stored]() {
-        if (uiLanguage != stored)
-            settings->setValue("language", uiLanguage);
-        settings->writePending();
-    });
+    // What start-up chose to keep (a first start's language and device id).
+    AfterFirstFrame::run(findMainWindow(), &app, [settings]() { settings->writePending(); });
 
     TestItemMap::installIfRequested(&app);
 

@@ -12,10 +12,8 @@ UserDefaults::~UserDefaults()
 {
     // Not past the application's end (a static going at exit): Qt's file machinery may
     // be gone by then. Start-up writes what it held before it returns.
-    if (QCoreApplication::instance() && m_settings && !m_pending.isEmpty()) {
-        applyPending(m_settings.get());
-        m_settings->sync();
-    }
+    if (QCoreApplication::instance() && m_settings)
+        writePendingTo(m_settings.get());
 }
 
 QString UserDefaults::filePath() const
@@ -29,10 +27,8 @@ QSettings* UserDefaults::settings()
     const QString path = filePath();
     if (!m_settings || m_settings->fileName() != path) {
         // What waits belongs to the file it was meant for.
-        if (m_settings && !m_pending.isEmpty()) {
-            applyPending(m_settings.get());
-            m_settings->sync();
-        }
+        if (m_settings)
+            writePendingTo(m_settings.get());
         QDir().mkpath(QFileInfo(path).absolutePath());
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
@@ -78,12 +74,16 @@ void UserDefaults::setValueSoon(const QString& key, const QVariant& value)
 
 bool UserDefaults::writePending()
 {
+    return m_pending.isEmpty() || writePendingTo(settings());
+}
+
+bool UserDefaults::writePendingTo(QSettings* settings)
+{
     if (m_pending.isEmpty())
         return true;
-    QSettings* s = settings();
-    applyPending(s);
-    s->sync();
-    return s->status() == QSettings::NoError;
+    applyPending(settings);
+    settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 bool UserDefaults::remove(const QString& key)

@@ -33,6 +33,7 @@ public:
 private:
     QSettings* settings();
     void applyPending(QSettings* settings);
+    bool writePendingTo(QSettings* settings);
 
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_pending;
