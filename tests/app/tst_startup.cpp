@@ -78,9 +78,11 @@ void StartupTest::showsMainWindowSizedForTheScreen()
     QTRY_COMPARE(AppProcess::windowGeometry(window), QRect(160, 90, 1280, 720));
     QCOMPARE(app.process().state(), QProcess::Running);
 
-    // The language chosen from the locale was written back.
-    QSettings settings(app.settingsPath(), QSettings::IniFormat);
-    QVERIFY(QStringList({"en", "zh"}).contains(settings.value("language").toString()));
+    // The language chosen from the locale is written back, once the window is up.
+    const auto storedLanguage = [&app]() {
+        return QSettings(app.settingsPath(), QSettings::IniFormat).value("language").toString();
+    };
+    QTRY_VERIFY(QStringList({"en", "zh"}).contains(storedLanguage()));
 }
 
 void StartupTest::savedFrameIsUsedOnceAndRemoved()
