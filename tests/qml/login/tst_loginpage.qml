@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/login"
 
@@ -10,6 +11,18 @@ Item {
     Component {
         id: pageComponent
         LoginPage {}
+    }
+
+    // A window not yet on screen, as the main window is while start-up makes its page.
+    Component {
+        id: unshownWindowComponent
+        Window {
+            property alias page: page
+            width: 1100
+            height: 700
+            visible: false
+            LoginPage { id: page }
+        }
     }
 
     TestCase {
@@ -91,6 +104,23 @@ Item {
             $state.loginCurPage = data.page
             $state.userLoginStatus = data.status
             compare(findChild(page, "loginOverlay").visible, data.shown)
+        }
+
+        // At start-up the page is drawn first and the form follows with the window's
+        // first frame; in a window already showing, the form is there as the page is.
+        function test_formComesWithTheFirstFrame() {
+            var window = createTemporaryObject(unshownWindowComponent, top)
+            var loader = findChild(window.page, "subPageLoader")
+            compare(loader.item, null)
+            window.show()
+            tryVerify(function() { return loader.item !== null })
+            verify(findChild(loader.item, "loginButton"))
+        }
+
+        function test_formAtOnceInAShownWindow() {
+            var loader = findChild(makePage(), "subPageLoader")
+            verify(loader.item !== null)
+            verify(findChild(loader.item, "loginButton"))
         }
 
         // On a screen of one device pixel per point the pictures come from the stored

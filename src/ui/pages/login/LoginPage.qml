@@ -16,9 +16,22 @@ Item {
         "register": "UserRegisterPanel.qml"
     })
 
+    // The form is the costliest part of the page to make. In a window not yet on screen
+    // (start-up) the page around it is drawn first and the form follows with the next
+    // frame; in a window already showing it is made at once.
+    property bool formReady: false
+
     anchors.fill: parent
 
+    Connections {
+        target: page.formReady ? null : page.Window.window
+        function onFrameSwapped() { page.formReady = true }
+    }
+
     Component.onCompleted: {
+        var window = page.Window.window
+        if (!window || window.visible)
+            page.formReady = true
         $dispatch.initController($dispatch.Ctrl_UserLogin)
         $dispatch.run($dispatch.Ctrl_UserLogin, "autoLoginIfNeeded", [])
     }
@@ -109,6 +122,7 @@ Item {
                 y: 10 + 10 * page.yScale
                 width: parent.width - 20 * page.xScale
                 height: parent.height - (20 + 20 * page.yScale)
+                active: page.formReady
                 source: page.subPages[$state.loginCurPage] || ""
             }
         }
