@@ -106,21 +106,27 @@ Item {
             compare(findChild(page, "loginOverlay").visible, data.shown)
         }
 
-        // At start-up the page is drawn first and the form follows with the window's
-        // first frame; in a window already showing, the form is there as the page is.
-        function test_formComesWithTheFirstFrame() {
+        // At start-up the page's pictures and panel are drawn first and its words (the
+        // form and the line at the foot) follow with the window's first frame; in a
+        // window already showing, they are there as the page is.
+        function test_wordsComeWithTheFirstFrame() {
             var window = createTemporaryObject(unshownWindowComponent, top)
-            var loader = findChild(window.page, "subPageLoader")
-            compare(loader.item, null)
+            var form = findChild(window.page, "subPageLoader")
+            var tagline = findChild(window.page, "taglineLoader")
+            compare(form.item, null)
+            compare(tagline.item, null)
             window.show()
-            tryVerify(function() { return loader.item !== null })
-            verify(findChild(loader.item, "loginButton"))
+            tryVerify(function() { return form.item !== null && tagline.item !== null })
+            verify(findChild(form.item, "loginButton"))
+            verify(tagline.item.text.length > 0)
         }
 
-        function test_formAtOnceInAShownWindow() {
-            var loader = findChild(makePage(), "subPageLoader")
-            verify(loader.item !== null)
-            verify(findChild(loader.item, "loginButton"))
+        function test_wordsAtOnceInAShownWindow() {
+            var page = makePage()
+            var form = findChild(page, "subPageLoader")
+            verify(form.item !== null)
+            verify(findChild(form.item, "loginButton"))
+            verify(findChild(page, "taglineLoader").item !== null)
         }
 
         // On a screen of one device pixel per point the pictures come from the stored

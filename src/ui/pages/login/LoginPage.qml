@@ -16,10 +16,21 @@ Item {
         "register": "UserRegisterPanel.qml"
     })
 
-    // The form is the costliest part of the page to make. In a window not yet on screen
-    // (start-up) the page around it is drawn first and the form follows with the next
-    // frame; in a window already showing it is made at once.
+    // The page's words are the costliest part of it to make (the form, and the first use
+    // of the CJK font collection). In a window not yet on screen (start-up) the pictures
+    // and the panel are drawn first and the words follow with the next frame; in a window
+    // already showing they are made at once.
     property bool formReady: false
+
+    readonly property int shadowLayers: 6
+
+    // The opacity of the shadow where layers `index` and out overlap.
+    function shadowAlpha(index) {
+        var clear = 1
+        for (var layer = index; layer < shadowLayers; ++layer)
+            clear *= 1 - (0.11 - layer * 0.016)
+        return 1 - clear
+    }
 
     anchors.fill: parent
 
@@ -93,15 +104,20 @@ Item {
 
         // A soft shadow under the sign-in panel from a few translucent layers: no
         // offscreen pass and no blur shader, so the first frame does not wait for them.
+        // Each layer is a ring, as the panel covers the inside, coloured as the layers
+        // over it add up to: nothing is painted twice.
         Repeater {
-            model: 6
+            model: page.shadowLayers
             Rectangle {
                 x: signWindow.x + 2 - (index + 1) * 2
                 y: signWindow.y + 2 - (index + 1) * 2
                 width: signWindow.width + (index + 1) * 4
                 height: signWindow.height + (index + 1) * 4
                 radius: (index + 1) * 2
-                color: Qt.rgba(0.4, 0.4, 0.4, 0.11 - index * 0.016)
+                color: "transparent"
+                // The innermost ring reaches under the panel, which is offset from it.
+                border.width: index === 0 ? 4 : 2
+                border.color: Qt.rgba(0.4, 0.4, 0.4, page.shadowAlpha(index))
             }
         }
 
@@ -128,18 +144,22 @@ Item {
         }
     }
 
-    Text {
+    Loader {
+        objectName: "taglineLoader"
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 25 * page.yScale
         anchors.horizontalCenter: parent.horizontalCenter
-        // Whole on one line where the page is wide enough, wrapped where it is not.
-        width: Math.min(implicitWidth, page.width - 40)
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        text: qsTr("澄言智书 · 在线机器翻译桌面客户端")
-        font.family: $mainfont
-        font.pixelSize: $state.windowFontSize["small"]
-        color: "#aaaaaa"
+        active: page.formReady
+        sourceComponent: Text {
+            // Whole on one line where the page is wide enough, wrapped where it is not.
+            width: Math.min(implicitWidth, page.width - 40)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("澄言智书 · 在线机器翻译桌面客户端")
+            font.family: $mainfont
+            font.pixelSize: $state.windowFontSize["small"]
+            color: "#aaaaaa"
+        }
     }
 
     HUDLoading {
