@@ -20,7 +20,7 @@ Item {
     // of the CJK font collection). In a window not yet on screen (start-up) the pictures
     // and the panel are drawn first and the words follow with the next frame; in a window
     // already showing they are made at once.
-    property bool formReady: false
+    property bool wordsReady: false
 
     readonly property int shadowLayers: 6
 
@@ -35,14 +35,14 @@ Item {
     anchors.fill: parent
 
     Connections {
-        target: page.formReady ? null : page.Window.window
-        function onFrameSwapped() { page.formReady = true }
+        target: page.wordsReady ? null : page.Window.window
+        function onFrameSwapped() { page.wordsReady = true }
     }
 
     Component.onCompleted: {
         var window = page.Window.window
         if (!window || window.visible)
-            page.formReady = true
+            page.wordsReady = true
         $dispatch.initController($dispatch.Ctrl_UserLogin)
         $dispatch.run($dispatch.Ctrl_UserLogin, "autoLoginIfNeeded", [])
     }
@@ -138,7 +138,7 @@ Item {
                 y: 10 + 10 * page.yScale
                 width: parent.width - 20 * page.xScale
                 height: parent.height - (20 + 20 * page.yScale)
-                active: page.formReady
+                active: page.wordsReady
                 source: page.subPages[$state.loginCurPage] || ""
             }
         }
@@ -149,7 +149,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 25 * page.yScale
         anchors.horizontalCenter: parent.horizontalCenter
-        active: page.formReady
+        active: page.wordsReady
         sourceComponent: Text {
             // Whole on one line where the page is wide enough, wrapped where it is not.
             width: Math.min(implicitWidth, page.width - 40)
