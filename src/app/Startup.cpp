@@ -63,7 +63,7 @@ QScreen* startScreen()
 
 // Made first, so that the type loader reads the sign-in page's QML on its own thread
 // while this one checks for a running instance and reads the settings; the load then
-// finds it ready. Only what the first frame shows.
+// finds it ready, and the form, made after the first frame, finds its file compiled.
 QList<QQmlComponent*> preloadFirstPage(QQmlEngine* engine)
 {
     QList<QQmlComponent*> components;
