@@ -10,7 +10,7 @@ Item {
     property color checkColor: "#0052d9"
 
     // Reached with Tab; Space toggles it as a click does.
-    activeFocusOnTab: visible && enabled
+    activeFocusOnTab: (visible && enabled) || activeFocus
     Keys.onSpacePressed: root.checked = !root.checked
 
     implicitWidth: box.width + 6 + label.implicitWidth
@@ -48,16 +48,7 @@ Item {
         color: "#333333"
     }
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -2
-        radius: 3
-        color: "transparent"
-        border.width: 1
-        border.color: "#880052d9"
-        visible: root.activeFocus
-    }
+    FocusRing { gap: 2 }
 
     MouseArea {
         id: mouse

@@ -63,6 +63,9 @@ ComboBox {
         color: "white"
         border.width: 1
         border.color: root.popup.visible || root.hovered ? root.highlightColor : "#dcdfe6"
+
+        // Reached by the keyboard (Tab), not by a click, as the other controls.
+        FocusRing { shown: root.visualFocus }
     }
 
     delegate: ItemDelegate {

@@ -16,6 +16,12 @@ Text {
 
     signal clicked()
 
+    // Not a Tab stop by itself (many are small parts of other controls); where it is
+    // one (activeFocusOnTab set), Space or Return presses it and a ring shows.
+    Keys.onSpacePressed: if (root.enable) root.clicked()
+    Keys.onReturnPressed: if (root.enable) root.clicked()
+    Keys.onEnterPressed: if (root.enable) root.clicked()
+
     text: String.fromCharCode(icon)
     font.family: $iconfont
     font.pixelSize: size
@@ -37,4 +43,6 @@ Text {
         text: root.tip
         hovered: mouse.containsMouse
     }
+
+    FocusRing { gap: 0 }
 }

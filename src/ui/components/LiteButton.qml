@@ -14,7 +14,9 @@ Text {
     signal clicked()
 
     // A link reached with Tab, pressed with Space or Return, underlined while focused.
-    activeFocusOnTab: visible && !disable && !disableMouseArea
+    // Qt keeps the item that has the focus a Tab stop whatever the binding says, so a
+    // button disabled or hidden while focused stays one until the focus leaves it.
+    activeFocusOnTab: (visible && !disable && !disableMouseArea) || activeFocus
     Keys.onSpacePressed: if (!disable) clicked()
     Keys.onReturnPressed: if (!disable) clicked()
     Keys.onEnterPressed: if (!disable) clicked()

@@ -13,7 +13,7 @@ Item {
     signal clicked()
 
     // Reached with Tab; Space toggles it as a click does.
-    activeFocusOnTab: visible && enabled
+    activeFocusOnTab: (visible && enabled) || activeFocus
     Keys.onSpacePressed: { root.checked = !root.checked; root.clicked() }
 
     implicitWidth: ring.width + 6 + label.implicitWidth
@@ -51,16 +51,7 @@ Item {
         color: root.textColor
     }
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -2
-        radius: 3
-        color: "transparent"
-        border.width: 1
-        border.color: "#880052d9"
-        visible: root.activeFocus
-    }
+    FocusRing { gap: 2 }
 
     MouseArea {
         id: mouse

@@ -33,7 +33,7 @@ Rectangle {
 
     // A Tab stop like the other controls: Space or Return opens the list, where the
     // arrow keys or Tab move among the entries, Return chooses and Escape closes.
-    activeFocusOnTab: visible && enabled
+    activeFocusOnTab: (visible && enabled) || activeFocus
     Keys.onSpacePressed: pop.open()
     Keys.onReturnPressed: pop.open()
     Keys.onEnterPressed: pop.open()
@@ -81,16 +81,7 @@ Rectangle {
         onClicked: pop.visible ? pop.close() : pop.open()
     }
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -1
-        radius: 4
-        color: "transparent"
-        border.width: 2
-        border.color: "#660052d9"
-        visible: root.activeFocus
-    }
+    FocusRing { gap: 1 }
 
     Popup {
         id: pop

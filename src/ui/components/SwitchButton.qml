@@ -12,6 +12,12 @@ Rectangle {
 
     signal clicked()
 
+    // Reached with Tab like the other controls; Space or Return acts as a click.
+    activeFocusOnTab: (visible && enabled) || activeFocus
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
     // Given less width than the pill and its label side by side take, the label goes
     // under the pill instead of being cut.
     readonly property bool stacked: label.text !== "" && width < pill.width + 8 + label.implicitWidth
@@ -65,4 +71,6 @@ Rectangle {
         text: root.tip
         hovered: mouse.containsMouse
     }
+
+    FocusRing { gap: 2 }
 }

@@ -21,7 +21,9 @@ Rectangle {
     signal clicked()
 
     // Reached with Tab like any desktop button; Space or Return presses it.
-    activeFocusOnTab: visible && !disable && !disableMouseArea
+    // Qt keeps the item that has the focus a Tab stop whatever the binding says, so a
+    // button disabled or hidden while focused stays one until the focus leaves it.
+    activeFocusOnTab: (visible && !disable && !disableMouseArea) || activeFocus
     Keys.onSpacePressed: if (!disable) clicked()
     Keys.onReturnPressed: if (!disable) clicked()
     Keys.onEnterPressed: if (!disable) clicked()
@@ -44,16 +46,7 @@ Rectangle {
         color: mouse.containsMouse && !root.disable ? root.hoverTitleColor : root.titleColor
     }
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: root.radius + 3
-        color: "transparent"
-        border.width: 2
-        border.color: "#660052d9"
-        visible: root.activeFocus
-    }
+    FocusRing { radius: root.radius + gap }
 
     MouseArea {
         id: mouse

@@ -46,6 +46,7 @@ Rectangle {
         fontSize: 16
         pureColor: selected ? sidebar.highlight : hovered ? sidebar.highlightHover : "#9a9a9a"
         tip: qsTr("用户中心")
+        activeFocusOnTab: true
         onClicked: $state.mainCurPage = "userPage"
 
         Rectangle {
@@ -83,6 +84,7 @@ Rectangle {
                 size: 24
                 icon: modelData.icon
                 tip: modelData.tip
+                activeFocusOnTab: true
                 selected: modelData.page !== undefined && $state.mainCurPage === modelData.page
                 normalColor: "#7f7f7f"
                 hoverColor: sidebar.highlightHover
@@ -126,6 +128,7 @@ Rectangle {
         size: 24
         icon: 0xe657
         tip: qsTr("更多")
+        activeFocusOnTab: true
         normalColor: "#7f7f7f"
         hoverColor: sidebar.highlightHover
         selectColor: sidebar.highlight

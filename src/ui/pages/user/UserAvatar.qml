@@ -17,6 +17,11 @@ Item {
 
     signal clicked()
 
+    // Where the avatar is a Tab stop (activeFocusOnTab set), Space or Return presses it.
+    Keys.onSpacePressed: if (!root.disableMouseArea) root.clicked()
+    Keys.onReturnPressed: if (!root.disableMouseArea) root.clicked()
+    Keys.onEnterPressed: if (!root.disableMouseArea) root.clicked()
+
     implicitWidth: 140
     implicitHeight: 60
 
@@ -65,5 +70,14 @@ Item {
     HoverTip {
         text: root.tip
         hovered: mouse.containsMouse
+    }
+
+    // Round, around the picture.
+    FocusRing {
+        anchors.fill: undefined
+        anchors.centerIn: parent
+        width: root.height + 2 * gap
+        height: width
+        radius: width / 2
     }
 }
