@@ -86,11 +86,13 @@ Rectangle {
     // the form keeps its layout; a filled one says it under the box.
     readonly property bool hintInside: error && errorText !== "" && input.text === ""
 
+    // Shown while the field is empty, focused or not: a form opens with the focus in
+    // its first field, which would otherwise be an unlabelled box.
     Text {
         textFormat: Text.PlainText
         objectName: "placeholder"
         anchors.fill: input
-        visible: input.text === "" && (!input.activeFocus || root.hintInside)
+        visible: input.text === ""
         text: root.hintInside ? root.errorText : root.placeholder
         horizontalAlignment: root.textAlign
         verticalAlignment: Text.AlignVCenter

@@ -44,9 +44,11 @@ Item {
         function test_typingMaskingAndEnter() {
             var input = make({ "placeholder": "密码", "autoFocus": true })
             var placeholder = findChild(input, "placeholder")
-            compare(placeholder.visible, false, "focused")
+            verify(input.inputFocused)
+            compare(placeholder.visible, true, "the hint stays while the focused field is empty")
             keyClick("a"); keyClick("b")
             compare(input.value, "ab")
+            compare(placeholder.visible, false, "typed text replaces the hint")
             compare(changeSpy.count, 2)
             compare(changeSpy.signalArguments[1][0], "ab")
             compare(field(input).echoMode, TextInput.Password)

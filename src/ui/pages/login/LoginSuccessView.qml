@@ -11,6 +11,17 @@ Item {
     property string buttonText: ""
     property color highlight: "#0052d9"
 
+    // The form under this view is hidden and must not take the keys: the button
+    // does, so that Return goes back to the sign-in form.
+    onVisibleChanged: if (visible) okButton.forceActiveFocus()
+    Component.onCompleted: if (visible) okButton.forceActiveFocus()
+    Keys.onEscapePressed: view.done()
+
+    function done() {
+        $state.loginCurPage = "login"
+        $state.retcode = 0
+    }
+
     Text {
         textFormat: Text.PlainText
         anchors.left: parent.left
@@ -45,6 +56,7 @@ Item {
     }
 
     TitleButton {
+        id: okButton
         objectName: "successButton"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
@@ -54,9 +66,6 @@ Item {
         title: view.buttonText
         normalBgColor: view.highlight
         hoverBgColor: Qt.rgba(view.highlight.r, view.highlight.g, view.highlight.b, 0.53)
-        onClicked: {
-            $state.loginCurPage = "login"
-            $state.retcode = 0
-        }
+        onClicked: view.done()
     }
 }

@@ -27,7 +27,10 @@ Item {
                                       && passwdInput.value !== ""
 
     // Return in any field submits; an empty required field says so and takes the focus.
+    // Once the success view covers the form, nothing is sent again.
     function submit() {
+        if (!form.visible)
+            return
         var empty = FormLogic.checkRequired([emailInput, codeInput, passwdInput])
         if (empty) {
             empty.setFocus(true)
