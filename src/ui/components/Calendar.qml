@@ -13,6 +13,8 @@ Rectangle {
     readonly property int shownMonth: d.month
 
     signal selectDate(int dateNum)
+    // Escape: the page hides the calendar.
+    signal closeRequested()
 
     function showCurDate() {
         var parts = CalendarLogic.split(curDate)
@@ -41,7 +43,19 @@ Rectangle {
     radius: 4
     border.color: "#e4e7ed"
 
-    onVisibleChanged: if (visible) showCurDate()
+    // Shown, it takes the keys (Escape closes it); hidden, it gives them back.
+    onVisibleChanged: {
+        if (visible) {
+            showCurDate()
+            focusReturn.remember()
+            forceActiveFocus()
+        } else {
+            focusReturn.giveBack()
+        }
+    }
+    Keys.onEscapePressed: closeRequested()
+
+    FocusReturn { id: focusReturn }
     Component.onCompleted: showCurDate()
 
     Column {

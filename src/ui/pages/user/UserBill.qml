@@ -295,6 +295,7 @@ Item {
     }
 
     Calendar {
+        id: startPicker
         objectName: "startPicker"
         z: 10
         onVisibleChanged: if (visible) bill.pickerPlace(this, 0)
@@ -304,9 +305,11 @@ Item {
         curDate: bill._startTime
         endLimit: bill._endTime
         onSelectDate: bill.setStart(dateNum)
+        onCloseRequested: bill._startTimeActived = false
     }
 
     Calendar {
+        id: endPicker
         objectName: "endPicker"
         z: 10
         onVisibleChanged: if (visible) bill.pickerPlace(this, 200)
@@ -316,5 +319,17 @@ Item {
         startLimit: bill._startTime
         curDate: bill._endTime
         onSelectDate: bill.setEnd(dateNum)
+        onCloseRequested: bill._endTimeActived = false
+    }
+
+    // A press anywhere but on a calendar or its date field closes the calendar.
+    DismissArea {
+        host: bill
+        active: bill._startTimeActived || bill._endTimeActived
+        keep: [dateBox, startPicker, endPicker]
+        onDismissed: {
+            bill._startTimeActived = false
+            bill._endTimeActived = false
+        }
     }
 }
