@@ -37,6 +37,19 @@ Item {
         Qt.quit()
     }
 
+    // Coming back to the window, Qt gives the focus back to the item that had it (a
+    // field, a button, or the quit prompt over the page); only where nothing in the
+    // window holds it (a page just loaded leaves it on its loader) does the page take it.
+    function focusPageIfNone() {
+        var page = pageLoader.item
+        var holder = mainWindow.activeFocusItem
+        var none = holder === null || holder === mainWindow.contentItem || holder === pageLoader || holder === page
+        if (!mainWindow.active || !page || !none)
+            return
+        if (typeof page.onShow === "function")
+            page.onShow()
+    }
+
     function trayAvailable() {
         return typeof $tray !== "undefined" && $tray !== null && $tray.available()
     }
@@ -123,13 +136,8 @@ Item {
         onActiveChanged: {
             $state.windowActive = active
             $dispatch.run($dispatch.Ctrl_Global, "windowActiveChange", ["main", active])
-            var page = pageLoader.item
-            if (!active || !page)
-                return
-            if (typeof page.onShow === "function")
-                page.onShow()
-            else if (typeof page.onHide === "function")
-                page.onHide()
+            if (active)
+                Qt.callLater(root.focusPageIfNone)
         }
 
         Loader {
@@ -137,6 +145,8 @@ Item {
             objectName: "pageLoader"
             anchors.fill: parent
             source: $state.userLogined ? "./pages/main/MainPage.qml" : "./pages/login/LoginPage.qml"
+            // Signed in, the sign-in form that had the focus is gone: the page takes it.
+            onLoaded: Qt.callLater(root.focusPageIfNone)
         }
 
         HudWatcher {

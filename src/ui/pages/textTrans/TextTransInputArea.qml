@@ -111,7 +111,9 @@ Rectangle {
     height: implicitHeight
     color: "white"
     border.width: 1
-    border.color: !readOnly && editorFocused ? "#1e90ff" : borderColor
+    // The result box is a Tab stop too (its text can be selected and copied by keys):
+    // it shows the focus as the source box does.
+    border.color: editorFocused ? "#1e90ff" : borderColor
 
     onInitTextChanged: area.replaceText(initText)
 
@@ -152,14 +154,11 @@ Rectangle {
                                                 getEditor().length))
                             root.pasteFlag = true
 
-        onEditorMouseEnter: {
-            getEditor().focus = false
-            getHLEditor().forceActiveFocus()
-        }
+        // The hovered sentence is drawn by the editor's persistent selection: the pointer
+        // passing over the box takes no keyboard focus from where the user types.
         onEditorMouseExited: {
             getEditor().deselect()
             root.hoverSentenceChange(-1)
-            getHLEditor().focus = false
             root.highlight(root.lastHighlightIndex)
         }
         onEditorMousePositionChange: {
