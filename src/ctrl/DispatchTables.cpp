@@ -160,6 +160,7 @@ Dispatch::ActionTable textTransTable()
              ctrl(c)->dynamicTransSuggestion(a.str(0), a.str(1), a.str(2), a.str(3), a.str(4), a.integer(5),
                                              a.integer(6));
          }},
+        {"dropDynamicSuggestion", [ctrl](QObject* c, const Args&) { ctrl(c)->dropDynamicSuggestion(); }},
         {"dynamicTransIme", [ctrl](QObject* c, const Args& a) {
              ctrl(c)->dynamicTransIme(a.str(0), a.str(1), a.str(2), a.str(3), a.str(4), a.integer(5), a.integer(6),
                                       a.integer(7));

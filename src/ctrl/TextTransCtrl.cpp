@@ -524,17 +524,14 @@ void TextTransCtrl::dynamicTransSuggestion(const QString& sourceSentence, const 
                                            const QString& targetSentence, const QString& targetLang,
                                            const QString& input, int imeStart, int imeEnd)
 {
-    State* state = State::instance();
-    state->setTextTransDynamicSugTips(QString());
-    state->setTextTransDynamicSugIME({});
-    state->m_textTransDynamicSugIMEHasMore = false;
-    emit state->textTransDynamicSugIMEHasMoreChange();
+    dropDynamicSuggestion();
+    const int revision = m_dynamicRevision;
 
     QWeakPointer<TextTransCtrl> weak = sharedFromThis();
-    m_suggestDebounce->call([weak, sourceSentence, sourceLang, targetSentence, targetLang, input, imeStart,
-                             imeEnd]() {
+    m_suggestDebounce->call([weak, revision, sourceSentence, sourceLang, targetSentence, targetLang, input,
+                             imeStart, imeEnd]() {
         const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
-        if (!self)
+        if (!self || self->m_dynamicRevision != revision)
             return;
         QString text = input;
         int a = imeStart;
@@ -550,12 +547,22 @@ void TextTransCtrl::dynamicTransSuggestion(const QString& sourceSentence, const 
         }
         self->m_service->dynamicTransSuggest(
             sourceSentence, sourceLang, targetSentence, targetLang, text, a, b, FirstCandidatePages,
-            [weak, input, imeEnd, spaceAdded](bool ok, const QVariantMap& reply) {
+            [weak, revision, input, imeEnd, spaceAdded](bool ok, const QVariantMap& reply) {
                 const QSharedPointer<TextTransCtrl> self = weak.toStrongRef();
-                if (self && ok)
+                if (self && ok && self->m_dynamicRevision == revision)
                     self->handleDynamicSuggestion(input, imeEnd, spaceAdded, reply);
             });
     });
+}
+
+void TextTransCtrl::dropDynamicSuggestion()
+{
+    ++m_dynamicRevision;
+    State* state = State::instance();
+    state->setTextTransDynamicSugTips(QString());
+    state->setTextTransDynamicSugIME({});
+    state->m_textTransDynamicSugIMEHasMore = false;
+    emit state->textTransDynamicSugIMEHasMoreChange();
 }
 
 void TextTransCtrl::handleDynamicSuggestion(const QString& input, int imeEnd, bool spaceAdded,

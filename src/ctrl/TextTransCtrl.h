@@ -60,6 +60,9 @@ public:
     void dynamicTransSuggestion(const QString& sourceSentence, const QString& sourceLang,
                                 const QString& targetSentence, const QString& targetLang, const QString& input,
                                 int imeStart, int imeEnd);
+    // Forgets the dynamic suggestion asked for last (the editor was emptied): its tip
+    // and candidates go, and a reply still on its way is dropped.
+    void dropDynamicSuggestion();
     // The word candidates of imePage pages of nine.
     void dynamicTransIme(const QString& sourceSentence, const QString& sourceLang, const QString& targetSentence,
                          const QString& targetLang, const QString& input, int imeStart, int imeEnd, int imePage);
@@ -94,6 +97,8 @@ private:
     // Counts the source text changes, so that a selection suggestion still waiting
     // for its debounce is not sent for an older text.
     int m_sourceRevision = 0;
+    // Counts the dynamic suggestions asked for and dropped: only the newest reply counts.
+    int m_dynamicRevision = 0;
     // 0 idle, 1 loading a further page, 2 reloading the first page, -1 the end row is in.
     int m_historyState = 0;
     // Counts account switches; a history answer from before one is dropped.

@@ -10,6 +10,9 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 // The text page in a real engine against the reference service, from a translation
@@ -32,6 +35,8 @@ private:
     QStringList effectItems() const;
     void click(QQuickItem* item);
     void typeText(const QString& text);
+    // The smart editor's suggestion requests the service has received.
+    int dynamicRequests();
 
     ServiceTestEnv m_env;
     QQuickWindow* m_window = nullptr;
@@ -185,6 +190,47 @@ void SmartEditorTest::translateSuggestEditConfirm()
     QCOMPARE(result->property("lastHighlightIndex").toInt(), 1);
     QCOMPARE(result->property("selectText2").toString(), QString("I love cat."));
     QCOMPARE(panel->property("text").toString(), QString());
+
+    // The second pair, back in the editor: its own sentence is the tip.
+    QTRY_VERIFY(panel->property("editorFocused").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransDynamicSugTips(), QString("I love cat."), 10000);
+
+    // "Clear" empties the input and the tip, and asks for nothing that brings it back.
+    typeText("I l");
+    QTRY_VERIFY_WITH_TIMEOUT(!state->textTransDynamicSugIME().isEmpty(), 10000);
+    const int asked = dynamicRequests();
+    click(panel->findChild<QQuickItem*>("clearButton"));
+    QCOMPARE(panel->property("text").toString(), QString());
+    QCOMPARE(state->textTransDynamicSugTips(), QString());
+    QTest::qWait(1000); // past the debounce and a reply: nothing may come
+    QCOMPARE(dynamicRequests(), asked);
+    QCOMPARE(state->textTransDynamicSugTips(), QString());
+    QVERIFY(state->textTransDynamicSugIME().isEmpty());
+
+    // Typing while the reply is slow, then picking the first sentence in the result: the
+    // late reply of the second pair shows no tip behind the first pair's empty editor.
+    m_env.control()->delay("/api/imt", 800);
+    typeText("I");
+    QTRY_COMPARE_WITH_TIMEOUT(dynamicRequests(), asked + 1, 10000);
+    QQuickItem* resultEditor = result->findChild<QQuickItem*>("editor");
+    QVERIFY(resultEditor);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, resultEditor->mapToScene(QPointF(20, 20)).toPoint());
+    QTRY_COMPARE(result->property("lastHighlightIndex").toInt(), 0);
+    QCOMPARE(panel->property("text").toString(), QString());
+    QTest::qWait(1500); // past the slow reply
+    QCOMPARE(state->textTransDynamicSugTips(), QString());
+    QCOMPARE(panel->findChild<QQuickItem*>("mirror")->property("text").toString(), QString());
+}
+
+int SmartEditorTest::dynamicRequests()
+{
+    int count = 0;
+    for (const QJsonValue& request : m_env.control()->received("/api/imt")) {
+        const QJsonObject body = QJsonDocument::fromJson(request.toObject().value("body").toString().toUtf8()).object();
+        if (body.value("header").toObject().value("fn").toString() == QLatin1String("dynamic_suggestion"))
+            ++count;
+    }
+    return count;
 }
 
 QTEST_MAIN(SmartEditorTest)

@@ -60,6 +60,7 @@ private slots:
     void markedSentenceAndTip();
     void candidateFields();
     void newTextDropsPendingSuggestions();
+    void droppedDynamicSuggestionBringsNothing();
     void failedStaticSuggestionLeavesEmptyLists();
     void throughDispatch();
 
@@ -460,6 +461,31 @@ void TextTransSuggestTest::newTextDropsPendingSuggestions()
     QTest::qWait(300);
     QCOMPARE(spans.count(), 0);
     QVERIFY(state()->textTransSelectPartSugStcs().isEmpty());
+}
+
+// The editor was emptied while its suggestion was on its way: the late reply brings no
+// tip, sentence or candidates back.
+void TextTransSuggestTest::droppedDynamicSuggestionBringsNothing()
+{
+    m_control->delay("/api/imt", 500);
+    m_ctrl->dynamicTransSuggestion(Source, "zh", Translation, "en", "Th", 0, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(requests().size(), 1, 10000);
+    QSignalSpy tips(state(), &State::textTransDynamicSugTipsChange);
+    QSignalSpy sentence(state(), &State::textTransDynamicSugStcChange);
+    QSignalSpy ime(state(), &State::textTransDynamicSugIMEChange);
+    m_ctrl->dropDynamicSuggestion();
+    QVERIFY(state()->textTransDynamicSugTips().isEmpty());
+    tips.clear();
+    ime.clear();
+    // Nothing must arrive: wait past the delayed reply.
+    QTest::qWait(1200);
+    QCOMPARE(tips.count(), 0);
+    QCOMPARE(sentence.count(), 0);
+    QCOMPARE(ime.count(), 0);
+
+    // The next one is answered as before.
+    m_ctrl->dynamicTransSuggestion(Source, "zh", Translation, "en", "Th", 0, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!state()->textTransDynamicSugTips().isEmpty(), 10000);
 }
 
 void TextTransSuggestTest::failedStaticSuggestionLeavesEmptyLists()

@@ -64,6 +64,29 @@ Item {
             compare($dispatch.runsOf(data.action), [data.args])
         }
 
+        // A long text stops before the language pair, hovered or not, in both languages
+        // (the English buttons sit further from the edge).
+        function test_textEndsBeforeThePair_data() {
+            return [
+                { tag: "zh", lang: "zh", hovered: false }, { tag: "zh hovered", lang: "zh", hovered: true },
+                { tag: "en", lang: "en", hovered: false }, { tag: "en hovered", lang: "en", hovered: true },
+            ]
+        }
+        function test_textEndsBeforeThePair(data) {
+            var h = make()
+            $state.language = data.lang
+            rows.setProperty(0, "display", "A long line of history text that runs on and on past any pair of languages")
+            waitForRendering(h)
+            mouseMove(h, 30, data.hovered ? rowY(0) : 5)
+            var text = findChild(h, "historyText")
+            var pair = findChild(h, "historyPair")
+            tryVerify(function() { return text.truncated })
+            var textEnd = text.mapToItem(h, text.width, 0).x
+            var pairStart = pair.mapToItem(h, 0, 0).x
+            verify(textEnd <= pairStart, "the text ends at " + textEnd + ", over the pair from " + pairStart)
+            rows.setProperty(0, "display", "第一行 first")
+        }
+
         function test_doubleClickOnDeleteDeletesOnce() {
             var h = make()
             mouseDoubleClickSequence(h, 540, rowY(0))

@@ -247,6 +247,36 @@ Item {
             compare($state.textTransDynamicSugIME.length, 0)
         }
 
+        // "Clear" and a newly picked sentence empty the input and its tip, and ask for
+        // no new suggestion, whose tip would come back behind the empty input.
+        function test_emptiedInputShowsNoTip_data() {
+            return [
+                { tag: "clear", clear: function(editor) { mouseClick(findChild(editor, "clearButton")) } },
+                { tag: "another sentence", clear: function(editor) { editor.sentenceIndex = 2 } },
+            ]
+        }
+        function test_emptiedInputShowsNoTip(data) {
+            var editor = makeEditor()
+            type("Good m")
+            $state.textTransDynamicSugTips = "Good morning"
+            $state.textTransDynamicSugIME = numbered(2)
+            compare(findChild(editor, "mirror").text, "Good morning")
+            inputSpy.clear()
+            $dispatch.clear()
+            data.clear(editor)
+            compare(editor.text, "")
+            compare($state.textTransDynamicSugTips, "")
+            compare(findChild(editor, "mirror").text, "", "no tip behind the empty input")
+            compare($state.textTransDynamicSugIME.length, 0)
+            compare(inputSpy.count, 0, "no suggestion asked for")
+            verify($dispatch.runsOf("dropDynamicSuggestion").length > 0, "the one on its way is dropped")
+            // Typing again asks as before, from the start of the input.
+            editor.getFocus()
+            inputSpy.clear()
+            type("G")
+            compare(lastInput(), ["G", 0, 1])
+        }
+
         function test_buttons() {
             var editor = makeEditor()
             var confirm = findChild(editor, "confirmButton")

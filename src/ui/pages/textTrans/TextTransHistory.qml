@@ -104,8 +104,8 @@ Rectangle {
                     id: displayText
                     objectName: "historyText"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - pair.width - 20
-                           - (rowMouse.containsMouse ? buttons.width : 0) - (image.visible ? image.width + 10 : 0)
+                    // Ends before the language pair, wherever the hover buttons push it.
+                    width: Math.max(0, pair.x - 10 - (image.visible ? image.width + 10 : 0))
                     text: display === undefined ? "" : display
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -127,6 +127,7 @@ Rectangle {
                 }
                 Text {
                     id: pair
+                    objectName: "historyPair"
                     anchors.right: rowMouse.containsMouse ? buttons.left : parent.right
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter

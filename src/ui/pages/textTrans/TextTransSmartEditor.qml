@@ -23,6 +23,8 @@ Rectangle {
     property int slideIndex: 0
     property bool slideBlock: false
     property bool candidateBlock: false
+    // Set while clearInput() empties the input.
+    property bool quietClear: false
     property string exchangeText: ""
     property int exchangeCaret: -1
     // 1..9 while a candidate row is hovered, -1 for none.
@@ -63,8 +65,30 @@ Rectangle {
         $state.textTransDynamicSugIME = []
     }
 
+    // The tip and candidates go, with any suggestion still on its way that would bring
+    // them back.
+    function forgetSuggestion() {
+        $dispatch.run($dispatch.Ctrl_TextTrans, "dropDynamicSuggestion", [])
+        $state.textTransDynamicSugTips = ""
+        emptyCandidates()
+    }
+
+    // Empties the input, its tip and its candidates without asking for a new
+    // suggestion: the tip would come back behind the emptied input, and after a new
+    // sentence was picked it would be the old sentence's.
+    function clearInput() {
+        quietClear = true
+        input.replaceText("")
+        quietClear = false
+        lastLength = 0
+        imeStartIndex = 0
+        slideCache = []
+        slideIndex = 0
+        forgetSuggestion()
+    }
+
     function inputTextChange(text, preeditText, cursorIndex) {
-        if ($state.textTransDynamicSugStc === "")
+        if ($state.textTransDynamicSugStc === "" || quietClear)
             return
         if (slideBlock) {
             slideBlock = false
@@ -114,8 +138,7 @@ Rectangle {
         if (focus) {
             inputChange(text, imeStartIndex, cursorIndex)
         } else {
-            $state.textTransDynamicSugTips = ""
-            emptyCandidates()
+            forgetSuggestion()
             loseFocus()
         }
     }
@@ -195,6 +218,10 @@ Rectangle {
             imePage = Logic.pageUp(imePage)
             return
         }
+        if (key === Qt.Key_Escape) {
+            emptyCandidates()
+            return
+        }
         if (key === Qt.Key_Up || key === Qt.Key_Down) {
             hoverRow = Logic.moveHover(hoverRow, key === Qt.Key_Up, n, imePage)
             return
@@ -228,8 +255,7 @@ Rectangle {
     }
 
     onSentenceIndexChanged: {
-        lastLength = 0
-        input.replaceText("")
+        clearInput()
         loseFocus()
     }
 
@@ -333,11 +359,7 @@ Rectangle {
             titleColor: "#7f7f7f"
             normalBgColor: "transparent"
             hoverBgColor: "#e0eafa"
-            onClicked: {
-                input.replaceText("")
-                $state.textTransDynamicSugTips = ""
-                root.emptyCandidates()
-            }
+            onClicked: root.clearInput()
         }
     }
 
@@ -371,7 +393,8 @@ Rectangle {
             rightMouseMenuEnabled: true
             alignMode: TextEdit.AlignLeft
             // The candidate window's keys move through it, not the caret.
-            swallowKeys: candidateWindow.visible ? [Qt.Key_Up, Qt.Key_Down, Qt.Key_PageUp, Qt.Key_PageDown] : []
+            swallowKeys: candidateWindow.visible
+                         ? [Qt.Key_Up, Qt.Key_Down, Qt.Key_PageUp, Qt.Key_PageDown, Qt.Key_Escape] : []
 
             onEditorTextChange: root.inputTextChange(text, preeditText, cursorIndex)
             onEditorFocusChange: root.inputFocusChange(focus, text, cursorIndex)
@@ -444,6 +467,14 @@ Rectangle {
                 root.getFocus()
             }
         }
+    }
+
+    // A press anywhere but on the candidates closes them.
+    DismissArea {
+        host: root
+        active: candidateWindow.visible
+        keep: [candidateWindow]
+        onDismissed: root.emptyCandidates()
     }
 
     Item {
