@@ -27,6 +27,8 @@ Item {
     // Somewhere to click that takes no focus.
     Rectangle { id: blank; objectName: "blank"; y: top.height - 20; width: 20; height: 20 }
 
+    SignalSpy { id: menuSpy; signalName: "aboutToShow" }
+
     Component { id: sidebarComponent; MainSidebar { x: 20; height: 664 } }
     Component {
         id: dropComponent
@@ -104,9 +106,16 @@ Item {
                 { tag: "sidebar: selection switch by Space", make: sidebarComponent,
                   keys: [T, T, T, T, T, T], focus: "selectSwitch", ring: true, then: [Qt.Key_Space],
                   check: function(s) { compare($dispatch.runsOf("switchCopyTransBySelect").length, 1) } },
-                { tag: "sidebar: the menu button last, Shift+Tab back", make: sidebarComponent,
-                  keys: [T, T, T, T, T, T, T], focus: "moreButton", ring: true, then: [Qt.Key_Backtab],
-                  check: function(s) { verify(findChild(s, "selectSwitch").activeFocus) } },
+                { tag: "sidebar: the menu button last, Return opens the menu", make: sidebarComponent,
+                  keys: [T, T, T, T, T, T, T], focus: "moreButton", ring: true,
+                  check: function(s) {
+                      menuSpy.target = s.moreMenu
+                      menuSpy.clear()
+                      keyClick(Qt.Key_Return)
+                      tryCompare(menuSpy, "count", 1, 5000)
+                      s.moreMenu.close() } },
+                { tag: "sidebar: Shift+Tab goes back", make: sidebarComponent,
+                  keys: [T, T, T, T, T, T, T, Qt.Key_Backtab], focus: "selectSwitch" },
 
                 // A drop-down reached by Tab draws its ring and opens by Space.
                 { tag: "drop-down: ring on Tab, Space opens", make: dropComponent,
