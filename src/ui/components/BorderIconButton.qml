@@ -15,6 +15,12 @@ Rectangle {
 
     signal clicked()
 
+    // Reached with Tab while it can be used; Space or Return presses it.
+    activeFocusOnTab: visible && enable
+    Keys.onSpacePressed: if (enable) clicked()
+    Keys.onReturnPressed: if (enable) clicked()
+    Keys.onEnterPressed: if (enable) clicked()
+
     implicitWidth: 30
     implicitHeight: 30
     radius: 2
@@ -33,6 +39,8 @@ Rectangle {
         color: root.enable && mouse.containsMouse ? root.hoverColor : root.normalColor
         opacity: root.enable ? 1 : 0.4
     }
+
+    FocusRing { gap: 2 }
 
     MouseArea {
         id: mouse

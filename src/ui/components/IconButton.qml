@@ -14,7 +14,17 @@ Text {
     readonly property bool hovered: mouse.containsMouse
     readonly property bool mPressed: mouse.pressed
 
+    // Where a page puts the button in its Tab order (an icon inside a field or a
+    // dialog's close cross is left out: the field or Escape serves there); Space or
+    // Return presses it.
+    property bool tabStop: false
+
     signal clicked()
+
+    activeFocusOnTab: tabStop && visible && enable
+    Keys.onSpacePressed: if (enable) clicked()
+    Keys.onReturnPressed: if (enable) clicked()
+    Keys.onEnterPressed: if (enable) clicked()
 
     text: String.fromCharCode(icon)
     font.family: $iconfont
@@ -32,6 +42,8 @@ Text {
         cursorShape: Qt.PointingHandCursor
         onClicked: if (root.enable) root.clicked()
     }
+
+    FocusRing { gap: 3 }
 
     HoverTip {
         text: root.tip

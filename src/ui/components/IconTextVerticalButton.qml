@@ -19,6 +19,12 @@ Rectangle {
 
     signal clicked()
 
+    // Reached with Tab while it can be used; Space or Return presses it.
+    activeFocusOnTab: visible && enable
+    Keys.onSpacePressed: if (enable) clicked()
+    Keys.onReturnPressed: if (enable) clicked()
+    Keys.onEnterPressed: if (enable) clicked()
+
     color: "transparent"
     implicitWidth: Math.max(glyph.implicitWidth, label.implicitWidth)
     implicitHeight: column.implicitHeight
@@ -48,6 +54,9 @@ Rectangle {
             color: root.currentColor
         }
     }
+
+    // Inside the edge: tool rows sit flush against their neighbours.
+    FocusRing { gap: -1 }
 
     MouseArea {
         id: mouse
