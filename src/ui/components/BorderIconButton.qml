@@ -15,8 +15,7 @@ Rectangle {
 
     signal clicked()
 
-    // Reached with Tab while it can be used; Space or Return presses it.
-    activeFocusOnTab: visible && enable
+    // Reached with Tab while it can be used (the ring below); Space or Return presses it.
     Keys.onSpacePressed: if (enable) clicked()
     Keys.onReturnPressed: if (enable) clicked()
     Keys.onEnterPressed: if (enable) clicked()
@@ -40,7 +39,7 @@ Rectangle {
         opacity: root.enable ? 1 : 0.4
     }
 
-    FocusRing { gap: 2 }
+    TabStop { gap: 2; reachable: root.visible && root.enable }
 
     MouseArea {
         id: mouse

@@ -21,7 +21,6 @@ Text {
 
     signal clicked()
 
-    activeFocusOnTab: tabStop && visible && enable
     Keys.onSpacePressed: if (enable) clicked()
     Keys.onReturnPressed: if (enable) clicked()
     Keys.onEnterPressed: if (enable) clicked()
@@ -43,7 +42,7 @@ Text {
         onClicked: if (root.enable) root.clicked()
     }
 
-    FocusRing { gap: 3 }
+    TabStop { reachable: root.tabStop && root.visible && root.enable }
 
     HoverTip {
         text: root.tip

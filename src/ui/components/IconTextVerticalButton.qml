@@ -19,8 +19,7 @@ Rectangle {
 
     signal clicked()
 
-    // Reached with Tab while it can be used; Space or Return presses it.
-    activeFocusOnTab: visible && enable
+    // Reached with Tab while it can be used (the ring below); Space or Return presses it.
     Keys.onSpacePressed: if (enable) clicked()
     Keys.onReturnPressed: if (enable) clicked()
     Keys.onEnterPressed: if (enable) clicked()
@@ -56,7 +55,7 @@ Rectangle {
     }
 
     // Inside the edge: tool rows sit flush against their neighbours.
-    FocusRing { gap: -1 }
+    TabStop { gap: -1; reachable: root.visible && root.enable }
 
     MouseArea {
         id: mouse

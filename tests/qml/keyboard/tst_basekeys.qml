@@ -171,7 +171,8 @@ Item {
 
         function hasFocus(name) {
             var it = item(name)
-            return it.inputFocused !== undefined ? it.inputFocused : it.activeFocus
+            // The item itself, not a child of it.
+            return it.inputFocused !== undefined ? it.inputFocused : win.activeFocusItem === it
         }
 
         function focusOn(name) {
@@ -210,6 +211,9 @@ Item {
                   keys: [Qt.Key_Space], focus: "fn_copyTarget", run: ["copyText", ["target 0"]] },
                 { tag: "Next by Return", surface: "bases", from: "fn_next",
                   keys: [Qt.Key_Return], state: { SentIndex: 1 } },
+                { tag: "Next going disabled hands the focus on and is no stop", surface: "bases", from: "fn_next",
+                  keys: [Qt.Key_Return, Qt.Key_Return, Qt.Key_Tab, Qt.Key_Backtab], focus: "entryTable",
+                  state: { SentIndex: 2 } },
                 { tag: "arrows move among the entries", surface: "bases", from: "entryTable",
                   keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Up], focus: "entryTable",
                   state: { SentIndex: 1 } },
@@ -361,14 +365,25 @@ Item {
             }
             verify(!hasFocus("fileHistoryTable"))
 
-            // A queued one offers its cancel button.
-            focusOn("fileHistoryTable")
+            // Back into the list by Backtab, then on the list itself; a queued one offers
+            // its cancel button.
+            keyClick(Qt.Key_Backtab)
+            verify(hasFocus("row:done/removeButton"))
+            keyClick(Qt.Key_Up)
+            verify(hasFocus("fileHistoryTable"), "the arrows leave the focus on the list")
+            focusOn("uploadArea")
+            keyClick(Qt.Key_Tab)
+            verify(hasFocus("fileHistoryTable"), "Tab enters at the list, not at the button last focused")
             keyClick(Qt.Key_Home)
             var queuedRow = rowIds.indexOf("queued")
-            for (var t = 0; t < queuedRow; ++t)
+            for (var t = 0; t < queuedRow; ++t) {
                 keyClick(Qt.Key_Down)
+            }
+            compare(history.keyRow, queuedRow)
+            var cancel = item("row:queued/cancelButton")
+            verify(cancel.visible && cancel.activeFocusOnTab, "the queued row's cancel is a stop")
             keyClick(Qt.Key_Tab)
-            verify(hasFocus("row:queued/cancelButton"))
+            verify(hasFocus("row:queued/cancelButton"), "not " + win.activeFocusItem + " " + win.activeFocusItem.objectName)
             keyClick(Qt.Key_Space)
             compare($dispatch.runsOf("removeTransHistory")[1][0].cancel, true)
         }

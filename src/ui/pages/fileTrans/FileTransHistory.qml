@@ -71,8 +71,24 @@ Rectangle {
         columnWidthProvider: function() { return table.width }
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+        // The view is a focus scope that would hand the focus back to the row button that
+        // had it last: the buttons give it up, so that the list itself is where Tab
+        // enters and where the arrows leave the focus.
+        function dropButtonFocus() {
+            for (var i = 0; i < contentItem.children.length; ++i) {
+                var row = contentItem.children[i]
+                if (row.dropFocus !== undefined)
+                    row.dropFocus()
+            }
+        }
+
         activeFocusOnTab: visible && rows > 0
-        onActiveFocusChanged: if (activeFocus && root.keyRow < 0) root.keyRow = 0
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                dropButtonFocus()
+            else if (root.keyRow < 0)
+                root.keyRow = 0
+        }
         onRowsChanged: root.keyRow = Math.min(root.keyRow, rows - 1)
         Keys.onPressed: {
             var row = ListKeys.target(event.key, root.keyRow, rows, Math.floor(height / 80))
@@ -80,6 +96,7 @@ Rectangle {
                 event.accepted = false
                 return
             }
+            dropButtonFocus()
             root.keyRow = row
             contentY = ListKeys.scrollTo(row, 80, contentY, height)
         }
@@ -93,6 +110,12 @@ Rectangle {
             readonly property var shown: Logic.buttons(status)
             readonly property var statusLook: Logic.statusGlyph(status)
             readonly property bool keyRow: row === root.keyRow
+
+            function dropFocus() {
+                downloadButton.focus = false
+                removeButton.focus = false
+                cancelButton.focus = false
+            }
 
             FocusRing {
                 objectName: "rowFocusRing"
@@ -196,6 +219,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 16
                 IconButton {
+                    id: downloadButton
                     objectName: "downloadButton"
                     tabStop: rowItem.keyRow
                     visible: rowItem.shown.download
@@ -203,6 +227,7 @@ Rectangle {
                     onClicked: $dispatch.run($dispatch.Ctrl_FileTrans, "downloadTransHistory", [fileId])
                 }
                 IconButton {
+                    id: removeButton
                     objectName: "removeButton"
                     tabStop: rowItem.keyRow
                     visible: rowItem.shown.remove
@@ -211,6 +236,7 @@ Rectangle {
                                              [{ "id": fileId, "name": display, "time": timeStr, "cancel": false }])
                 }
                 IconButton {
+                    id: cancelButton
                     objectName: "cancelButton"
                     tabStop: rowItem.keyRow
                     visible: rowItem.shown.cancel
