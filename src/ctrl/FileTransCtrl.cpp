@@ -365,9 +365,11 @@ void FileTransCtrl::removeTransHistory(const QVariantMap& item)
         removeStep(weak, id);
         return;
     }
+    // The question is styled text: the file's name and time are shown as they are.
     Hud::ask(tr("确认删除该文件吗？"),
-             tr("文件：%1（%2）").arg(name, item.value(QStringLiteral("time")).toString()) + QLatin1Char('\n')
-                 + tr("删除后不可恢复"),
+             tr("文件：%1（%2）")
+                     .arg(name.toHtmlEscaped(), item.value(QStringLiteral("time")).toString().toHtmlEscaped())
+                 + QLatin1Char('\n') + tr("删除后不可恢复"),
              [weak, id]() { removeStep(weak, id); }, nullptr, MainWindow);
 }
 

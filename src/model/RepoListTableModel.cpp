@@ -53,6 +53,22 @@ QVariant RepoListTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+int RepoListTableModel::rowOf(const QString& repoId) const
+{
+    const QList<Row>& rows = shown();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).at(0).toString() == repoId)
+            return i;
+    }
+    return -1;
+}
+
+QString RepoListTableModel::repoIdAt(int row) const
+{
+    const QList<Row>& rows = shown();
+    return row >= 0 && row < rows.size() ? rows.at(row).at(0).toString() : QString();
+}
+
 QHash<int, QByteArray> RepoListTableModel::roleNames() const
 {
     return {{IndexRole, "index"}, {RepoNameRole, "repoName"}, {RepoIdRole, "repoId"}};

@@ -36,6 +36,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // For moving through the list by keyboard: the row shown for a base (-1 when it is
+    // not shown) and the base of a row ("" past the end).
+    Q_INVOKABLE int rowOf(const QString& repoId) const;
+    Q_INVOKABLE QString repoIdAt(int row) const;
+
 public slots:
     void updateModel(int start = 0);
     void searchUpdate();

@@ -324,6 +324,15 @@ void HostileNamesTest::documentHistory()
     QTRY_VERIFY(checkTexts(window->contentItem(), {file, time, language}) >= 3);
     QVERIFY2(m_marked.isEmpty(), qPrintable(m_marked.join('\n')));
     proveNothingFetched(window, "document history");
+
+    // The delete question is styled text: the name and time in it arrive escaped.
+    QVERIFY(Dispatch::instance()->run(Dispatch::Ctrl_FileTrans, "removeTransHistory",
+                                      {QVariantMap{{"id", "f1"}, {"name", file}, {"time", time}, {"cancel", false}}}));
+    const QString message = State::instance()->windowHud().last().toMap().value("message").toString();
+    QVERIFY2(message.contains(file.toHtmlEscaped()) && message.contains(QString(time).toHtmlEscaped()),
+             qPrintable(message));
+    QVERIFY(!message.contains(file));
+    State::instance()->setWindowHud({});
     Dispatch::instance()->releaseController(Dispatch::Ctrl_FileTrans);
 }
 

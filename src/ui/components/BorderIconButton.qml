@@ -15,6 +15,11 @@ Rectangle {
 
     signal clicked()
 
+    // Reached with Tab while it can be used (the ring below); Space or Return presses it.
+    Keys.onSpacePressed: if (enable) clicked()
+    Keys.onReturnPressed: if (enable) clicked()
+    Keys.onEnterPressed: if (enable) clicked()
+
     implicitWidth: 30
     implicitHeight: 30
     radius: 2
@@ -33,6 +38,8 @@ Rectangle {
         color: root.enable && mouse.containsMouse ? root.hoverColor : root.normalColor
         opacity: root.enable ? 1 : 0.4
     }
+
+    TabStop { gap: 2; reachable: root.visible && root.enable }
 
     MouseArea {
         id: mouse

@@ -14,13 +14,16 @@ Text {
     readonly property bool hovered: mouse.containsMouse
     readonly property bool mPressed: mouse.pressed
 
+    // Where a page puts the button in its Tab order (an icon inside a field or a
+    // dialog's close cross is left out: the field or Escape serves there); Space or
+    // Return presses it.
+    property bool tabStop: false
+
     signal clicked()
 
-    // Not a Tab stop by itself (many are small parts of other controls); where it is
-    // one (activeFocusOnTab set), Space or Return presses it and a ring shows.
-    Keys.onSpacePressed: if (root.enable) root.clicked()
-    Keys.onReturnPressed: if (root.enable) root.clicked()
-    Keys.onEnterPressed: if (root.enable) root.clicked()
+    Keys.onSpacePressed: if (enable) clicked()
+    Keys.onReturnPressed: if (enable) clicked()
+    Keys.onEnterPressed: if (enable) clicked()
 
     text: String.fromCharCode(icon)
     font.family: $iconfont
@@ -39,10 +42,10 @@ Text {
         onClicked: if (root.enable) root.clicked()
     }
 
+    TabStop { reachable: root.tabStop && root.visible && root.enable }
+
     HoverTip {
         text: root.tip
         hovered: mouse.containsMouse
     }
-
-    FocusRing { gap: 0 }
 }

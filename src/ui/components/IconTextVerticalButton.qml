@@ -19,6 +19,11 @@ Rectangle {
 
     signal clicked()
 
+    // Reached with Tab while it can be used (the ring below); Space or Return presses it.
+    Keys.onSpacePressed: if (enable) clicked()
+    Keys.onReturnPressed: if (enable) clicked()
+    Keys.onEnterPressed: if (enable) clicked()
+
     color: "transparent"
     implicitWidth: Math.max(glyph.implicitWidth, label.implicitWidth)
     implicitHeight: column.implicitHeight
@@ -48,6 +53,9 @@ Rectangle {
             color: root.currentColor
         }
     }
+
+    // Inside the edge: tool rows sit flush against their neighbours.
+    TabStop { gap: -1; reachable: root.visible && root.enable }
 
     MouseArea {
         id: mouse

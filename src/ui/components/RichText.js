@@ -12,7 +12,8 @@ function escapeHtml(text) {
 
 // Keeps the little markup the program itself writes into dialogs (bold, italic, line
 // breaks, coloured font) and shows everything else as text, so a server message
-// that reaches a dialog cannot load images, add links or change the layout.
+// that reaches a dialog cannot load images, add links or change the layout. A line
+// break in the text stays one: styled text would fold it into a space.
 var allowedTag = /^<(\/?)(b|i|br|font)(\s+color\s*=\s*(?:'#[0-9a-fA-F]{3,8}'|"#[0-9a-fA-F]{3,8}"|#[0-9a-fA-F]{3,8}))?\s*\/?>$/i;
 
 function sanitize(text) {
@@ -33,5 +34,5 @@ function sanitize(text) {
             out += escapeHtml(tok);
         last = m.index + tok.length;
     }
-    return out + s.substring(last);
+    return (out + s.substring(last)).replace(/\r\n|\r|\n/g, "<br>");
 }

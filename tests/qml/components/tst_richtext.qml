@@ -24,6 +24,7 @@ TestCase {
             { tag: "already escaped text stays escaped once", in: "&lt;img&gt; &amp;", out: "&lt;img&gt; &amp;" },
             { tag: "unknown entity", in: "&#39;&copy;", out: "&amp;#39;&amp;copy;" },
             { tag: "unclosed tag", in: "<b", out: "&lt;b" },
+            { tag: "line breaks kept", in: "a\nb\r\nc\r<d>", out: "a<br>b<br>c<br>&lt;d&gt;" },
         ]
     }
 

@@ -181,6 +181,32 @@ Item {
             compare(title.text, "<b>A</b> &lt;img src='http://127.0.0.1:1/x.png'&gt;")
             compare(message.text, "&lt;a href='x'&gt;y&lt;/a&gt; &amp; <font color='#0052d9'>z</font>")
         }
+
+        // The delete questions put what goes and the warning on lines of their own; the
+        // text is short enough for one line each.
+        function test_deleteQuestionKeepsItsLineBreak_data() {
+            return [
+                { tag: "document", message: "文件：a&lt;b&gt;.txt（2026-12-14 10:00:00）\n删除后不可恢复",
+                  first: "文件：a<b>.txt（2026-12-14 10:00:00）" },
+                { tag: "base", message: "确定删除术语库“glossary”吗？\n删除后不可恢复", first: "确定删除术语库“glossary”吗？" },
+                { tag: "Windows line end", message: "the longer line\r\nend", first: "the longer line" },
+            ]
+        }
+        function test_deleteQuestionKeepsItsLineBreak(data) {
+            var popup = openQuestion({ "title": "确认删除该文件吗？", "message": data.message, "cancelBtnText": "取消" })
+            var message = find(popup, "dialogMessage")
+            compare(message.lineCount, 2)
+            // The first line holds the whole first part, as typed.
+            reference.width = message.width
+            reference.font.pixelSize = message.font.pixelSize
+            reference.font.bold = false
+            reference.text = data.first.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+            compare(reference.lineCount, 1)
+            // The wider line is the first: its width says that the name was shown as typed.
+            verify(Math.abs(message.contentWidth - reference.contentWidth) < 1,
+                   message.contentWidth + " against " + reference.contentWidth)
+            popup.close()
+        }
     }
 
     TestCase {

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../components"
 import "FileTransLogic.js" as Logic
+import "../../components/ListKeys.js" as ListKeys
 
 // The user's documents with their progress and actions, read through the native
 // document history model (made at run time, so the list still loads without it).
@@ -11,6 +12,9 @@ Rectangle {
     property var model: null
     readonly property bool blackWhite: $state.appThemeStyle === "blackwhite"
     readonly property alias view: table
+    // The row the keyboard is on: the arrows move it while the list has the focus, and
+    // Tab goes on to that row's buttons.
+    property int keyRow: -1
 
     color: "white"
 
@@ -67,6 +71,36 @@ Rectangle {
         columnWidthProvider: function() { return table.width }
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+        // The view is a focus scope that would hand the focus back to the row button that
+        // had it last: the buttons give it up, so that the list itself is where Tab
+        // enters and where the arrows leave the focus.
+        function dropButtonFocus() {
+            for (var i = 0; i < contentItem.children.length; ++i) {
+                var row = contentItem.children[i]
+                if (row.dropFocus !== undefined)
+                    row.dropFocus()
+            }
+        }
+
+        activeFocusOnTab: visible && rows > 0
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                dropButtonFocus()
+            else if (root.keyRow < 0)
+                root.keyRow = 0
+        }
+        onRowsChanged: root.keyRow = Math.min(root.keyRow, rows - 1)
+        Keys.onPressed: {
+            var row = ListKeys.target(event.key, root.keyRow, rows, Math.floor(height / 80))
+            if (row < 0) {
+                event.accepted = false
+                return
+            }
+            dropButtonFocus()
+            root.keyRow = row
+            contentY = ListKeys.scrollTo(row, 80, contentY, height)
+        }
+
         delegate: Item {
             id: rowItem
             objectName: "fileRow_" + fileId
@@ -75,6 +109,19 @@ Rectangle {
             readonly property int status: processStatus === undefined ? 0 : processStatus
             readonly property var shown: Logic.buttons(status)
             readonly property var statusLook: Logic.statusGlyph(status)
+            readonly property bool keyRow: row === root.keyRow
+
+            function dropFocus() {
+                downloadButton.focus = false
+                removeButton.focus = false
+                cancelButton.focus = false
+            }
+
+            FocusRing {
+                objectName: "rowFocusRing"
+                gap: -2
+                shown: table.activeFocus && rowItem.keyRow
+            }
 
             Row {
                 id: fileColumn
@@ -172,20 +219,26 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 16
                 IconButton {
+                    id: downloadButton
                     objectName: "downloadButton"
+                    tabStop: rowItem.keyRow
                     visible: rowItem.shown.download
                     icon: 0xe63e
                     onClicked: $dispatch.run($dispatch.Ctrl_FileTrans, "downloadTransHistory", [fileId])
                 }
                 IconButton {
+                    id: removeButton
                     objectName: "removeButton"
+                    tabStop: rowItem.keyRow
                     visible: rowItem.shown.remove
                     icon: 0xe623
                     onClicked: $dispatch.run($dispatch.Ctrl_FileTrans, "removeTransHistory",
                                              [{ "id": fileId, "name": display, "time": timeStr, "cancel": false }])
                 }
                 IconButton {
+                    id: cancelButton
                     objectName: "cancelButton"
+                    tabStop: rowItem.keyRow
                     visible: rowItem.shown.cancel
                     icon: 0xe68e
                     normalColor: "#ef5350"

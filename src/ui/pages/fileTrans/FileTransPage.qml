@@ -94,7 +94,15 @@ Item {
         width: page.width - 200 * page.xs
         height: 340 * page.ys
         color: "white"
-        readonly property bool active: uploadMouse.containsMouse || drop.containsDrag
+        readonly property bool active: uploadMouse.containsMouse || drop.containsDrag || activeFocus
+
+        // Reached with Tab; Space or Return opens the file chooser as a click does.
+        activeFocusOnTab: visible
+        Keys.onSpacePressed: page.chooseFiles()
+        Keys.onReturnPressed: page.chooseFiles()
+        Keys.onEnterPressed: page.chooseFiles()
+
+        FocusRing { gap: 3 }
 
         Canvas {
             id: dashes

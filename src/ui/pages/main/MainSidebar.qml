@@ -84,7 +84,7 @@ Rectangle {
                 size: 24
                 icon: modelData.icon
                 tip: modelData.tip
-                activeFocusOnTab: true
+                tabStop: true
                 selected: modelData.page !== undefined && $state.mainCurPage === modelData.page
                 normalColor: "#7f7f7f"
                 hoverColor: sidebar.highlightHover
@@ -128,7 +128,7 @@ Rectangle {
         size: 24
         icon: 0xe657
         tip: qsTr("更多")
-        activeFocusOnTab: true
+        tabStop: true
         normalColor: "#7f7f7f"
         hoverColor: sidebar.highlightHover
         selectColor: sidebar.highlight

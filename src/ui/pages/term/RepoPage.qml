@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import "../../components"
 import "RepoLogic.js" as RepoLogic
+import "../../components/ListKeys.js" as ListKeys
 
 // The window of one kind of base (term bases or sentence bases): the list of bases on
 // the left, the current base's entries on the right. Everything that differs between
@@ -81,6 +82,41 @@ Window {
     function choosePage(page) {
         $state[prefix + "SentPage"] = page
         $dispatch.run(ctrl, "updateRepoSentences", [repoDetail.id, false])
+    }
+    // The lists by keyboard: the arrows (with Home, End and the page keys) move the
+    // current base or entry, Delete asks to delete it, Return edits an entry.
+    function repoListKey(event) {
+        if (event.key === Qt.Key_Delete) {
+            if (curId !== "")
+                deleteRepo()
+            return
+        }
+        var row = ListKeys.target(event.key, listModel.rowOf(curId), repoTable.rows,
+                                  Math.floor(repoTable.height / 36))
+        if (row < 0) {
+            event.accepted = false
+            return
+        }
+        selectRepo(listModel.repoIdAt(row))
+        repoTable.contentY = ListKeys.scrollTo(row, 36, repoTable.contentY, repoTable.height)
+    }
+    function entryListKey(event) {
+        if (event.key === Qt.Key_Delete) {
+            deleteEntry()
+            return
+        }
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if (currentEntry)
+                openPairPop(currentEntry)
+            return
+        }
+        var row = ListKeys.target(event.key, sentIndex, entryTable.rows, Math.floor(entryTable.height / 64))
+        if (row < 0) {
+            event.accepted = false
+            return
+        }
+        setIndex(row)
+        entryTable.contentY = ListKeys.scrollTo(row, 64, entryTable.contentY, entryTable.height)
     }
     function loadMoreRepos() {
         if (repoTable.rows > 0 && repoTable.atYEnd)
@@ -237,6 +273,8 @@ Window {
             ScrollBar.vertical: ScrollBar { width: 6; policy: ScrollBar.AsNeeded }
             onAtYEndChanged: root.loadMoreRepos()
             onRowsChanged: root.loadMoreRepos()
+            activeFocusOnTab: visible
+            Keys.onPressed: root.repoListKey(event)
             delegate: Rectangle {
                 id: repoRow
                 readonly property bool current: repoId === root.curId
@@ -280,6 +318,12 @@ Window {
             }
         }
 
+        FocusRing {
+            objectName: "repoTableFocusRing"
+            target: repoTable
+            gap: -1
+        }
+
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
@@ -295,6 +339,7 @@ Window {
                     height: 26
                     icon: 0xe6da
                     size: 20
+                    tabStop: true
                     normalColor: "#666666"
                     hoverColor: "#0052d9"
                     onClicked: root.openGroupPop()
@@ -305,6 +350,7 @@ Window {
                     height: 26
                     icon: 0xe623
                     size: 20
+                    tabStop: true
                     enable: root.curId !== ""
                     normalColor: "#666666"
                     hoverColor: "#0052d9"
@@ -424,6 +470,7 @@ Window {
                         color: "#666666"
                     }
                     DropSelect {
+                        objectName: "repoShareSelect"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(root.isEnglish ? 125 : 110, fitWidth)
                         textRole: "text"
@@ -594,6 +641,8 @@ Window {
                     columnWidthProvider: function() { return Math.max(entryTable.width, 200) }
                     rowHeightProvider: function() { return 64 }
                     ScrollBar.vertical: ScrollBar { width: 8; policy: ScrollBar.AsNeeded }
+                    activeFocusOnTab: visible && rows > 0
+                    Keys.onPressed: root.entryListKey(event)
                     delegate: Rectangle {
                         id: entryRow
                         readonly property bool selected: row === root.sentIndex
@@ -666,6 +715,12 @@ Window {
                     }
                 }
 
+                FocusRing {
+                    objectName: "entryTableFocusRing"
+                    target: entryTable
+                    gap: -1
+                }
+
                 Column {
                     objectName: "entryTableEmpty"
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -702,7 +757,8 @@ Window {
                 }
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: tableFrame.y + tableFrame.height + 6
-                visible: entryTable.rows > 0
+                // Kept while another page loads, so that paging by keyboard keeps its place.
+                visible: entryTable.rows > 0 || root.repoDetail.pageCount > 0
                 pageCount: root.repoDetail.pageCount
                 onPageSelect: {
                     if (!following)

@@ -1,0 +1,37 @@
+.pragma library
+
+// Keyboard movement in a list of `count` rows: the row a key moves the current one to,
+// or -1 when the key is not a movement (or there is no row). From no current row
+// every movement lands on the first row, except End.
+function target(key, current, count, pageRows) {
+    if (count <= 0)
+        return -1;
+    var step = Math.max(1, pageRows);
+    var next;
+    if (key === Qt.Key_Down)
+        next = current < 0 ? 0 : current + 1;
+    else if (key === Qt.Key_Up)
+        next = current < 0 ? 0 : current - 1;
+    else if (key === Qt.Key_PageDown)
+        next = current < 0 ? 0 : current + step;
+    else if (key === Qt.Key_PageUp)
+        next = current < 0 ? 0 : current - step;
+    else if (key === Qt.Key_Home)
+        next = 0;
+    else if (key === Qt.Key_End)
+        next = count - 1;
+    else
+        return -1;
+    return Math.max(0, Math.min(count - 1, next));
+}
+
+// The scroll position that shows the whole of `row` (rows of equal height), moving as
+// little as it can.
+function scrollTo(row, rowHeight, contentY, viewHeight) {
+    var top = row * rowHeight;
+    if (top < contentY)
+        return top;
+    if (top + rowHeight > contentY + viewHeight)
+        return top + rowHeight - viewHeight;
+    return contentY;
+}
