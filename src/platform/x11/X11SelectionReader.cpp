@@ -278,8 +278,8 @@ void X11SelectionReader::onValue(void* message)
     }
     if (qint64(transfer.bytes.size()) + length + after > MaxBytes) {
         qCInfo(lcPlatform) << "X11SelectionReader: selection larger than" << MaxBytes << "bytes dropped";
-        // The rest of the value is not wanted: deleting it asks for the next piece.
-        if (after)
+        // The rest of the piece is not wanted: deleting it asks for the next one.
+        if (transfer.incremental && after)
             xcb_delete_property(QX11Info::connection(), m_window, transfer.property);
         transfer.offset = 0;
         finish(QString(), transfer.incremental ? Leave::Drain : Leave::Abandon);
@@ -383,8 +383,12 @@ void X11SelectionReader::drop(Transfer& transfer)
     xcb_connection_t* connection = QX11Info::connection();
     if (transfer.reading)
         xcb_discard_reply(connection, transfer.sequence);
-    xcb_delete_property(connection, m_window, transfer.property);
-    xcb_flush(connection);
+    // A whole value is freed; a transfer in pieces is left as it stands, as deleting
+    // its piece would ask its owner for the next one.
+    if (!transfer.incremental) {
+        xcb_delete_property(connection, m_window, transfer.property);
+        xcb_flush(connection);
+    }
     transfer = Transfer();
 }
 

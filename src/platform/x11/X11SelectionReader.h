@@ -101,12 +101,16 @@ private:
     void onSelectionNotify(void* event);
     void onPropertyNotify(void* event);
     void onLateAnswer(quint32 property, quint32 time);
+    // Ends the read under way, then calls its done with the text.
     void finish(const QString& text, Leave leave);
     void dropActive(Leave leave);
+    // Leaves a transfer unread, no longer asking its owner for anything.
     void drop(Transfer& transfer);
+    // Reads a transfer given up to its end, within DeadlineMs.
     void startDrain(Transfer transfer);
     void endDrain();
     void abandonDrain();
+    // Restarts the time-out for the next answer, or for what remains before the deadline.
     void armTimeout(QTimer* timer, const QDeadlineTimer& deadline);
     bool isText(quint32 type, int format) const;
     QString decode(const Transfer& transfer) const;
