@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,25 @@ struct Owner
     QByteArray primary;
     // Serves PRIMARY only as STRING, as older clients do.
     bool latin1Only = false;
+    // How PRIMARY's text is answered (SelectionOwner::Answer); type 0: the target.
+    xcb_atom_t answerType = 0;
+    xcb_atom_t laterType = 0;
+    int format = 8;
+    SelectionOwner::Answer::Transfer mode = SelectionOwner::Answer::Transfer::Auto;
+    int pieceBytes = int(kPiece);
+    int floodCount = 0;
+    long long served = 0;
     int delayMs = 0;
     std::deque<std::pair<long long, xcb_selection_request_event_t>> queue;
     struct Transfer
     {
         xcb_atom_t type;
+        xcb_atom_t laterType;
+        int format;
+        int pieceBytes;
         QByteArray data;
-        int offset;
+        qint64 offset;
+        bool endless;
     };
     std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer> transfers;
 
@@ -94,15 +107,22 @@ struct Owner
             const xcb_atom_t list[] = { targets, XCB_ATOM_STRING, utf8 };
             put(request.requestor, property, XCB_ATOM_ATOM, 32, list, latin1Only ? 2 : 3);
         } else if (prim && ((request.target == utf8 && !latin1Only) || request.target == XCB_ATOM_STRING)) {
-            if (size_t(primary.size()) > kPiece) {
+            using Mode = SelectionOwner::Answer::Transfer;
+            const xcb_atom_t type = answerType ? answerType : request.target;
+            const bool pieces = mode == Mode::Pieces || mode == Mode::Endless
+                || (mode == Mode::Auto && size_t(primary.size()) > kPiece);
+            if (pieces) {
                 const uint32_t events[] = { XCB_EVENT_MASK_PROPERTY_CHANGE };
                 xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, events);
                 const uint32_t size = uint32_t(primary.size());
                 put(request.requestor, property, incr, 32, &size, 1);
-                transfers[{ request.requestor, property }] = { request.target, primary, 0 };
+                const Transfer transfer { type, laterType ? laterType : type, format, pieceBytes, primary, 0,
+                                          mode == Mode::Endless };
+                transfers[{ request.requestor, property }] = transfer;
                 report("incr start");
             } else {
-                put(request.requestor, property, request.target, 8, primary.constData(), uint32_t(primary.size()));
+                put(request.requestor, property, type, format, primary.constData(),
+                    uint32_t(primary.size() / (format / 8)));
             }
         } else {
             property = XCB_ATOM_NONE;
@@ -128,16 +148,54 @@ struct Owner
         report("served " + name(request.selection));
     }
 
+    // Notices a requestor cannot take for the answer to this request: half name its
+    // property with other times, half its time with another property.
+    void flood(const xcb_selection_request_event_t& request)
+    {
+        for (int i = 0; i < floodCount; ++i) {
+            xcb_selection_notify_event_t notify {};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.requestor = request.requestor;
+            notify.selection = request.selection;
+            notify.target = request.target;
+            if (i % 2) {
+                notify.time = request.time + 1 + uint32_t(i % 1000);
+                if (notify.time == XCB_CURRENT_TIME)
+                    notify.time = 1;
+                notify.property = request.property;
+            } else {
+                notify.time = request.time;
+                notify.property = XCB_ATOM_CUT_BUFFER0 + uint32_t(i % 8);
+            }
+            xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&notify));
+        }
+        xcb_flush(connection);
+        report("flooded " + std::to_string(floodCount));
+        floodCount = 0;
+    }
+
     void nextPiece(xcb_window_t requestor, xcb_atom_t property)
     {
         auto found = transfers.find({ requestor, property });
         if (found == transfers.end())
             return;
         Transfer& transfer = found->second;
-        const int length = int(std::min<qsizetype>(kPiece, transfer.data.size() - transfer.offset));
-        put(requestor, property, transfer.type, 8, transfer.data.constData() + transfer.offset, uint32_t(length));
+        QByteArray piece;
+        if (!transfer.endless) {
+            piece = transfer.data.mid(int(transfer.offset), transfer.pieceBytes);
+        } else {
+            // The bytes over and over.
+            while (piece.size() < transfer.pieceBytes && !transfer.data.isEmpty())
+                piece += transfer.data.mid(int((transfer.offset + piece.size()) % transfer.data.size()),
+                                           transfer.pieceBytes - piece.size());
+        }
+        const int length = piece.size();
+        put(requestor, property, transfer.offset ? transfer.laterType : transfer.type, transfer.format,
+            piece.constData(), uint32_t(length / (transfer.format / 8)));
         xcb_flush(connection);
         transfer.offset += length;
+        served += length;
         if (length == 0) {
             transfers.erase(found);
             report("incr done");
@@ -153,11 +211,35 @@ struct Owner
             report("owned CLIPBOARD");
         } else if (line.rfind("primary ", 0) == 0 || line.rfind("primary-latin1 ", 0) == 0) {
             latin1Only = line.rfind("primary-latin1 ", 0) == 0;
+            answerType = laterType = 0;
+            format = 8;
+            pieceBytes = int(kPiece);
+            mode = SelectionOwner::Answer::Transfer::Auto;
             primary = QByteArray::fromBase64(QByteArray::fromStdString(line.substr(line.find(' ') + 1)));
             xcb_set_selection_owner(connection, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
             ownsPrimary = true;
             xcb_flush(connection);
             report("owned PRIMARY");
+        } else if (line.rfind("primary-as ", 0) == 0) {
+            // primary-as <type|-> <format> <transfer> <later type|-> <piece bytes> <base64>
+            std::istringstream words(line.substr(11));
+            std::string type, later, data;
+            int transfer = 0;
+            words >> type >> format >> transfer >> later >> pieceBytes >> data;
+            answerType = type == "-" ? 0 : intern(connection, type.c_str());
+            laterType = later == "-" ? 0 : intern(connection, later.c_str());
+            mode = SelectionOwner::Answer::Transfer(transfer);
+            latin1Only = false;
+            primary = QByteArray::fromBase64(QByteArray::fromStdString(data));
+            xcb_set_selection_owner(connection, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+            ownsPrimary = true;
+            xcb_flush(connection);
+            report("owned PRIMARY");
+        } else if (line.rfind("flood ", 0) == 0) {
+            floodCount = std::atoi(line.c_str() + 6);
+            report("flood set");
+        } else if (line == "count") {
+            report("served bytes " + std::to_string(served));
         } else if (line.rfind("delay ", 0) == 0) {
             delayMs = std::atoi(line.c_str() + 6);
             report("delay set");
@@ -180,6 +262,8 @@ struct Owner
             auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
             if (request->selection == XCB_ATOM_PRIMARY)
                 report("asked PRIMARY " + targetName(request->target));
+            if (request->selection == XCB_ATOM_PRIMARY && floodCount > 0)
+                flood(*request);
             // Only PRIMARY is slow: the clipboard is read back to check it.
             const int delay = request->selection == XCB_ATOM_PRIMARY ? delayMs : 0;
             if (delay < 0)
@@ -365,6 +449,38 @@ bool SelectionOwner::ownClipboard()
 bool SelectionOwner::ownPrimary(const QByteArray& text, bool latin1Only)
 {
     return command((latin1Only ? "primary-latin1 " : "primary ") + text.toBase64(), "owned PRIMARY");
+}
+
+bool SelectionOwner::ownPrimary(const QByteArray& bytes, const Answer& answer)
+{
+    const QByteArray line = "primary-as " + (answer.type.isEmpty() ? QByteArray("-") : answer.type) + ' '
+        + QByteArray::number(answer.format) + ' ' + QByteArray::number(int(answer.transfer)) + ' '
+        + (answer.laterType.isEmpty() ? QByteArray("-") : answer.laterType) + ' '
+        + QByteArray::number(answer.pieceBytes) + ' ' + bytes.toBase64();
+    return command(line, "owned PRIMARY");
+}
+
+bool SelectionOwner::flood(int count)
+{
+    return command("flood " + QByteArray::number(count), "flood set");
+}
+
+qint64 SelectionOwner::bytesServed()
+{
+    const QString prefix = QStringLiteral("served bytes ");
+    const int before = reports().size();
+    m_process.write("count\n");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        readReports();
+        for (int i = before; i < m_reports.size(); ++i) {
+            if (m_reports.at(i).startsWith(prefix))
+                return m_reports.at(i).mid(prefix.size()).toLongLong();
+        }
+        QTest::qWait(5);
+    }
+    return -1;
 }
 
 bool SelectionOwner::answerHeld()

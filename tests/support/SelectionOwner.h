@@ -36,6 +36,31 @@ public:
     // over 64 KiB are served in pieces. Reports "asked PRIMARY <target>" for each
     // request.
     bool ownPrimary(const QByteArray& text, bool latin1Only = false);
+    // How a hostile or odd owner answers a request for PRIMARY's text (either target).
+    struct Answer
+    {
+        enum class Transfer {
+            Auto,    // in pieces above 64 KiB
+            Whole,   // one property whatever the size
+            Pieces,  // in pieces whatever the size
+            Endless, // in pieces (the bytes over and over) that never end
+        };
+        // The property's type; empty: the target asked for.
+        QByteArray type;
+        // 8, 16 or 32; the bytes fill whole items.
+        int format = 8;
+        Transfer transfer = Transfer::Auto;
+        // The type of the pieces after the first; empty: the same.
+        QByteArray laterType;
+        int pieceBytes = 64 * 1024;
+    };
+    bool ownPrimary(const QByteArray& bytes, const Answer& answer);
+    // Before it answers the next request for PRIMARY, sends its requestor this many
+    // SelectionNotify events that answer nothing it asked (another time or another
+    // property), as any client may.
+    bool flood(int count);
+    // The bytes it has put in pieces so far.
+    qint64 bytesServed();
     // Answers requests for PRIMARY this many ms late (HoldMs: until answerHeld());
     // -1: never.
     bool setDelay(int ms);

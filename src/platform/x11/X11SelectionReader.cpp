@@ -8,13 +8,33 @@
 #include <QTimer>
 #include <QX11Info>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 // After the Qt headers: X11 macros clash with Qt names.
 #include <xcb/xcb.h>
+// xcb_poll_for_reply: takes a reply without waiting for it.
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
+
+namespace {
+
+struct FreeReply
+{
+    void operator()(void* reply) const { std::free(reply); }
+};
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+
+// Sequence numbers wrap; the signed difference still orders them.
+bool sentSince(unsigned int sequence, unsigned int since)
+{
+    return qint32(sequence - since) >= 0;
+}
+
+} // namespace
 
 X11SelectionReader::X11SelectionReader(QObject* parent)
     : QObject(parent)
@@ -22,14 +42,17 @@ X11SelectionReader::X11SelectionReader(QObject* parent)
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, [this] {
-        qCInfo(lcPlatform) << "X11SelectionReader: the selection owner did not answer";
-        finish(QString());
+        if (m_active.deadline.hasExpired())
+            qCInfo(lcPlatform) << "X11SelectionReader: the selection took too long to read";
+        else
+            qCInfo(lcPlatform) << "X11SelectionReader: the selection owner did not answer";
+        finish(QString(), Leave::Abandon);
     });
     m_drainTimeout = new QTimer(this);
     m_drainTimeout->setSingleShot(true);
     connect(m_drainTimeout, &QTimer::timeout, this, [this] {
-        qCInfo(lcPlatform) << "X11SelectionReader: the selection owner stopped sending";
-        endDrain();
+        qCInfo(lcPlatform) << "X11SelectionReader: a transfer given up is left unfinished";
+        abandonDrain();
     });
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -39,8 +62,14 @@ X11SelectionReader::~X11SelectionReader()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_window && QX11Info::isPlatformX11()) {
-        xcb_destroy_window(QX11Info::connection(), m_window);
-        xcb_flush(QX11Info::connection());
+        xcb_connection_t* connection = QX11Info::connection();
+        // xcb would keep replies nobody takes.
+        for (const Transfer* transfer : { &m_active, &m_drain }) {
+            if (transfer->reading)
+                xcb_discard_reply(connection, transfer->sequence);
+        }
+        xcb_destroy_window(connection, m_window);
+        xcb_flush(connection);
     }
 }
 
@@ -112,19 +141,18 @@ void X11SelectionReader::read(std::function<void(const QString&)> done)
     QClipboard* clipboard = QGuiApplication::clipboard();
     // Our own selection, or no X11: Qt answers at once.
     if (!ensureWindow() || (clipboard && clipboard->ownsSelection())) {
-        finish(clipboard ? clipboard->text(QClipboard::Selection) : QString());
+        finish(clipboard ? clipboard->text(QClipboard::Selection) : QString(), Leave::Done);
         return;
     }
     m_active = Transfer();
     m_active.property = nextProperty();
+    m_active.deadline = QDeadlineTimer(DeadlineMs);
     m_requestTime = 0;
-    m_timeout->start(TimeoutMs);
+    armTimeout(m_timeout, m_active.deadline);
     // The request waits for a server time of its own, which the server tells by the
     // change event of an empty append, without a round trip that blocks.
-    xcb_connection_t* connection = QX11Info::connection();
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, m_window, m_timeProperty, XCB_ATOM_INTEGER, 32, 0,
-                        nullptr);
-    xcb_flush(connection);
+    m_timeMark = mark();
+    xcb_flush(QX11Info::connection());
 }
 
 quint32 X11SelectionReader::nextProperty()
@@ -134,7 +162,12 @@ quint32 X11SelectionReader::nextProperty()
         if (m_properties[m_propertyTurn] != m_drain.property)
             break;
     }
-    return m_properties[m_propertyTurn];
+    const quint32 property = m_properties[m_propertyTurn];
+    // A late answer to an older read that used it can no longer be told from this one's.
+    m_givenUp.erase(std::remove_if(m_givenUp.begin(), m_givenUp.end(),
+                                   [property](const GivenUp& given) { return given.property == property; }),
+                    m_givenUp.end());
+    return property;
 }
 
 void X11SelectionReader::request(quint32 target)
@@ -147,16 +180,159 @@ void X11SelectionReader::request(quint32 target)
     xcb_flush(connection);
 }
 
+unsigned int X11SelectionReader::mark()
+{
+    return xcb_change_property(QX11Info::connection(), XCB_PROP_MODE_APPEND, m_window, m_timeProperty,
+                               XCB_ATOM_INTEGER, 32, 0, nullptr)
+        .sequence;
+}
+
+void X11SelectionReader::readValue(Transfer& transfer)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    transfer.sequence = xcb_get_property(connection, 1, m_window, transfer.property, XCB_GET_PROPERTY_TYPE_ANY,
+                                         transfer.offset / 4, PieceBytes / 4)
+                            .sequence;
+    transfer.reading = true;
+    transfer.deletionSent = false;
+    mark();
+    xcb_flush(connection);
+}
+
+void X11SelectionReader::skipValue(Transfer& transfer)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    transfer.sequence =
+        xcb_get_property(connection, 0, m_window, transfer.property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0).sequence;
+    transfer.reading = true;
+    transfer.deletionSent = true;
+    xcb_delete_property(connection, m_window, transfer.property);
+    mark();
+    xcb_flush(connection);
+}
+
+void X11SelectionReader::takeReplies()
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    // Never waits: a reply that has not come is taken at a later event.
+    const auto take = [connection](Transfer& transfer, PropertyReply* reply) {
+        void* value = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!transfer.reading || !xcb_poll_for_reply(connection, transfer.sequence, &value, &error))
+            return false;
+        std::free(error);
+        transfer.reading = false;
+        reply->reset(static_cast<xcb_get_property_reply_t*>(value));
+        return true;
+    };
+    PropertyReply reply;
+    if (take(m_active, &reply))
+        onValue(reply.get());
+    if (take(m_drain, &reply))
+        onSkipped(reply.get());
+}
+
+bool X11SelectionReader::isText(quint32 type, int format) const
+{
+    // STRING is Latin-1. TEXT and COMPOUND_TEXT (ISO 2022 with switching sets) are not
+    // taken: we ask for neither, and a guess would show the wrong characters.
+    return format == 8 && (type == m_utf8String || type == XCB_ATOM_STRING);
+}
+
+QString X11SelectionReader::decode(const Transfer& transfer) const
+{
+    if (transfer.type == XCB_ATOM_STRING)
+        return QString::fromLatin1(transfer.bytes);
+    if (transfer.type == m_utf8String)
+        return QString::fromUtf8(transfer.bytes);
+    return QString();
+}
+
+void X11SelectionReader::onValue(void* message)
+{
+    auto* reply = static_cast<xcb_get_property_reply_t*>(message);
+    Transfer& transfer = m_active;
+    if (!reply) {
+        finish(QString(), Leave::Abandon);
+        return;
+    }
+    const quint32 length = quint32(xcb_get_property_value_length(reply));
+    const quint32 after = reply->bytes_after;
+    if (!transfer.incremental && !transfer.offset && transfer.bytes.isEmpty() && reply->type == m_incr) {
+        // It only announces the size; deleting it asks for the first piece.
+        if (after)
+            xcb_delete_property(QX11Info::connection(), m_window, transfer.property);
+        transfer.incremental = true;
+        armTimeout(m_timeout, transfer.deadline);
+        return;
+    }
+    // A transfer in pieces ends with an empty one.
+    if (transfer.incremental && !transfer.offset && !length && !after && reply->type != XCB_ATOM_NONE) {
+        finish(decode(transfer), Leave::Done);
+        return;
+    }
+    if (!isText(reply->type, reply->format) || (transfer.type && reply->type != transfer.type)) {
+        qCInfo(lcPlatform) << "X11SelectionReader: the selection owner answered with something other than text";
+        finish(QString(), Leave::Abandon);
+        return;
+    }
+    if (qint64(transfer.bytes.size()) + length + after > MaxBytes) {
+        qCInfo(lcPlatform) << "X11SelectionReader: selection larger than" << MaxBytes << "bytes dropped";
+        // The rest of the piece is not wanted: deleting it asks for the next one.
+        if (transfer.incremental && after)
+            xcb_delete_property(QX11Info::connection(), m_window, transfer.property);
+        transfer.offset = 0;
+        finish(QString(), transfer.incremental ? Leave::Drain : Leave::Abandon);
+        return;
+    }
+    if (transfer.bytes.isEmpty())
+        transfer.bytes.reserve(int(length + after));
+    transfer.type = reply->type;
+    transfer.bytes.append(static_cast<const char*>(xcb_get_property_value(reply)), int(length));
+    transfer.offset += length;
+    armTimeout(m_timeout, transfer.deadline);
+    if (after) {
+        readValue(transfer);
+        return;
+    }
+    // Read to its end, and so deleted.
+    transfer.offset = 0;
+    if (!transfer.incremental)
+        finish(decode(transfer), Leave::Done);
+}
+
+void X11SelectionReader::onSkipped(void* message)
+{
+    auto* reply = static_cast<xcb_get_property_reply_t*>(message);
+    Transfer& transfer = m_drain;
+    if (!reply || reply->type == XCB_ATOM_NONE) {
+        endDrain();
+        return;
+    }
+    const quint32 length = quint32(xcb_get_property_value_length(reply));
+    const quint32 after = reply->bytes_after;
+    // What a read of the reader's own did not delete is deleted now.
+    if (after && !transfer.deletionSent)
+        xcb_delete_property(QX11Info::connection(), m_window, transfer.property);
+    xcb_flush(QX11Info::connection());
+    if (!transfer.incremental && reply->type == m_incr && !transfer.offset) {
+        transfer.incremental = true;
+        armTimeout(m_drainTimeout, transfer.deadline);
+        return;
+    }
+    const quint32 piece = transfer.offset + length + after;
+    transfer.offset = 0;
+    if (!transfer.incremental || !piece) {
+        endDrain();
+        return;
+    }
+    armTimeout(m_drainTimeout, transfer.deadline);
+}
+
 void X11SelectionReader::cancel()
 {
-    if (m_done && m_active.incremental)
-        startDrain(m_active);
     m_done = nullptr;
-    m_target = 0;
-    m_requestTime = 0;
-    m_active = Transfer();
-    if (m_timeout)
-        m_timeout->stop();
+    dropActive(Leave::Drain);
 }
 
 bool X11SelectionReader::isPending() const
@@ -169,104 +345,120 @@ bool X11SelectionReader::isDraining() const
     return m_drain.property != 0;
 }
 
-void X11SelectionReader::finish(const QString& text)
+void X11SelectionReader::finish(const QString& text, Leave leave)
 {
     std::function<void(const QString&)> done = std::move(m_done);
     m_done = nullptr;
-    // A transfer in pieces that ends here unread (time-out) is read to its end.
-    if (m_active.incremental)
-        startDrain(m_active);
-    m_active = Transfer();
-    m_target = 0;
-    m_requestTime = 0;
-    m_timeout->stop();
+    dropActive(leave);
     if (done)
         done(text);
 }
 
-void X11SelectionReader::startDrain(const Transfer& transfer)
+void X11SelectionReader::dropActive(Leave leave)
 {
-    if (isDraining())
+    Transfer transfer = std::exchange(m_active, Transfer());
+    const quint32 requestTime = std::exchange(m_requestTime, 0);
+    m_target = 0;
+    if (m_timeout)
+        m_timeout->stop();
+    if (!transfer.property || leave == Leave::Done)
+        return;
+    if (!transfer.answered) {
+        // Its answer may still come: it is then cleared away.
+        if (requestTime) {
+            if (m_givenUp.size() == PropertyCount)
+                m_givenUp.removeFirst();
+            m_givenUp.append({ transfer.property, requestTime });
+        }
+        return;
+    }
+    if (leave == Leave::Drain && (transfer.reading || transfer.incremental))
+        startDrain(std::move(transfer));
+    else
+        drop(transfer);
+}
+
+void X11SelectionReader::drop(Transfer& transfer)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    if (transfer.reading)
+        xcb_discard_reply(connection, transfer.sequence);
+    // A whole value is freed; a transfer in pieces is left as it stands, as deleting
+    // its piece would ask its owner for the next one.
+    if (!transfer.incremental) {
+        xcb_delete_property(connection, m_window, transfer.property);
+        xcb_flush(connection);
+    }
+    transfer = Transfer();
+}
+
+void X11SelectionReader::startDrain(Transfer transfer)
+{
+    if (isDraining()) {
         qCInfo(lcPlatform) << "X11SelectionReader: an earlier transfer is left unfinished";
-    m_drain = transfer;
-    m_drain.refused = true;
-    m_drain.bytes.clear();
-    m_drainTimeout->start(TimeoutMs);
+        abandonDrain();
+    }
+    m_drain = std::move(transfer);
+    m_drain.bytes = QByteArray();
+    m_drain.deadline = QDeadlineTimer(DeadlineMs);
+    // A late answer: whether it comes in pieces is yet to be seen.
+    if (!m_drain.reading && !m_drain.incremental)
+        skipValue(m_drain);
+    armTimeout(m_drainTimeout, m_drain.deadline);
 }
 
 void X11SelectionReader::endDrain()
 {
+    if (m_drain.reading)
+        xcb_discard_reply(QX11Info::connection(), m_drain.sequence);
     m_drain = Transfer();
     m_drainTimeout->stop();
 }
 
-QString X11SelectionReader::decode(const Transfer& transfer) const
+void X11SelectionReader::abandonDrain()
 {
-    if (transfer.refused)
-        return QString();
-    if (transfer.type == XCB_ATOM_STRING)
-        return QString::fromLatin1(transfer.bytes);
-    return QString::fromUtf8(transfer.bytes);
+    drop(m_drain);
+    m_drainTimeout->stop();
 }
 
-X11SelectionReader::Chunk X11SelectionReader::takeChunk(Transfer& transfer)
+void X11SelectionReader::armTimeout(QTimer* timer, const QDeadlineTimer& deadline)
 {
-    xcb_connection_t* connection = QX11Info::connection();
-    // One word more than allowed tells an oversized value from one that just fits.
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 1, m_window, transfer.property, XCB_GET_PROPERTY_TYPE_ANY, 0, MaxBytes / 4 + 1),
-        nullptr);
-    if (!reply)
-        return Chunk::Failed;
-    const int length = xcb_get_property_value_length(reply);
-    if (reply->bytes_after > 0) {
-        // Only a value read to its end is deleted by the read.
-        xcb_delete_property(connection, m_window, transfer.property);
-        xcb_flush(connection);
-        transfer.refused = true;
+    timer->start(int(std::min<qint64>(TimeoutMs, std::max<qint64>(0, deadline.remainingTime()))));
+}
+
+void X11SelectionReader::onLateAnswer(quint32 property, quint32 time)
+{
+    // Each read given up is cleared away once, whatever else claims to answer it.
+    const auto given = std::find_if(m_givenUp.begin(), m_givenUp.end(), [=](const GivenUp& given) {
+        return given.property == property && (given.time == time || time == XCB_CURRENT_TIME);
+    });
+    if (given == m_givenUp.end())
+        return;
+    m_givenUp.erase(given);
+    if (isDraining()) {
+        xcb_delete_property(QX11Info::connection(), m_window, property);
+        xcb_flush(QX11Info::connection());
+        return;
     }
-    transfer.type = reply->type;
-    const bool incrementalStart = !transfer.incremental && reply->type == m_incr;
-    if (incrementalStart) {
-        // The value only announces the size; the read deleted it, which asks for the
-        // first piece.
-        transfer.incremental = true;
-        std::free(reply);
-        return Chunk::More;
-    }
-    if (!transfer.refused) {
-        if (transfer.bytes.size() + length > MaxBytes) {
-            transfer.refused = true;
-            transfer.bytes.clear();
-        } else {
-            transfer.bytes.append(static_cast<const char*>(xcb_get_property_value(reply)), length);
-        }
-    }
-    std::free(reply);
-    // A transfer in pieces ends with an empty one; any other answer is whole.
-    if (transfer.incremental && length > 0)
-        return Chunk::More;
-    return Chunk::Last;
+    // Read to its end if it comes in pieces, so that its owner is not left waiting.
+    Transfer late;
+    late.property = property;
+    late.answered = true;
+    startDrain(std::move(late));
 }
 
 void X11SelectionReader::onSelectionNotify(void* message)
 {
     auto* notify = static_cast<xcb_selection_notify_event_t*>(message);
-    // The time tells a refusal of a read given up from one of this read; an owner that
-    // answers with no time at all is taken at its word.
-    const bool ours = m_done && m_requestTime && notify->target == m_target
-        && (notify->time == m_requestTime || notify->time == XCB_CURRENT_TIME)
+    // Anyone may send these: only the answer to the read under way (its property and
+    // its time; an owner that answers with no time at all is taken at its word) is
+    // read, once. Nothing else costs a request.
+    const bool ours = m_done && m_requestTime && !m_active.answered && notify->selection == XCB_ATOM_PRIMARY
+        && notify->target == m_target && (notify->time == m_requestTime || notify->time == XCB_CURRENT_TIME)
         && (notify->property == XCB_ATOM_NONE || notify->property == m_active.property);
     if (!ours) {
-        // The late answer to a read given up: empty its property, and read a transfer in
-        // pieces to its end so that the owner is not left waiting.
-        if (notify->property == XCB_ATOM_NONE || isDraining())
-            return;
-        Transfer stray;
-        stray.property = notify->property;
-        if (takeChunk(stray) == Chunk::More)
-            startDrain(stray);
+        if (notify->property != XCB_ATOM_NONE)
+            onLateAnswer(notify->property, notify->time);
         return;
     }
     if (notify->property == XCB_ATOM_NONE) {
@@ -274,23 +466,12 @@ void X11SelectionReader::onSelectionNotify(void* message)
         if (m_target != XCB_ATOM_STRING)
             request(XCB_ATOM_STRING);
         else
-            finish(QString());
+            finish(QString(), Leave::Done);
         return;
     }
-    switch (takeChunk(m_active)) {
-    case Chunk::Failed:
-        finish(QString());
-        break;
-    case Chunk::More:
-        m_timeout->start(TimeoutMs);
-        break;
-    case Chunk::Last: {
-        const QString text = decode(m_active);
-        m_active = Transfer();
-        finish(text);
-        break;
-    }
-    }
+    m_active.answered = true;
+    readValue(m_active);
+    armTimeout(m_timeout, m_active.deadline);
 }
 
 void X11SelectionReader::onPropertyNotify(void* message)
@@ -299,8 +480,9 @@ void X11SelectionReader::onPropertyNotify(void* message)
     if (notify->state != XCB_PROPERTY_NEW_VALUE)
         return;
     if (notify->atom == m_timeProperty) {
-        // The time of a read given up before it came serves the read now waiting.
-        if (!m_done || m_requestTime)
+        // The time comes from the append this read made, or one after it.
+        const unsigned int sequence = reinterpret_cast<xcb_generic_event_t*>(notify)->full_sequence;
+        if (!m_done || m_requestTime || !sentSince(sequence, m_timeMark))
             return;
         // Two reads never ask with one time, even within one ms. Times wrap after 49
         // days; the signed difference still orders them.
@@ -313,31 +495,14 @@ void X11SelectionReader::onPropertyNotify(void* message)
         request(m_utf8String);
         return;
     }
-    if (m_done && m_active.incremental && notify->atom == m_active.property) {
-        switch (takeChunk(m_active)) {
-        case Chunk::More:
-            m_timeout->start(TimeoutMs);
-            break;
-        case Chunk::Failed:
-            m_active = Transfer();
-            finish(QString());
-            break;
-        case Chunk::Last: {
-            const QString text = decode(m_active);
-            if (m_active.refused)
-                qCInfo(lcPlatform) << "X11SelectionReader: selection larger than" << MaxBytes << "bytes dropped";
-            m_active = Transfer();
-            finish(text);
-            break;
-        }
-        }
-        return;
-    }
-    if (isDraining() && notify->atom == m_drain.property) {
-        if (takeChunk(m_drain) == Chunk::More)
-            m_drainTimeout->start(TimeoutMs);
-        else
-            endDrain();
+    // The next piece of a transfer in pieces; a value changed while it is being read
+    // is read as it stands.
+    if (m_done && m_active.incremental && !m_active.reading && notify->atom == m_active.property) {
+        readValue(m_active);
+        armTimeout(m_timeout, m_active.deadline);
+    } else if (m_drain.incremental && !m_drain.reading && notify->atom == m_drain.property) {
+        skipValue(m_drain);
+        armTimeout(m_drainTimeout, m_drain.deadline);
     }
 }
 
@@ -358,15 +523,19 @@ bool X11SelectionReader::nativeEventFilter(const QByteArray& eventType, void* me
         }
         return true;
     }
+    // Replies to our property reads come before any event the server sends after
+    // them: taken first, they are handled in the order the server answered.
     if (type == XCB_SELECTION_NOTIFY) {
         if (reinterpret_cast<xcb_selection_notify_event_t*>(event)->requestor != m_window)
             return false;
+        takeReplies();
         onSelectionNotify(event);
         return true;
     }
     if (type == XCB_PROPERTY_NOTIFY) {
         if (reinterpret_cast<xcb_property_notify_event_t*>(event)->window != m_window)
             return false;
+        takeReplies();
         onPropertyNotify(event);
         return true;
     }

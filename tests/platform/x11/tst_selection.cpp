@@ -11,9 +11,62 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QAbstractNativeEventFilter>
 #include <QRasterWindow>
 
+#include <functional>
 #include <memory>
+
+// Beats every 5 ms on the user-interface thread: the longest gap between two beats is
+// the longest stall, printed as a figure.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+            if (onBeat)
+                onBeat();
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    // Stops beating and prints the figure.
+    qint64 stop(const char* what)
+    {
+        m_timer.stop();
+        qInfo("%s: longest stall of the user-interface thread %lld ms", what, m_longest);
+        return m_longest;
+    }
+    std::function<void()> onBeat;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Counts the SelectionNotify events this program receives. Installed after the
+// reader's filter, it sees each one before the reader does.
+class NoticeCounter : public QAbstractNativeEventFilter
+{
+public:
+    NoticeCounter() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~NoticeCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long*) override
+    {
+        // SelectionNotify is event 31.
+        if (eventType == "xcb_generic_event_t" && (static_cast<const quint8*>(message)[0] & 0x7f) == 31)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 // The selection listener and the selection capture against the real X server (Xvfb
 // under CTest), with xdotool moving and clicking as the user would and another X
@@ -209,31 +262,20 @@ private slots:
         QVERIFY(owner.setDelay(delayMs));
         auto* platform = static_cast<X11Platform*>(Platform::instance());
 
-        // A heartbeat: it must keep beating while the owner keeps us waiting; the
-        // longest gap between its beats is printed as the figure of the stall.
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longest = 0;
+        // The heartbeat must keep beating while the owner keeps us waiting.
         int beatsWhilePending = 0;
-        QTimer heartbeat;
-        heartbeat.setInterval(5);
-        connect(&heartbeat, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.elapsed();
-            longest = qMax(longest, now - last);
-            last = now;
+        Heartbeat heartbeat;
+        heartbeat.onBeat = [&] {
             if (platform->isCapturePending())
                 ++beatsWhilePending;
-        });
-        clock.start();
-        heartbeat.start();
+        };
         QTest::qWait(50);
         platform->captureSelection(Platform::Selection::Current);
         QVERIFY(platform->isCapturePending());
         QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); },
                                 X11SelectionReader::TimeoutMs + 5000));
         QTest::qWait(50);
-        heartbeat.stop();
-        qInfo("longest stall of the user-interface thread: %lld ms", longest);
+        heartbeat.stop(QTest::currentDataTag());
         QCOMPARE(platform->capturedSelection(), captured);
         // A blocking read holds the thread for the whole wait (600 ms, or its time-out),
         // so the heartbeat could not beat while the read was pending.
@@ -283,39 +325,185 @@ private slots:
                                    : QStringList({ "asked PRIMARY UTF8_STRING" }));
     }
 
-    void largeSelectionInPieces_data()
+    // Captures PRIMARY as it stands while the heartbeat beats; what landed, or
+    // "<pending>" when the read is still under way after the ceiling.
+    static QString captureWithHeartbeat(const char* what, int ceilingMs = 30000)
+    {
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        Heartbeat heartbeat;
+        platform->captureSelection(Platform::Selection::Current);
+        const bool ended = QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, ceilingMs);
+        heartbeat.stop(what);
+        return ended ? platform->capturedSelection() : QStringLiteral("<pending>");
+    }
+
+    static X11SelectionReader* reader()
+    {
+        return Platform::instance()->findChild<X11SelectionReader*>();
+    }
+
+    // Valid UTF-8 of exactly this many bytes, with characters of two and three bytes
+    // that pieces of the transfer cut in half.
+    static QByteArray textOfSize(int size)
+    {
+        const QByteArray unit = QString::fromUtf8("wörd 中文 ").toUtf8();
+        QByteArray text;
+        text.reserve(size);
+        while (text.size() + unit.size() <= size)
+            text.append(unit);
+        return text.leftJustified(size, 'x');
+    }
+
+    void largeSelection_data()
     {
         QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("inPieces");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("600 KB read whole") << 600 * 1024 << false << true;
-        QTest::newRow("given up on, still read to its end") << 600 * 1024 << true << false;
-        QTest::newRow("too large, refused after reading") << X11SelectionReader::MaxBytes + 100 << false << false;
+        const int max = X11SelectionReader::MaxBytes;
+        QTest::newRow("600 KB in pieces") << 600 * 1024 << true << false << true;
+        QTest::newRow("4 MiB in pieces") << max << true << false << true;
+        QTest::newRow("4 MiB in one property") << max << false << false << true;
+        QTest::newRow("given up on, still read to its end") << 600 * 1024 << true << true << false;
+        QTest::newRow("too large in pieces, refused after reading") << max + 100 << true << false << false;
+        QTest::newRow("too large in one property, refused") << max + 100 << false << false << false;
     }
-    void largeSelectionInPieces()
+    void largeSelection()
     {
         QFETCH(int, size);
+        QFETCH(bool, inPieces);
         QFETCH(bool, cancel);
         QFETCH(bool, delivered);
         SelectionOwner owner;
         QVERIFY(owner.start());
-        QByteArray text;
-        text.reserve(size);
-        while (text.size() < size)
-            text.append("word ");
-        text.truncate(size);
-        QVERIFY(owner.ownPrimary(text));
+        const QByteArray text = textOfSize(size);
+        SelectionOwner::Answer answer;
+        answer.transfer = inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
+        QVERIFY(owner.ownPrimary(text, answer));
         auto* platform = static_cast<X11Platform*>(Platform::instance());
+        Heartbeat heartbeat;
         platform->captureSelection(Platform::Selection::Current);
         if (cancel) {
             QVERIFY(owner.waitFor("incr start", 5000));
             platform->cancelCapture();
         }
-        QVERIFY2(owner.waitFor("incr done", 20000), "the transfer was left unfinished");
-        QTRY_VERIFY(!platform->isCapturePending());
-        QCOMPARE(platform->capturedSelection().size(), delivered ? size : 0);
+        if (inPieces)
+            QVERIFY2(owner.waitFor("incr done", 30000), "the transfer was left unfinished");
+        QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000));
+        heartbeat.stop(QTest::currentDataTag());
+        QCOMPARE(platform->capturedSelection().size(), delivered ? QString::fromUtf8(text).size() : 0);
         if (delivered)
-            QCOMPARE(platform->capturedSelection().toUtf8(), text);
+            QVERIFY(platform->capturedSelection().toUtf8() == text);
+    }
+
+    void onlyTextIsTaken_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("inPieces");
+        QTest::addColumn<QByteArray>("laterType");
+        QTest::addColumn<QString>("captured");
+        const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        // As 32-bit items: PRIMARY and STRING; the word "word" in a machine's order.
+        const quint32 atoms[] = { 1, 31 };
+        const quint32 integer[] = { 0x64726f77 };
+        const QByteArray words = QByteArray("text ").repeated(40000);
+        QTest::newRow("UTF-8 text") << QString::fromUtf8("wörd 中文").toUtf8() << QByteArray("UTF8_STRING") << 8 << false
+                                    << QByteArray() << QString::fromUtf8("wörd 中文");
+        QTest::newRow("Latin-1 text") << QByteArray("caf\xe9") << QByteArray("STRING") << 8 << false << QByteArray()
+                                      << QString::fromUtf8("café");
+        QTest::newRow("image/png") << png << QByteArray("image/png") << 8 << false << QByteArray() << QString();
+        QTest::newRow("ATOM, format 32") << QByteArray(reinterpret_cast<const char*>(atoms), sizeof atoms)
+                                         << QByteArray("ATOM") << 32 << false << QByteArray() << QString();
+        QTest::newRow("INTEGER, format 32") << QByteArray(reinterpret_cast<const char*>(integer), sizeof integer)
+                                            << QByteArray("INTEGER") << 32 << false << QByteArray() << QString();
+        QTest::newRow("UTF8_STRING in format 16") << QByteArray("text") << QByteArray("UTF8_STRING") << 16 << false
+                                                  << QByteArray() << QString();
+        QTest::newRow("COMPOUND_TEXT") << QByteArray("text") << QByteArray("COMPOUND_TEXT") << 8 << false
+                                       << QByteArray() << QString();
+        QTest::newRow("image/png in pieces") << png.repeated(20000) << QByteArray("image/png") << 8 << true
+                                             << QByteArray() << QString();
+        QTest::newRow("text pieces, then image/png") << words << QByteArray("UTF8_STRING") << 8 << true
+                                                     << QByteArray("image/png") << QString();
+    }
+    void onlyTextIsTaken()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, type);
+        QFETCH(int, format);
+        QFETCH(bool, inPieces);
+        QFETCH(QByteArray, laterType);
+        QFETCH(QString, captured);
+        SelectionOwner owner;
+        QVERIFY(owner.start());
+        SelectionOwner::Answer answer;
+        answer.type = type;
+        answer.format = format;
+        answer.transfer = inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
+        answer.laterType = laterType;
+        QVERIFY(owner.ownPrimary(bytes, answer));
+        QCOMPARE(captureWithHeartbeat(QTest::currentDataTag()), captured);
+    }
+
+    void forgedNoticesIgnored()
+    {
+        // Any client may send our window notices: the owner, which learns the window
+        // from the request, sends a flood of them before its answer.
+        constexpr int forged = 50000;
+        SelectionOwner owner;
+        QVERIFY(owner.start());
+        QVERIFY(owner.ownPrimary("real words"));
+        QVERIFY(owner.flood(forged));
+        NoticeCounter notices;
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        Heartbeat heartbeat;
+        platform->captureSelection(Platform::Selection::Current);
+        // The stall lasts as long as the notices take to handle: the beating goes on
+        // until the answer, which follows them, has come too.
+        const bool over = QTest::qWaitFor(
+            [&] { return !platform->isCapturePending() && notices.count > forged; }, 60000);
+        heartbeat.stop("50,000 forged notices");
+        QVERIFY(over);
+        QCOMPARE(platform->capturedSelection(), QString("real words"));
+        QVERIFY(!reader()->isDraining());
+    }
+
+    void endlessTransferEnds_data()
+    {
+        QTest::addColumn<int>("pieceBytes");
+        QTest::newRow("64 KiB pieces: refused at the cap, then drained") << 64 * 1024;
+        QTest::newRow("16-byte pieces: given up at the deadline") << 16;
+    }
+    void endlessTransferEnds()
+    {
+        QFETCH(int, pieceBytes);
+        SelectionOwner owner;
+        QVERIFY(owner.start());
+        SelectionOwner::Answer answer;
+        answer.transfer = SelectionOwner::Answer::Transfer::Endless;
+        answer.pieceBytes = pieceBytes;
+        QVERIFY(owner.ownPrimary("endless words ", answer));
+        QElapsedTimer clock;
+        clock.start();
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        Heartbeat heartbeat;
+        platform->captureSelection(Platform::Selection::Current);
+        const bool over = QTest::qWaitFor(
+            [platform] { return !platform->isCapturePending() && !reader()->isDraining(); }, 60000);
+        heartbeat.stop(QTest::currentDataTag());
+        qInfo("read and drain over after %lld ms; the owner sent %lld bytes", clock.elapsed(), owner.bytesServed());
+        QVERIFY2(over, "the transfer is still being read");
+        QCOMPARE(platform->capturedSelection(), QString());
+
+        // Nobody asks the owner for more (but perhaps the piece the last deletion asked
+        // for), while the reader serves the next owner.
+        const qint64 served = owner.bytesServed();
+        SelectionOwner next;
+        QVERIFY(next.start());
+        QVERIFY(next.ownPrimary("next words"));
+        QCOMPARE(captureWithHeartbeat("the next owner"), QString("next words"));
+        QVERIFY(owner.bytesServed() - served <= pieceBytes);
     }
 
     void doubleClickWithNothingSelectedCapturesNothing()
