@@ -83,6 +83,8 @@ public:
 
     ssize_t read(char* ptr, size_t size) override
     {
+        if (m_phase == Body)
+            bodyStart();
         if (m_begin == m_end) {
             for (;;) {
                 ssize_t n;
@@ -178,7 +180,7 @@ private:
             m_matched = data[i] == End[m_matched] ? m_matched + 1 : (data[i] == '\r' ? 1 : 0);
             if (m_matched == 4) {
                 m_phase = Body;
-                m_bodyStart = Clock::now();
+                m_bodyBegun = false;
             }
         }
     }
@@ -189,9 +191,20 @@ private:
                + std::chrono::milliseconds(bytes * 1000 / Limits::MinBytesPerSecond);
     }
 
+    // A body's time runs from when it is first asked for: a request that waited for room
+    // in the memory budget is not charged for the wait.
+    Clock::time_point bodyStart() const
+    {
+        if (!m_bodyBegun) {
+            m_bodyBegun = true;
+            m_bodyStart = Clock::now();
+        }
+        return m_bodyStart;
+    }
+
     Clock::time_point readDeadline() const
     {
-        return m_phase == Head ? m_headDeadline : rateDeadline(m_bodyStart, m_bodyBytes);
+        return m_phase == Head ? m_headDeadline : rateDeadline(bodyStart(), m_bodyBytes);
     }
 
     Clock::time_point writeDeadline() const
@@ -228,7 +241,8 @@ private:
     long long m_bodyBytes = 0;
     long long m_written = 0;
     Clock::time_point m_headDeadline;
-    Clock::time_point m_bodyStart;
+    mutable bool m_bodyBegun = false;
+    mutable Clock::time_point m_bodyStart;
     Clock::time_point m_writeStart;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ConnectionThreads.h"
+
 #include <httplib.h>
+#include <sys/socket.h>
 
 // Limits a slow or stalled peer cannot stretch, for the plain and the TLS server. The
 // library waits for each read on its own, so a peer that sends a header byte every few
@@ -14,9 +17,10 @@ struct ConnectionLimits
     // A body, and an answer, get this long plus the time their size takes at the rate.
     static constexpr int TransferBaseSeconds = 10;
     static constexpr long long MinBytesPerSecond = 256 * 1024;
-    // Workers: far more than the connections one client keeps open, so that a few slow
-    // peers leave room for everybody else while the limits above run out.
-    static constexpr int Workers = 64;
+    // Each connection has a thread of its own, with a small stack, up to this many at
+    // once: slow or idle peers hold only their own threads, never another client's.
+    static constexpr size_t MaxConnectionThreads = 4096;
+    static constexpr size_t ThreadStackBytes = 1024 * 1024;
 };
 
 template <typename Base>
@@ -27,7 +31,13 @@ public:
     explicit GuardedServer(Args&&... args)
         : Base(std::forward<Args>(args)...)
     {
-        this->new_task_queue = [] { return new httplib::ThreadPool(ConnectionLimits::Workers); };
+        // Called once the socket listens, before the first accept: the library's backlog
+        // of five would make a burst of new connections wait a second or more for the
+        // peer's retry, so it is widened here.
+        this->new_task_queue = [this] {
+            ::listen(this->svr_sock_, SOMAXCONN);
+            return new ConnectionThreads(ConnectionLimits::MaxConnectionThreads, ConnectionLimits::ThreadStackBytes);
+        };
     }
 
 private:
