@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <memory>
+
 // Limits a slow or stalled peer cannot stretch, for the plain and the TLS server. The
 // library waits for each read on its own, so a peer that sends a header byte every few
 // seconds holds a worker for ever; here a request's head must arrive within a fixed
@@ -17,8 +19,9 @@ struct ConnectionLimits
     // A body, and an answer, get this long plus the time their size takes at the rate.
     static constexpr int TransferBaseSeconds = 10;
     static constexpr long long MinBytesPerSecond = 256 * 1024;
-    // Each connection has a thread of its own, with a small stack, up to this many at
-    // once: slow or idle peers hold only their own threads, never another client's.
+    // A connection being read or answered has a thread of its own, with a small stack,
+    // up to this many at once; one with nothing to read holds none. Slow or idle peers
+    // never hold up another client.
     static constexpr size_t MaxConnectionThreads = 4096;
     static constexpr size_t ThreadStackBytes = 1024 * 1024;
 };
@@ -36,12 +39,21 @@ public:
         // peer's retry, so it is widened here.
         this->new_task_queue = [this] {
             ::listen(this->svr_sock_, SOMAXCONN);
-            return new ConnectionThreads(ConnectionLimits::MaxConnectionThreads, ConnectionLimits::ThreadStackBytes);
+            m_threads = new ConnectionThreads(ConnectionLimits::MaxConnectionThreads,
+                                              ConnectionLimits::ThreadStackBytes);
+            return m_threads;
         };
     }
 
 private:
+    struct Connection;
     bool process_and_close_socket(socket_t sock) override;
+    // Serves the connection's requests while it has bytes to read; between them it
+    // waits in the waiting room, and comes back here on another thread.
+    void serve(const std::shared_ptr<Connection>& connection);
+
+    // Owned by the library's accept loop, which outlives every connection.
+    ConnectionThreads* m_threads = nullptr;
 };
 
 extern template class GuardedServer<httplib::Server>;

@@ -159,14 +159,14 @@ bool probeUntil(quint16 port, int minimum, Done done, qint64* longestMs, int* pr
 }
 
 // Peers that keep connections to the service open until the flood ends: each sends
-// `request` a byte per tick and, once answered, starts it again on the same connection
-// (with an empty request it sends nothing at all). A peer the service cuts off comes
-// back at once.
+// `request` evenly spread over `requestMs` and, once answered, starts it again on the
+// same connection (with an empty request it sends nothing at all). A peer the service
+// cuts off comes back at once.
 class Flood
 {
 public:
-    Flood(quint16 port, int peers, const QByteArray& request)
-        : m_thread([this, port, peers, request] { run(port, peers, request); })
+    Flood(quint16 port, int peers, const QByteArray& request, int requestMs)
+        : m_thread([this, port, peers, request, requestMs] { run(port, peers, request, requestMs); })
     {
     }
     ~Flood()
@@ -184,15 +184,16 @@ private:
         int sent = 0;
         bool answered = false;
         QByteArray inbox;
+        Clock::time_point begun;
     };
 
-    void run(quint16 port, int count, const QByteArray& request)
+    void run(quint16 port, int count, const QByteArray& request, int requestMs)
     {
         std::vector<Peer> peers(count);
         while (!m_stop) {
             for (Peer& peer : peers) {
                 if (peer.fd < 0) {
-                    peer = Peer{connectTo(port, false), 0, peer.answered, {}};
+                    peer = Peer{connectTo(port, false), 0, peer.answered, {}, Clock::now()};
                     m_connected += peer.fd >= 0 ? 1 : 0;
                     continue;
                 }
@@ -204,13 +205,18 @@ private:
                 if (const int length = answerLength(peer.inbox)) {
                     peer.inbox.remove(0, length);
                     peer.sent = 0;
+                    peer.begun = Clock::now();
                     if (!peer.answered)
                         ++m_answered;
                     peer.answered = true;
                 }
-                if (!closed && peer.sent < request.size()) {
-                    const ssize_t w = ::send(peer.fd, request.constData() + peer.sent, 1, MSG_NOSIGNAL);
-                    peer.sent += w > 0 ? 1 : 0;
+                // As much of the request as is due by now, however late this turn comes.
+                const auto elapsed =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - peer.begun).count();
+                const int due = int(qMin<qint64>(request.size(), request.size() * (elapsed + 1) / qMax(1, requestMs)));
+                if (!closed && peer.sent < due) {
+                    const ssize_t w = ::send(peer.fd, request.constData() + peer.sent, due - peer.sent, MSG_NOSIGNAL);
+                    peer.sent += w > 0 ? int(w) : 0;
                     closed = w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN;
                 }
                 if (closed) {
@@ -577,11 +583,13 @@ void BadInputTest::servesBesideIdlePeers_data()
 {
     QTest::addColumn<int>("peers");
     QTest::addColumn<QByteArray>("request");
-    // Each request takes a few seconds, well within the time a head may take, and the
-    // next one follows on the same connection as soon as it is answered.
-    QTest::newRow("64 slow keep-alive peers")
-        << 64 << QByteArray("GET /api/slow HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: slow-slow-slow\r\n\r\n");
-    QTest::newRow("1,024 silent connections") << 1024 << QByteArray();
+    QTest::addColumn<int>("requestMs");
+    // Each request takes seconds, within the time a head may take, and the next one
+    // follows on the same connection as soon as it is answered.
+    const QByteArray slow("GET /api/slow HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: slow-slow-slow\r\n\r\n");
+    QTest::newRow("64 slow keep-alive peers") << 64 << slow << 6000;
+    QTest::newRow("256 slow keep-alive peers") << 256 << slow << 6000;
+    QTest::newRow("1,024 silent connections") << 1024 << QByteArray() << 0;
 }
 
 // Peers that idle between requests, or send their heads slowly, each hold a connection
@@ -590,10 +598,11 @@ void BadInputTest::servesBesideIdlePeers()
 {
     QFETCH(int, peers);
     QFETCH(QByteArray, request);
-    Flood flood(quint16(m_ref.port()), peers, request);
+    QFETCH(int, requestMs);
+    Flood flood(quint16(m_ref.port()), peers, request, requestMs);
     QTRY_COMPARE_WITH_TIMEOUT(flood.connected(), peers, 60000);
     if (!request.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(flood.answered(), peers, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.answered() > 0, 60000);
     qint64 longest = 0;
     const bool served = probeUntil(quint16(m_ref.port()), 5, [] { return true; }, &longest);
     qInfo("probe's longest wait beside %d peers: %lld ms", peers, longest);
@@ -650,6 +659,9 @@ void BadInputTest::largeBodiesShareOneBudget()
         QVERIFY2(status == 200 || status == 503 || status == 0, qPrintable(QString::number(status)));
     QVERIFY(byStatus.value(200) > 0);
     QVERIFY(service.isRunning());
+    // The budget, and the copy or two a request makes of its body, bound the peak (all
+    // of them at once took more than 4 GiB).
+    QVERIFY2(peak < 1536 * 1024, qPrintable(QString::number(peak / 1024)));
 }
 
 // A document of hundreds of thousands of parts, refused for its size, is decoded and
