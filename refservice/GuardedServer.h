@@ -23,7 +23,7 @@ struct ConnectionLimits
     // up to this many at once; one with nothing to read holds none. Slow or idle peers
     // never hold up another client.
     static constexpr size_t MaxConnectionThreads = 4096;
-    static constexpr size_t ThreadStackBytes = 1024 * 1024;
+    static constexpr size_t ThreadStackBytes = 2 * 1024 * 1024;
 };
 
 template <typename Base>
