@@ -144,24 +144,27 @@ QJsonObject Documents::submit(Call& call, const QString& userId)
              QStringLiteral("A %1 document cannot be translated into %2").arg(type, targetType));
     if (name.trimmed().isEmpty())
         fail(QStringLiteral("InvalidParam"), QStringLiteral("The document has no name"));
-    const auto decoded =
-        QByteArray::fromBase64Encoding(source.value(QStringLiteral("content_base64")).toString().toLatin1(),
-                                       QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        fail(QStringLiteral("InvalidParam"), QStringLiteral("The document content is not valid base64"));
-
     QString error;
     QByteArray result;
     DocumentFormats::Counts counts;
-    // The document alone is read and translated here, which may take seconds: other
-    // requests go on meanwhile.
+    // The document alone is decoded, read and translated here, which may take seconds:
+    // other requests go on meanwhile.
+    bool readable = false;
     call.unlocked([&] {
+        const auto decoded =
+            QByteArray::fromBase64Encoding(source.value(QStringLiteral("content_base64")).toString().toLatin1(),
+                                           QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        readable = decoded.decodingStatus == QByteArray::Base64DecodingStatus::Ok;
+        if (!readable)
+            return;
         error = limitError(type, decoded.decoded);
         if (error.isEmpty()
             && DocumentFormats::translate(type, decoded.decoded, from, to, &result, &counts, &error)
             && counts.chars > DocumentFormats::MaxCharacters && type != QLatin1String("txt"))
             error = DocumentFormats::tooManyCharacters();
     });
+    if (!readable)
+        fail(QStringLiteral("InvalidParam"), QStringLiteral("The document content is not valid base64"));
     if (!error.isEmpty())
         result.clear();
 

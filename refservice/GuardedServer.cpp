@@ -83,6 +83,8 @@ public:
 
     ssize_t read(char* ptr, size_t size) override
     {
+        if (m_phase == Body)
+            bodyStart();
         if (m_begin == m_end) {
             for (;;) {
                 ssize_t n;
@@ -178,7 +180,7 @@ private:
             m_matched = data[i] == End[m_matched] ? m_matched + 1 : (data[i] == '\r' ? 1 : 0);
             if (m_matched == 4) {
                 m_phase = Body;
-                m_bodyStart = Clock::now();
+                m_bodyBegun = false;
             }
         }
     }
@@ -189,9 +191,20 @@ private:
                + std::chrono::milliseconds(bytes * 1000 / Limits::MinBytesPerSecond);
     }
 
+    // A body's time runs from when it is first asked for: a request that waited for room
+    // in the memory budget is not charged for the wait.
+    Clock::time_point bodyStart() const
+    {
+        if (!m_bodyBegun) {
+            m_bodyBegun = true;
+            m_bodyStart = Clock::now();
+        }
+        return m_bodyStart;
+    }
+
     Clock::time_point readDeadline() const
     {
-        return m_phase == Head ? m_headDeadline : rateDeadline(m_bodyStart, m_bodyBytes);
+        return m_phase == Head ? m_headDeadline : rateDeadline(bodyStart(), m_bodyBytes);
     }
 
     Clock::time_point writeDeadline() const
@@ -228,11 +241,43 @@ private:
     long long m_bodyBytes = 0;
     long long m_written = 0;
     Clock::time_point m_headDeadline;
-    Clock::time_point m_bodyStart;
+    mutable bool m_bodyBegun = false;
+    mutable Clock::time_point m_bodyStart;
     Clock::time_point m_writeStart;
 };
 
 } // namespace
+
+// A connection's socket, its TLS state and its stream, for as long as it is served or
+// waits for its next request; closed when the last holder lets it go.
+template <typename Base>
+struct GuardedServer<Base>::Connection
+{
+    Connection(socket_t sock, SSL* ssl, size_t requests)
+        : sock(sock)
+        , ssl(ssl)
+        , stream(sock, ssl)
+        , requestsLeft(requests)
+    {
+    }
+    ~Connection()
+    {
+        if (ssl) {
+            if (handshaken && !stream.expired())
+                SSL_shutdown(ssl);
+            SSL_free(ssl);
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+    }
+
+    socket_t sock;
+    SSL* ssl;
+    GuardedStream stream;
+    size_t requestsLeft;
+    bool begun = false;
+    bool handshaken = false;
+};
 
 template <typename Base>
 bool GuardedServer<Base>::process_and_close_socket(socket_t sock)
@@ -242,41 +287,53 @@ bool GuardedServer<Base>::process_and_close_socket(socket_t sock)
     SSL* ssl = nullptr;
     if constexpr (std::is_base_of<httplib::SSLServer, Base>::value) {
         ssl = SSL_new(this->ssl_context());
-        if (ssl) {
-            SSL_set_fd(ssl, sock);
-            SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        if (!ssl) {
+            ::close(sock);
+            return false;
         }
+        SSL_set_fd(ssl, sock);
+        SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     }
-    GuardedStream stream(sock, ssl);
-    bool ok = false;
-    const bool ready = std::is_base_of<httplib::SSLServer, Base>::value ? ssl && stream.handshake() : true;
-    for (size_t count = this->keep_alive_max_count_; ready && count > 0 && this->svr_sock_ != INVALID_SOCKET;
-         --count) {
-        if (count != this->keep_alive_max_count_ && !stream.hasBuffered()) {
-            // Between requests a kept-alive connection may idle for the usual time.
-            pollfd fd{sock, POLLIN, 0};
-            int waited = 0;
-            int rc = 0;
-            while (this->svr_sock_ != INVALID_SOCKET && waited < this->keep_alive_timeout_sec_ * 1000
-                   && (rc = ::poll(&fd, 1, 100)) == 0)
-                waited += 100;
-            if (rc <= 0)
-                break;
+    serve(std::make_shared<Connection>(sock, ssl, this->keep_alive_max_count_));
+    return true;
+}
+
+template <typename Base>
+void GuardedServer<Base>::serve(const std::shared_ptr<Connection>& connection)
+{
+    Connection& c = *connection;
+    while (c.requestsLeft > 0 && this->svr_sock_ != INVALID_SOCKET) {
+        if (!c.stream.hasBuffered()) {
+            pollfd fd{c.sock, POLLIN, 0};
+            if (::poll(&fd, 1, 0) == 0) {
+                // Nothing to read yet: a new connection may take the time a head has
+                // for its first byte, a kept-alive one the usual idle time.
+                const auto deadline = Clock::now()
+                                      + std::chrono::seconds(c.begun ? static_cast<long>(this->keep_alive_timeout_sec_)
+                                                                     : static_cast<long>(Limits::HeadSeconds));
+                if (m_threads && m_threads->park(c.sock, deadline, [this, connection] { serve(connection); }))
+                    return;
+                if (::poll(&fd, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         deadline - Clock::now())
+                                                         .count()))
+                    <= 0)
+                    return;
+            }
         }
-        stream.beginRequest();
+        c.begun = true;
+        if (c.ssl && !c.handshaken) {
+            if (!c.stream.handshake())
+                return;
+            c.handshaken = true;
+            continue;
+        }
+        c.stream.beginRequest();
         bool closed = false;
-        ok = this->process_request(stream, count == 1, closed, nullptr);
-        if (!ok || closed || stream.expired())
-            break;
+        const bool ok = this->process_request(c.stream, c.requestsLeft == 1, closed, nullptr);
+        --c.requestsLeft;
+        if (!ok || closed || c.stream.expired())
+            return;
     }
-    if (ssl) {
-        if (ready && !stream.expired())
-            SSL_shutdown(ssl);
-        SSL_free(ssl);
-    }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return ok;
 }
 
 template class GuardedServer<httplib::Server>;

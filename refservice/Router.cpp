@@ -93,15 +93,10 @@ QJsonObject envelopeJson(const EnvelopeReply& reply)
 } // namespace
 
 Router::Router(Store& store, bool testControls)
-    : m_store(store)
-    , m_testControls(testControls)
+    : m_testControls(testControls)
 {
-    // What was received belongs to this run and to the tests only: it never goes into the
-    // service's file, and a table left there by an older version is dropped.
-    m_store.execScript(QStringLiteral(
-        "DROP TABLE IF EXISTS main.received;"
-        "CREATE TEMP TABLE IF NOT EXISTS received (id INTEGER PRIMARY KEY AUTOINCREMENT, method TEXT, "
-        "path TEXT, query TEXT, content_type TEXT, body BLOB, time INTEGER);"));
+    // A table of received requests left in the service's file by an older version goes.
+    store.execScript(QStringLiteral("DROP TABLE IF EXISTS main.received;"));
     m_maskKey = randomHex(32).toLatin1();
     control(QStringLiteral("GET"), QStringLiteral("/test/timing"), [this](Call&, httplib::Response& response) {
         sendJson(response, QJsonObject{{"requests", static_cast<double>(m_handledRequests)},
@@ -158,21 +153,35 @@ void Router::control(const QString& method, const QString& path, RawHandler hand
 
 void Router::install(httplib::Server& server, qint64 maxBodyBytes)
 {
-    // A body larger than any request of the interface is refused on its declared length,
-    // before a byte of it is read or a route or session looked at.
-    const auto tooLarge = [](httplib::Response& response) {
-        const QByteArray text = QJsonDocument(envelopeJson(EnvelopeReply::refuse(
-                                                  QStringLiteral("The request is too large"),
-                                                  QStringLiteral("The request is too large for the service"))))
-                                    .toJson(QJsonDocument::Compact);
-        response.status = 413;
+    // Refusals before a route or session is looked at; the connection closes, as the
+    // rest of the request is never read.
+    const auto refuse = [](httplib::Response& response, int httpStatus, const QString& error, const QString& message) {
+        const QByteArray text =
+            QJsonDocument(envelopeJson(EnvelopeReply::refuse(error, message))).toJson(QJsonDocument::Compact);
+        response.status = httpStatus;
         response.set_header("Connection", "close");
         response.set_content(text.constData(), static_cast<size_t>(text.size()), "application/json; charset=utf-8");
     };
+    const auto tooLarge = [refuse](httplib::Response& response) {
+        refuse(response, 413, QStringLiteral("The request is too large"),
+               QStringLiteral("The request is too large for the service"));
+    };
+    const auto busy = [refuse](httplib::Response& response) {
+        refuse(response, 503, QStringLiteral("The service is busy"),
+               QStringLiteral("The service is busy: please try again later"));
+    };
+    // A body larger than any request of the interface is refused on its declared length,
+    // before a byte of it is read. Only POST paths take a body: on any other method the
+    // library would read one whole only to answer that there is no such path.
     server.set_payload_max_length(static_cast<size_t>(maxBodyBytes));
-    server.set_pre_routing_handler([maxBodyBytes, tooLarge](const httplib::Request& request,
-                                                            httplib::Response& response) {
+    server.set_pre_routing_handler([maxBodyBytes, tooLarge, refuse](const httplib::Request& request,
+                                                                     httplib::Response& response) {
         const std::string length = request.get_header_value("Content-Length");
+        const bool hasBody = (!length.empty() && length != "0") || request.has_header("Transfer-Encoding");
+        if (hasBody && request.method != "POST" && request.method != "GET") {
+            refuse(response, 404, QStringLiteral("Unknown path"), QStringLiteral("Unknown path"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (!length.empty()) {
             char* end = nullptr;
             errno = 0;
@@ -185,9 +194,9 @@ void Router::install(httplib::Server& server, qint64 maxBodyBytes)
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    auto handler = [this](const httplib::Request& request, const QByteArray& body, httplib::Response& response) {
         const auto begin = std::chrono::steady_clock::now();
-        dispatch(request, response);
+        dispatch(request, body, response);
         if (request.path.rfind("/test/", 0) == 0)
             return;
         const qint64 micros =
@@ -196,27 +205,46 @@ void Router::install(httplib::Server& server, qint64 maxBodyBytes)
         ++m_handledRequests;
         response.set_header("Server-Timing", "app;dur=" + std::to_string(micros / 1000.0));
     };
-    server.Get(".*", handler);
+    server.Get(".*", [handler](const httplib::Request& request, httplib::Response& response) {
+        handler(request, QByteArray(), response);
+    });
     // Read through a content reader: the library's own reading caps form bodies at 8 KiB,
-    // and a crash report is a form carrying a whole dump.
-    server.Post(".*", [handler, maxBodyBytes, tooLarge](const httplib::Request& request, httplib::Response& response,
-                                                        const httplib::ContentReader& reader) {
-        httplib::Request withBody = request;
-        // A body that could not be read whole (too large, or the peer went away) keeps
-        // the library's error status: no route runs on part of it. A body sent in chunks
-        // declares no length, so its size is counted as it comes.
+    // and a crash report is a form carrying a whole dump. The body is read straight into
+    // the one buffer the handlers share, once its share of the budget is granted.
+    server.Post(".*", [this, handler, maxBodyBytes, tooLarge, busy](const httplib::Request& request,
+                                                                    httplib::Response& response,
+                                                                    const httplib::ContentReader& reader) {
+        BodyBudget::Hold hold(m_budget);
+        QByteArray body;
+        const qint64 declared = std::strtoll(request.get_header_value("Content-Length").c_str(), nullptr, 10);
+        if (declared > 0) {
+            if (!hold.cover(declared)) {
+                busy(response);
+                return;
+            }
+            body.reserve(static_cast<int>(declared));
+        }
+        // A body that could not be read whole (too large, no room, or the peer went
+        // away) keeps the library's error status: no route runs on part of it. A body
+        // sent in chunks declares no length, so its size is counted as it comes.
         bool over = false;
-        if (!reader([&withBody, &over, maxBodyBytes](const char* data, size_t length) {
-                over = withBody.body.size() + length > static_cast<size_t>(maxBodyBytes);
-                if (!over)
-                    withBody.body.append(data, length);
-                return !over;
+        bool starved = false;
+        if (!reader([&](const char* data, size_t length) {
+                const qint64 size = body.size() + static_cast<qint64>(length);
+                over = size > maxBodyBytes;
+                starved = !over && !hold.grow(size);
+                if (over || starved)
+                    return false;
+                body.append(data, static_cast<int>(length));
+                return true;
             })) {
             if (over)
                 tooLarge(response);
+            else if (starved)
+                busy(response);
             return;
         }
-        handler(withBody, response);
+        handler(request, body, response);
     });
 }
 
@@ -237,24 +265,45 @@ void Router::record(const Call& call)
     QJsonObject query;
     for (auto it = call.query.cbegin(); it != call.query.cend(); ++it)
         query.insert(it.key(), it.value());
-    m_store.exec(QStringLiteral("INSERT INTO received (method, path, query, content_type, body, time) "
-                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                 {QString::fromStdString(call.http.method), call.path,
-                  QString::fromUtf8(QJsonDocument(query).toJson(QJsonDocument::Compact)),
-                  QString::fromStdString(call.http.get_header_value("Content-Type")), recordedBody(call),
-                  QDateTime::currentMSecsSinceEpoch()});
+    Received received{QString::fromStdString(call.http.method), call.path,
+                      QString::fromUtf8(QJsonDocument(query).toJson(QJsonDocument::Compact)),
+                      QString::fromStdString(call.http.get_header_value("Content-Type")), recordedBody(call)};
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    m_receivedBytes += received.body.size();
+    m_received.push_back(std::move(received));
     // Only the latest requests, and only so many bytes of them.
-    const qint64 last = m_store.lastInsertId();
-    m_store.exec(QStringLiteral("DELETE FROM received WHERE id <= ?"), {last - RecordedRequests});
-    m_store.exec(QStringLiteral("DELETE FROM received WHERE id <= (SELECT id FROM (SELECT id, SUM(LENGTH(body)) "
-                                "OVER (ORDER BY id DESC) AS total FROM received) WHERE total > ? "
-                                "ORDER BY id DESC LIMIT 1)"),
-                 {RecordedBytes});
+    while (!m_received.empty()
+           && (m_received.size() > size_t(RecordedRequests) || m_receivedBytes > RecordedBytes)) {
+        m_receivedBytes -= m_received.front().body.size();
+        m_received.pop_front();
+    }
 }
 
-void Router::dispatch(const httplib::Request& request, httplib::Response& response)
+QList<QVariantMap> Router::received(const QString& path)
 {
-    Call call{request, QString::fromStdString(request.path), {}, QByteArray::fromStdString(request.body), {}};
+    QList<QVariantMap> rows;
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    for (const Received& received : m_received) {
+        if (path.isEmpty() || received.path == path)
+            rows.append(QVariantMap{{QStringLiteral("method"), received.method},
+                                    {QStringLiteral("path"), received.path},
+                                    {QStringLiteral("query"), received.query},
+                                    {QStringLiteral("content_type"), received.contentType},
+                                    {QStringLiteral("body"), received.body}});
+    }
+    return rows;
+}
+
+void Router::clearReceived()
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    m_received.clear();
+    m_receivedBytes = 0;
+}
+
+void Router::dispatch(const httplib::Request& request, const QByteArray& body, httplib::Response& response)
+{
+    Call call{request, QString::fromStdString(request.path), {}, body, {}};
     const auto mark = request.target.find('?');
     if (mark != std::string::npos)
         call.query = parseForm(QByteArray::fromStdString(request.target.substr(mark + 1)));
@@ -274,11 +323,12 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
         return;
     }
 
+    // Masking and keeping the body take the record's own lock only.
+    record(call);
     Fault fault;
     bool faulty;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        record(call);
         faulty = m_faults.take(call.path, &fault);
     }
     if (faulty && fault.delayMs > 0)

@@ -1,21 +1,26 @@
 #pragma once
 
+#include "BodyBudget.h"
 #include "Call.h"
 #include "FaultTable.h"
 
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
+#include <QVariantMap>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 
-namespace httplib { class Server; struct Response; }
+namespace httplib { class Server; struct Request; struct Response; }
 class Store;
 
 // Maps paths to handlers. Adding a path is one call here from the module that owns it.
 // With the test controls, every request outside them is recorded (the latest ones, with
 // their secrets masked) and may be answered by a fault first; handlers run one at a time
-// under one lock, so they need no locking of their own.
+// under one lock, so they need no locking of their own. The record has a lock of its
+// own, and keeping a body there costs no copy, so that a large one holds nobody up.
 class Router
 {
 public:
@@ -34,15 +39,21 @@ public:
     // Test controls: only registered with --test-controls, only answered on loopback.
     void control(const QString& method, const QString& path, RawHandler handler);
 
-    // Bodies above `maxBodyBytes` are refused before they are read.
+    // Bodies above `maxBodyBytes` are refused before they are read, and bodies beyond
+    // the memory budget wait for room.
     void install(httplib::Server& server, qint64 maxBodyBytes);
 
     // What the read-back shows in place of a secret: a fingerprint under a key of this
     // run, so that a test can tell which value was sent without the service keeping it.
     QString masked(const QString& secret) const;
-    // How many requests the read-back keeps, and how many body bytes in all.
+    // How many requests the read-back keeps, and how many body bytes in all (in memory:
+    // a body kept as it came shares the request's own buffer).
     static constexpr int RecordedRequests = 2000;
-    static constexpr qint64 RecordedBytes = 128LL * 1024 * 1024;
+    static constexpr qint64 RecordedBytes = 64LL * 1024 * 1024;
+
+    // The recorded requests to `path` (all when empty), oldest first; and forgetting them.
+    QList<QVariantMap> received(const QString& path);
+    void clearReceived();
 
     FaultTable& faults() { return m_faults; }
     bool testControls() const { return m_testControls; }
@@ -56,13 +67,26 @@ public:
     qint64 handlingMicros() const { return m_handlingMicros; }
 
 private:
-    void dispatch(const httplib::Request& request, httplib::Response& response);
+    void dispatch(const httplib::Request& request, const QByteArray& body, httplib::Response& response);
     void record(const Call& call);
     QByteArray recordedBody(const Call& call) const;
 
-    Store& m_store;
     bool m_testControls;
     std::mutex m_mutex;
+    // What was received belongs to this run and to the tests only: never in the
+    // service's file.
+    struct Received
+    {
+        QString method;
+        QString path;
+        QString query;
+        QString contentType;
+        QByteArray body;
+    };
+    std::deque<Received> m_received;
+    qint64 m_receivedBytes = 0;
+    std::mutex m_receivedMutex;
+    BodyBudget m_budget;
     FaultTable m_faults;
     QHash<QString, RawHandler> m_routes;    // "METHOD path"
     QHash<QString, RawHandler> m_controls;  // "METHOD path"

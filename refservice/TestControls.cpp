@@ -37,7 +37,8 @@ void TestControls::install(Router& router)
     });
     router.control(post, QStringLiteral("/test/reset"), [this, r](Call&, httplib::Response& response) {
         r->faults().clear();
-        m_store.execScript(QStringLiteral("DELETE FROM received; DELETE FROM telemetry;"));
+        r->clearReceived();
+        m_store.execScript(QStringLiteral("DELETE FROM telemetry;"));
         Router::sendJson(response, QJsonObject{{"ok", true}});
     });
     router.control(post, QStringLiteral("/test/expireSession"), [this](Call& call, httplib::Response& response) {
@@ -64,11 +65,9 @@ void TestControls::install(Router& router)
         const QVariantMap user = m_accounts.userForToken(call.query.value(QStringLiteral("session")));
         Router::sendJson(response, QJsonObject{{"valid", !user.isEmpty()}, {"user_id", user.value("id").toString()}});
     });
-    router.control(get, QStringLiteral("/test/received"), [this](Call& call, httplib::Response& response) {
+    router.control(get, QStringLiteral("/test/received"), [r](Call& call, httplib::Response& response) {
         QJsonArray list;
-        const auto rows = m_store.query(QStringLiteral("SELECT * FROM received WHERE ? = '' OR path = ? ORDER BY id"),
-                                        {call.query.value(QStringLiteral("path")), call.query.value(QStringLiteral("path"))});
-        for (const QVariantMap& row : rows)
+        for (const QVariantMap& row : r->received(call.query.value(QStringLiteral("path"))))
             list.append(QJsonObject{{"method", row.value("method").toString()},
                                     {"path", row.value("path").toString()},
                                     {"query", parsed(row.value("query"))},

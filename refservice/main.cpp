@@ -19,6 +19,8 @@
 #include "Workgroups.h"
 
 #include <httplib.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,16 @@
 
 int main(int argc, char* argv[])
 {
+    // Large request bodies, and the copies made of them, come from and go straight back
+    // to the system instead of staying in the heap once their requests are done.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // One descriptor per connection: as many as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     std::string host = "127.0.0.1";
     int port = 18480;
     std::string db = ":memory:";

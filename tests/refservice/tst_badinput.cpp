@@ -1,4 +1,5 @@
 #include "FakeSecretStore.h"
+#include "OfficePackage.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
 #include "ServiceSession.h"
@@ -18,7 +19,17 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The reference service under malformed and extreme input: it answers soundly and
@@ -41,6 +52,10 @@ private slots:
     void slowPeersAreCutOff();
     void receivedKeepsNoSecrets();
     void receivedKeepsOnlyTheLatest();
+    void servesBesideIdlePeers_data();
+    void servesBesideIdlePeers();
+    void largeBodiesShareOneBudget();
+    void largeDocumentHoldsNobodyUp();
 
 private:
     QJsonArray recordsOfLastUpload();
@@ -49,6 +64,195 @@ private:
     RefService m_ref;
     std::unique_ptr<RefServiceControl> m_control;
 };
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The floods and the probe use plain sockets on threads of their own, so that nothing
+// of theirs waits on this test's event loop.
+int connectTo(quint16 port, bool blocking)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The length of the first whole answer in `data`, or 0 while it is incomplete.
+int answerLength(const QByteArray& data)
+{
+    const int end = data.indexOf("\r\n\r\n");
+    if (end < 0)
+        return 0;
+    const QByteArray head = data.left(end).toLower();
+    const int field = head.indexOf("\r\ncontent-length:");
+    const int length = field < 0 ? 0 : head.mid(field + 17, head.indexOf("\r\n", field + 2) - field - 17).trimmed().toInt();
+    return data.size() >= end + 4 + length ? end + 4 + length : 0;
+}
+
+// Sends `request` on a new connection and reads its answer, all within `ceilingMs`:
+// the answer's HTTP status (0 when none came) and, in `waitedMs`, how long it took.
+int exchange(quint16 port, const QByteArray& request, int ceilingMs, qint64* waitedMs = nullptr)
+{
+    const auto begin = Clock::now();
+    const auto deadline = begin + std::chrono::milliseconds(ceilingMs);
+    const auto waitFor = [&deadline](int fd, short events) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd entry{fd, events, 0};
+        return left > 0 && ::poll(&entry, 1, static_cast<int>(left)) > 0;
+    };
+    QByteArray answer;
+    const int fd = connectTo(port, false);
+    if (fd >= 0) {
+        for (int sent = 0; sent < request.size() && waitFor(fd, POLLOUT);) {
+            const ssize_t n = ::send(fd, request.constData() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                break; // refused midway: its answer may still be there to read
+            sent += n > 0 ? int(n) : 0;
+        }
+        char buffer[16 * 1024];
+        while (answerLength(answer) == 0 && waitFor(fd, POLLIN)) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+                break;
+            answer.append(buffer, int(qMax<ssize_t>(n, 0)));
+        }
+        ::close(fd);
+    }
+    if (waitedMs)
+        *waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
+    return answerLength(answer) > 0 && answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
+}
+
+// A client with a small request, as any user of the service sends.
+QByteArray probeRequest()
+{
+    return "POST /api/accesscontrol/fetchUser HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+           "Content-Length: 2\r\nConnection: close\r\n\r\n{}";
+}
+
+// Probes the service one after another until `done` holds (at least `minimum` of them):
+// false when one was not answered within the ceiling; the longest wait in `longestMs`.
+template <typename Done>
+bool probeUntil(quint16 port, int minimum, Done done, qint64* longestMs, int* probes = nullptr)
+{
+    *longestMs = 0;
+    for (int n = 0; n < minimum || !done(); ++n) {
+        qint64 waited = 0;
+        const int status = exchange(port, probeRequest(), 60000, &waited);
+        *longestMs = qMax(*longestMs, waited);
+        if (probes)
+            *probes = n + 1;
+        if (status != 200)
+            return false;
+    }
+    return true;
+}
+
+// Peers that keep connections to the service open until the flood ends: each sends
+// `request` evenly spread over `requestMs` and, once answered, starts it again on the
+// same connection (with an empty request it sends nothing at all). A peer the service
+// cuts off comes back at once.
+class Flood
+{
+public:
+    Flood(quint16 port, int peers, const QByteArray& request, int requestMs)
+        : m_thread([this, port, peers, request, requestMs] { run(port, peers, request, requestMs); })
+    {
+    }
+    ~Flood()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int connected() const { return m_connected; }
+    int answered() const { return m_answered; }
+
+private:
+    struct Peer
+    {
+        int fd = -1;
+        int sent = 0;
+        bool answered = false;
+        QByteArray inbox;
+        Clock::time_point begun;
+    };
+
+    void run(quint16 port, int count, const QByteArray& request, int requestMs)
+    {
+        std::vector<Peer> peers(count);
+        while (!m_stop) {
+            for (Peer& peer : peers) {
+                if (peer.fd < 0) {
+                    peer = Peer{connectTo(port, false), 0, peer.answered, {}, Clock::now()};
+                    m_connected += peer.fd >= 0 ? 1 : 0;
+                    continue;
+                }
+                char buffer[4096];
+                ssize_t n;
+                while ((n = ::recv(peer.fd, buffer, sizeof buffer, 0)) > 0)
+                    peer.inbox.append(buffer, int(n));
+                bool closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+                if (const int length = answerLength(peer.inbox)) {
+                    peer.inbox.remove(0, length);
+                    peer.sent = 0;
+                    peer.begun = Clock::now();
+                    if (!peer.answered)
+                        ++m_answered;
+                    peer.answered = true;
+                }
+                // As much of the request as is due by now, however late this turn comes.
+                const auto elapsed =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - peer.begun).count();
+                const int due = int(qMin<qint64>(request.size(), request.size() * (elapsed + 1) / qMax(1, requestMs)));
+                if (!closed && peer.sent < due) {
+                    const ssize_t w = ::send(peer.fd, request.constData() + peer.sent, due - peer.sent, MSG_NOSIGNAL);
+                    peer.sent += w > 0 ? int(w) : 0;
+                    closed = w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN;
+                }
+                if (closed) {
+                    ::close(peer.fd);
+                    peer.fd = -1;
+                    --m_connected;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        for (Peer& peer : peers) {
+            if (peer.fd >= 0)
+                ::close(peer.fd);
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connected{0};
+    std::atomic<int> m_answered{0};
+    std::thread m_thread;
+};
+
+// A field of /proc/<pid>/status, in KiB.
+qint64 statusKiB(qint64 pid, const QByteArray& field)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
 
 void BadInputTest::initTestCase()
 {
@@ -325,10 +529,12 @@ void BadInputTest::receivedKeepsNoSecrets()
                     {{"value", QJsonObject{{"user", QJsonObject{{"name", "x"}, {"email", "x@example.org"}}},
                                            {"password", QJsonObject{{"password", digest}}},
                                            {"verify_code", "123456"}}}});
-    const QJsonArray received = m_control->received();
-    QVERIFY(received.size() >= 2);
-    const QString change = received.at(received.size() - 2).toObject().value("body").toString();
-    const QString registration = received.last().toObject().value("body").toString();
+    // Only what this test posted: earlier tests leave bodies of many megabytes behind.
+    const QJsonArray changes = m_control->received("/api/accesscontrol/updateUserPassword");
+    const QJsonArray registrations = m_control->received("/api/accesscontrol/addRegisterUser");
+    QVERIFY(!changes.isEmpty() && !registrations.isEmpty());
+    const QString change = changes.last().toObject().value("body").toString();
+    const QString registration = registrations.last().toObject().value("body").toString();
     for (const QString& body : {change, registration}) {
         QVERIFY2(!body.contains(digest) && !body.contains(session) && !body.contains("123456"), qPrintable(body));
     }
@@ -371,6 +577,129 @@ void BadInputTest::receivedKeepsOnlyTheLatest()
     QCOMPARE(QJsonDocument::fromJson(received.first().toObject().value("body").toString().toUtf8())
                  .object().value("n").toInt(),
              extra);
+}
+
+void BadInputTest::servesBesideIdlePeers_data()
+{
+    QTest::addColumn<int>("peers");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("requestMs");
+    // Each request takes seconds, within the time a head may take, and the next one
+    // follows on the same connection as soon as it is answered.
+    const QByteArray slow("GET /api/slow HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: slow-slow-slow\r\n\r\n");
+    QTest::newRow("64 slow keep-alive peers") << 64 << slow << 6000;
+    QTest::newRow("256 slow keep-alive peers") << 256 << slow << 6000;
+    QTest::newRow("1,024 silent connections") << 1024 << QByteArray() << 0;
+}
+
+// Peers that idle between requests, or send their heads slowly, each hold a connection
+// of their own: another client is still served at once while they go on.
+void BadInputTest::servesBesideIdlePeers()
+{
+    QFETCH(int, peers);
+    QFETCH(QByteArray, request);
+    QFETCH(int, requestMs);
+    Flood flood(quint16(m_ref.port()), peers, request, requestMs);
+    QTRY_COMPARE_WITH_TIMEOUT(flood.connected(), peers, 60000);
+    if (!request.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(flood.answered() > 0, 60000);
+    qint64 longest = 0;
+    const bool served = probeUntil(quint16(m_ref.port()), 5, [] { return true; }, &longest);
+    qInfo("probe's longest wait beside %d peers: %lld ms", peers, longest);
+    QVERIFY(served);
+    // The flood still held its connections while the probe was served.
+    QVERIFY(flood.connected() > peers / 2);
+}
+
+// Large bodies arriving at once take no more memory than the budget allows (and the
+// copies made of them): the rest wait, and a small request is served meanwhile. When
+// they are done, the memory goes back.
+void BadInputTest::largeBodiesShareOneBudget()
+{
+    RefService service;
+    QVERIFY(service.start());
+    const quint16 port = quint16(service.port());
+    const qint64 bodyBytes = 50LL * 1000 * 1000;
+    const QByteArray body = "{\"value\":\"" + QByteArray(int(bodyBytes) - 12, 'A') + "\"}";
+    const QByteArray request = postHead("/api/accesscontrol/fetchUser", body.size())
+                                   .replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n")
+                               + body;
+    const qint64 before = statusKiB(service.processId(), "VmRSS");
+
+    const int senders = 32;
+    std::atomic<int> ended{0};
+    std::vector<int> statuses(senders, -1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < senders; ++i)
+        threads.emplace_back([&, i] {
+            statuses[i] = exchange(port, request, 240000);
+            ++ended;
+        });
+    qint64 longest = 0;
+    int probes = 0;
+    const bool served = probeUntil(port, 3, [&] { return ended == senders; }, &longest, &probes);
+    for (std::thread& thread : threads)
+        thread.join();
+    const qint64 peak = statusKiB(service.processId(), "VmHWM");
+    const qint64 after = statusKiB(service.processId(), "VmRSS");
+    QMap<int, int> byStatus;
+    for (int status : statuses)
+        ++byStatus[status];
+    QStringList answers;
+    for (auto it = byStatus.cbegin(); it != byStatus.cend(); ++it)
+        answers << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+    qInfo("%d bodies of %lld MB at once: service resident %lld MiB before, peak %lld MiB, %lld MiB after; "
+          "answers by status %s; %d probes, longest wait %lld ms",
+          senders, bodyBytes / 1000000, before / 1024, peak / 1024, after / 1024, qPrintable(answers.join(", ")),
+          probes, longest);
+    QVERIFY(served);
+    // Each body was taken (200) or refused for want of room (503, the connection then
+    // closing, perhaps before the answer is read): never lost with the service.
+    for (int status : statuses)
+        QVERIFY2(status == 200 || status == 503 || status == 0, qPrintable(QString::number(status)));
+    QVERIFY(byStatus.value(200) > 0);
+    QVERIFY(service.isRunning());
+    // The budget, and the copy or two a request makes of its body, bound the peak (all
+    // of them at once took more than 4 GiB).
+    QVERIFY2(peak < 1536 * 1024, qPrintable(QString::number(peak / 1024)));
+}
+
+// A document of hundreds of thousands of parts, refused for its size, is decoded and
+// looked at without holding other clients up.
+void BadInputTest::largeDocumentHoldsNobodyUp()
+{
+    QMap<QString, QByteArray> entries;
+    for (int i = 1; i <= 300000; ++i)
+        entries.insert(QStringLiteral("ppt/slides/slide%1.xml").arg(i), QByteArray());
+    const QByteArray package = OfficePackage::build(entries);
+    QVERIFY(!package.isEmpty());
+    const User* user = User::instance();
+    const QJsonObject document{
+        {"header", QJsonObject{{"fn", "auto_translation_file"}, {"action", "submit"}, {"session", user->session},
+                               {"client_key", user->clientKey}, {"user", user->userName}}},
+        {"source", QJsonObject{{"lang", "en"}, {"type", "pptx"}, {"name", "deck.pptx"},
+                               {"content_base64", QString::fromLatin1(package.toBase64())}}},
+        {"target", QJsonObject{{"lang", "zh"}, {"type", "pptx"}}}};
+    const QByteArray body = QJsonDocument(document).toJson(QJsonDocument::Compact);
+    const QByteArray request =
+        postHead("/api/imt", body.size()).replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n") + body;
+
+    const quint16 port = quint16(m_ref.port());
+    std::atomic<bool> done{false};
+    int status = -1;
+    qint64 documentMs = 0;
+    std::thread sender([&] {
+        status = exchange(port, request, 240000, &documentMs);
+        done = true;
+    });
+    qint64 longest = 0;
+    int probes = 0;
+    const bool served = probeUntil(port, 3, [&] { return done.load(); }, &longest, &probes);
+    sender.join();
+    qInfo("document of %d MB answered in %lld ms; %d probes beside it, longest wait %lld ms",
+          int(body.size() / 1000000), documentMs, probes, longest);
+    QVERIFY(served);
+    QCOMPARE(status, 200);
 }
 
 QTEST_MAIN(BadInputTest)

@@ -19,6 +19,7 @@ public:
 
     bool isRunning() const;
     int port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     // "http://127.0.0.1:PORT" (or https), no trailing slash.
     QString baseUrl() const { return m_baseUrl; }
     QString dataDir() const { return m_dir.path(); }
