@@ -211,6 +211,12 @@ void X11SelectionReader::skipValue(Transfer& transfer)
     xcb_flush(connection);
 }
 
+void X11SelectionReader::deleteValue(quint32 property)
+{
+    xcb_delete_property(QX11Info::connection(), m_window, property);
+    xcb_flush(QX11Info::connection());
+}
+
 void X11SelectionReader::takeReplies()
 {
     xcb_connection_t* connection = QX11Info::connection();
@@ -261,7 +267,7 @@ void X11SelectionReader::onValue(void* message)
     if (!transfer.incremental && !transfer.offset && transfer.bytes.isEmpty() && reply->type == m_incr) {
         // It only announces the size; deleting it asks for the first piece.
         if (after)
-            xcb_delete_property(QX11Info::connection(), m_window, transfer.property);
+            deleteValue(transfer.property);
         transfer.incremental = true;
         armTimeout(m_timeout, transfer.deadline);
         return;
@@ -280,7 +286,7 @@ void X11SelectionReader::onValue(void* message)
         qCInfo(lcPlatform) << "X11SelectionReader: selection larger than" << MaxBytes << "bytes dropped";
         // The rest of the piece is not wanted: deleting it asks for the next one.
         if (transfer.incremental && after)
-            xcb_delete_property(QX11Info::connection(), m_window, transfer.property);
+            deleteValue(transfer.property);
         transfer.offset = 0;
         finish(QString(), transfer.incremental ? Leave::Drain : Leave::Abandon);
         return;
@@ -313,8 +319,7 @@ void X11SelectionReader::onSkipped(void* message)
     const quint32 after = reply->bytes_after;
     // What a read of the reader's own did not delete is deleted now.
     if (after && !transfer.deletionSent)
-        xcb_delete_property(QX11Info::connection(), m_window, transfer.property);
-    xcb_flush(QX11Info::connection());
+        deleteValue(transfer.property);
     if (!transfer.incremental && reply->type == m_incr && !transfer.offset) {
         transfer.incremental = true;
         armTimeout(m_drainTimeout, transfer.deadline);
@@ -385,10 +390,8 @@ void X11SelectionReader::drop(Transfer& transfer)
         xcb_discard_reply(connection, transfer.sequence);
     // A whole value is freed; a transfer in pieces is left as it stands, as deleting
     // its piece would ask its owner for the next one.
-    if (!transfer.incremental) {
-        xcb_delete_property(connection, m_window, transfer.property);
-        xcb_flush(connection);
-    }
+    if (!transfer.incremental)
+        deleteValue(transfer.property);
     transfer = Transfer();
 }
 
@@ -436,8 +439,7 @@ void X11SelectionReader::onLateAnswer(quint32 property, quint32 time)
         return;
     m_givenUp.erase(given);
     if (isDraining()) {
-        xcb_delete_property(QX11Info::connection(), m_window, property);
-        xcb_flush(QX11Info::connection());
+        deleteValue(property);
         return;
     }
     // Read to its end if it comes in pieces, so that its owner is not left waiting.

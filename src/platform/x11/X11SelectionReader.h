@@ -94,6 +94,7 @@ private:
     void readValue(Transfer& transfer);
     // Learns the value's type and size without its bytes, and deletes it.
     void skipValue(Transfer& transfer);
+    void deleteValue(quint32 property);
     // Takes the replies that have come.
     void takeReplies();
     void onValue(void* reply);
