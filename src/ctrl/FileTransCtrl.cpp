@@ -205,13 +205,10 @@ void FileTransCtrl::handleCheck(const QString& fileId, bool ok, const QVariantMa
     }
     m_checkFailures.remove(fileId);
 
-    const int progress = reply.value(QStringLiteral("progress")).toInt();
     const QString status = reply.value(QStringLiteral("trans_status")).toString();
     const QString error = reply.value(QStringLiteral("error_message")).toString();
-    bool changed = progress != data.progress || status != data.transStatus;
-    data.progress = progress;
-    data.setTransStatus(status, error);
-    if (progress >= 100) {
+    bool changed = data.applyCheck(reply);
+    if (FileTransHisData::progressOf(reply) >= 100) {
         m_watch.remove(fileId);
         data.completedTime = reply.value(QStringLiteral("completed_time")).toString();
         changed = true;

@@ -205,8 +205,11 @@ void TextTransCtrl::handleTranslation(const QString& text, const QString& source
 
     const QString source = reply.value(QStringLiteral("source_lang")).toString();
     const QString target = reply.value(QStringLiteral("target_lang")).toString();
-    state->setTextTransSourceLang(source);
+    // The target first: the target selector's list follows the source, and a source set
+    // before it would make the selector fall back from a target its new list lacks, a
+    // change that looks like the user's choice and translates the text again.
     state->setTextTransTargetLang(target);
+    state->setTextTransSourceLang(source);
 
     const bool space =
         state->textTransLangData().value(target).toMap().value(QStringLiteral("space")).toBool();

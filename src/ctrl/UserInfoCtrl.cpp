@@ -172,8 +172,13 @@ void UserInfoCtrl::addApiToken()
 
 void UserInfoCtrl::fetchUserWorkGroup()
 {
-    m_service->fetchUserWorkgroup([](bool ok, const QVariantMap& data) {
-        if (!ok)
+    const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
+    const int ask = ++m_defaultWorkgroupAsks;
+    m_service->fetchUserWorkgroup([weak, ask](bool ok, const QVariantMap& data) {
+        // A released controller's answer (the next visit has read again), or one read
+        // before a change the user made since, would put an old value back.
+        const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();
+        if (!self || !ok || self->m_defaultWorkgroupAsks != ask)
             return;
         User::instance()->defaultWorkgroup = data.value("default_workgroup_id").toString();
         emit State::instance()->userDefaultWorkgroupChange();
@@ -182,6 +187,7 @@ void UserInfoCtrl::fetchUserWorkGroup()
 
 void UserInfoCtrl::updateDefaultWorkgroup(const QString& id)
 {
+    ++m_defaultWorkgroupAsks;
     m_service->updateDefaultWorkgroup(id, [id](bool ok, const QVariantMap&) {
         if (!ok)
             return;

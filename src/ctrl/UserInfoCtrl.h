@@ -69,4 +69,7 @@ private:
 
     QSharedPointer<UserService> m_service;
     bool m_addTokenBusy = false;
+    // Counts the reads and changes of the default workgroup: an answer to a read that a
+    // later read or change overtook is stale.
+    int m_defaultWorkgroupAsks = 0;
 };

@@ -266,7 +266,13 @@ void UserLoginCtrl::updatePasswd(const QString& oldPassword, const QString& newP
 void UserLoginCtrl::rememberSignIn(bool autoLogin)
 {
     static bool told = false;
-    if (User::instance()->setAutoLogin(autoLogin) || told)
+    const SecretStore::Result result = User::instance()->setAutoLogin(autoLogin);
+    if (result == SecretStore::Declined) {
+        // The user has just closed the keyring's question: say what that costs, each time.
+        Hud::warn(tr("密钥环未创建或未解锁，本次登录不会被记住"), tr("下次启动时需要重新输入密码。"), Main);
+        return;
+    }
+    if (result == SecretStore::Ok || told)
         return;
     told = true;
     // A dialog that waits to be read, not a passing tip: the user asked to be

@@ -9,8 +9,7 @@ FileTransHisData::FileTransHisData(const QVariantMap& record)
     , sourceType(record.value(QStringLiteral("source_type")).toString())
     , sourceLang(record.value(QStringLiteral("source_lang")).toString())
     , targetLang(record.value(QStringLiteral("target_lang")).toString())
-    // The server's scale is 0..100; anything beyond would overflow the shown percentage.
-    , progress(qBound(0, record.value(QStringLiteral("progress")).toInt(), 100))
+    , progress(progressOf(record))
     , wordCount(record.value(QStringLiteral("word_count")).toInt())
     , charCount(record.value(QStringLiteral("char_count")).toInt())
     , createTime(record.value(QStringLiteral("create_time")).toString())
@@ -38,12 +37,27 @@ bool FileTransHisData::isInProgress() const
     return errorMessage.isEmpty() && !isFinalStatus(transStatus);
 }
 
+int FileTransHisData::progressOf(const QVariantMap& record)
+{
+    return qBound(0, record.value(QStringLiteral("progress")).toInt(), 100);
+}
+
+bool FileTransHisData::applyCheck(const QVariantMap& reply)
+{
+    const int checked = progressOf(reply);
+    const QString status = reply.value(QStringLiteral("trans_status")).toString();
+    const bool changed = checked != progress || status != transStatus;
+    progress = checked;
+    setTransStatus(status, reply.value(QStringLiteral("error_message")).toString());
+    return changed;
+}
+
 void FileTransHisData::setTransStatus(const QString& status, const QString& error)
 {
     transStatus = status;
     if (status == QLatin1String("translating")) {
         // The machine translation runs from 11 to 80 on the server's scale.
-        const int shown = qMin(qRound((progress - 11.0) / 69 * 100), 100);
+        const int shown = qMin(qRound((qBound(0, progress, 100) - 11.0) / 69 * 100), 100);
         processText = QObject::tr("正在翻译") + QString::number(shown) + QLatin1Char('%');
     } else if (status == QLatin1String("preparing")) {
         processText = QObject::tr("正在准备");

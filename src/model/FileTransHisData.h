@@ -12,6 +12,12 @@ struct FileTransHisData
     // Sets the status and the text the page shows for it; error only decides which
     // "aborted" text applies.
     void setTransStatus(const QString& status, const QString& error);
+    // Takes the answer of a progress check (its "progress", "trans_status" and
+    // "error_message"); returns whether the progress or the status changed.
+    bool applyCheck(const QVariantMap& reply);
+    // A server record's "progress", bounded to the server's scale of 0..100: a value
+    // beyond it would overflow the percentage shown.
+    static int progressOf(const QVariantMap& record);
     // Still worth polling: no error and not in a status that ends the work.
     bool isInProgress() const;
     // A status after which the server changes nothing more.

@@ -1,5 +1,7 @@
 #include "service/QSharedReply.h"
 
+#include <QPointer>
+
 QSharedReply::QSharedReply(QObject* parent)
     : QObject(parent)
 {
@@ -25,4 +27,22 @@ void QSharedReply::setPoint(QSharedPointer<QNetworkReply> reply)
 {
     clear(true);
     m_reply = reply;
+}
+
+void QSharedReply::hold(const Send& send, RequestCallback callback)
+{
+    clear(true);
+    // The first attempt's handle: the callback compares against it, not its own reply.
+    auto ticket = QSharedPointer<QSharedPointer<QNetworkReply>>::create();
+    const QPointer<QSharedReply> holder(this);
+    *ticket = send([holder, ticket, callback](bool ok, const QVariantMap& reply) {
+        if (holder) {
+            if (!holder->holds(*ticket))
+                return;
+            holder->clear(false);
+        }
+        ticket->reset();
+        callback(ok, reply);
+    });
+    setPoint(*ticket);
 }

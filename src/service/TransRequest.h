@@ -34,25 +34,16 @@ public:
     static void postHeld(Service* service, QSharedReply* Service::*holder, const QJsonObject& body,
                          const QString& tipWindow, int attempts, Handler handler)
     {
-        (service->*holder)->clear(true);
-        // The held handle is that of the first attempt; a retry answers through the same
-        // callback, so the callback compares against this handle, not its own reply.
-        auto ticket = QSharedPointer<QSharedPointer<QNetworkReply>>::create();
         QWeakPointer<Service> weak = service->sharedFromThis();
-        auto onReply = [weak, holder, ticket, handler](bool ok, const QVariantMap& reply) {
-            const QSharedPointer<Service> self = weak.toStrongRef();
-            if (self) {
-                QSharedReply* held = self.data()->*holder;
-                // Superseded or cancelled while a retry was under way: as silent as a cancel.
-                if (!held->holds(*ticket))
-                    return;
-                held->clear(false);
-            }
-            ticket->reset();
-            handler(self.data(), ok, reply);
-        };
-        *ticket = RequestService::instance()->postJsonForTrans(Path, body, onReply, tipWindow, attempts);
-        (service->*holder)->setPoint(*ticket);
+        (service->*holder)->hold(
+            [&](RequestCallback onReply) {
+                return RequestService::instance()->postJsonForTrans(Path, body, std::move(onReply), tipWindow,
+                                                                    attempts);
+            },
+            [weak, handler](bool ok, const QVariantMap& reply) {
+                const QSharedPointer<Service> self = weak.toStrongRef();
+                handler(self.data(), ok, reply);
+            });
     }
 
     // The language map kept under cacheKey while fresh (unless force); else asked for

@@ -181,18 +181,12 @@ void UserService::fetchBillInfos(RequestCallback callback)
 void UserService::fetchHeld(QSharedReply* holder, const QString& path, const QString& workgroupId,
                             RequestCallback callback)
 {
-    holder->clear(true);
-    const QWeakPointer<UserService> weak = sharedFromThis().toWeakRef();
-    auto reply = RequestService::instance()->postJson(
-        path, bareEnvelope(workgroupId, standardHeader()),
-        [weak, holder, callback](bool ok, const QVariantMap& data) {
-            // The holder dies with the service, so it is only touched while that lives.
-            if (weak.toStrongRef())
-                holder->clear(false);
-            callback(ok, data);
+    holder->hold(
+        [&](RequestCallback onReply) {
+            return RequestService::instance()->postJson(path, bareEnvelope(workgroupId, standardHeader()),
+                                                        std::move(onReply), Main, true, kAttempts);
         },
-        Main, true, kAttempts);
-    holder->setPoint(reply);
+        std::move(callback));
 }
 
 void UserService::fetchWorkgroupInfo(const QString& workgroupId, RequestCallback callback)

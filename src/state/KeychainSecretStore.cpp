@@ -58,12 +58,16 @@ SecretStore::Result KeychainSecretStore::run(QKeychain::Job* job)
     QElapsedTimer clock;
     clock.start();
     // Past the short wait the store is given more time only while its prompt is up
-    // (asked at most every PollMs): the user may be choosing a keyring password.
+    // (asked at most every PollMs): the user may be choosing a keyring password. A job
+    // that fails after its prompt was seen was answered by the user, not by a missing
+    // store.
+    bool prompted = false;
     QTimer poll;
     poll.setInterval(qMin(PollMs, qMax(1, m_waitMs)));
     QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
-        const qint64 elapsed = clock.elapsed();
-        if (!keepWaiting(elapsed, elapsed >= m_waitMs && promptShowing(), m_waitMs, m_promptWaitMs))
+        const bool prompt = promptShowing();
+        prompted = prompted || prompt;
+        if (!keepWaiting(clock.elapsed(), prompt, m_waitMs, m_promptWaitMs))
             loop.quit();
     });
     job->start();
@@ -87,6 +91,9 @@ SecretStore::Result KeychainSecretStore::run(QKeychain::Job* job)
     case QKeychain::EntryNotFound:
         return NotFound;
     default:
+        // The store is there: the next call may ask the user again.
+        if (prompted)
+            return Declined;
         // A missing store shows up as OtherError or AccessDenied, never as "no backend".
         m_unavailable = true;
         return Unavailable;

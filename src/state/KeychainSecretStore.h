@@ -11,7 +11,11 @@ namespace QKeychain { class Job; }
 class KeychainSecretStore : public SecretStore
 {
 public:
-    explicit KeychainSecretStore(const QString& service, int waitMs = 3000, int promptWaitMs = 180000);
+    static constexpr int DefaultWaitMs = 3000;
+    static constexpr int DefaultPromptWaitMs = 180000;
+
+    explicit KeychainSecretStore(const QString& service, int waitMs = DefaultWaitMs,
+                                 int promptWaitMs = DefaultPromptWaitMs);
 
     // Whether a secret-store prompt is on screen: a prompter owns its name on the
     // session bus.

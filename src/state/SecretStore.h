@@ -12,6 +12,9 @@ public:
         NotFound,
         // No store is running, it refused, or it did not answer in time.
         Unavailable,
+        // The store asked the user (to create or unlock its keyring) and the user
+        // dismissed the question: there is a store, but it was not opened this time.
+        Declined,
     };
 
     virtual ~SecretStore() = default;

@@ -74,7 +74,7 @@ void User::forgetStoredSession(const QString& id)
         secretStore()->remove(secretKey(id));
 }
 
-bool User::writeRecord()
+SecretStore::Result User::writeRecord()
 {
     // The record keeps its members, but "s" stays empty: the session goes to the secret
     // store and the check value covers what the store gives back. Without a store there
@@ -82,10 +82,12 @@ bool User::writeRecord()
     QString stored;
     // Each sign-in asks the store again: it may have started since it last failed.
     secretStore()->retry();
-    if (secretStore()->write(secretKey(userId), session) != SecretStore::Ok
-        || secretStore()->read(secretKey(userId), &stored) != SecretStore::Ok) {
+    SecretStore::Result result = secretStore()->write(secretKey(userId), session);
+    if (result == SecretStore::Ok)
+        result = secretStore()->read(secretKey(userId), &stored);
+    if (result != SecretStore::Ok) {
         QuickStorage::instance()->remove(RecordKey);
-        return false;
+        return result == SecretStore::NotFound ? SecretStore::Unavailable : result;
     }
     const quint32 time = TimeUtil::currentSecs();
     const QVariantMap record{{"c", checkValue(stored, userId, userName, time, loginType)},
@@ -95,12 +97,12 @@ bool User::writeRecord()
                              {"s", QString()},
                              {"t", time}};
     QuickStorage::instance()->setValue(RecordKey, JsonUtil::mapToStr(record));
-    return true;
+    return SecretStore::Ok;
 }
 
-bool User::setAutoLogin(bool on)
+SecretStore::Result User::setAutoLogin(bool on)
 {
-    bool holds = true;
+    SecretStore::Result holds = SecretStore::Ok;
     if (on) {
         holds = writeRecord();
     } else {
@@ -121,8 +123,9 @@ bool User::loadAutoLogin()
     const QString id = record.value("i").toString();
     QString stored;
     const SecretStore::Result result = secretStore()->read(secretKey(id), &stored);
-    // No store this time: sign in by hand, and keep the record for a run that has one.
-    if (result == SecretStore::Unavailable)
+    // No store this time, or its question dismissed: sign in by hand, and keep the
+    // record for a run that opens it.
+    if (result == SecretStore::Unavailable || result == SecretStore::Declined)
         return false;
 
     const quint32 time = record.value("t").toUInt();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "state/SecretStore.h"
+
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
-
-class SecretStore;
 
 // Who is signed in on this device: identity, session and billing figures. The flows
 // that sign in and read the profile assign the fields directly.
@@ -17,8 +17,9 @@ public:
     // "desktop-" and 32 hex digits, made once and kept in the user defaults.
     static QString deviceId();
 
-    // Returns whether the choice holds: switching on fails without a secret store.
-    bool setAutoLogin(bool on);
+    // Returns Ok when the choice holds; switching on fails without a secret store
+    // (Unavailable) or when the user dismissed the store's question (Declined).
+    SecretStore::Result setAutoLogin(bool on);
     bool loadAutoLogin();
     // An empty session is ignored: a refresh that answers without one keeps the old.
     void setSession(const QString& session);
@@ -51,7 +52,7 @@ public:
 private:
     User();
     SecretStore* secretStore();
-    bool writeRecord();
+    SecretStore::Result writeRecord();
     void forgetStoredSession(const QString& userId);
     static QString checkValue(const QString& session, const QString& userId, const QString& userName,
                               quint32 time, int loginType);

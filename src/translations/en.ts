@@ -1813,6 +1813,14 @@
         <translation>Reset Password failed</translation>
     </message>
     <message>
+        <source>密钥环未创建或未解锁，本次登录不会被记住</source>
+        <translation>The keyring was not created or unlocked: this sign-in will not be remembered</translation>
+    </message>
+    <message>
+        <source>下次启动时需要重新输入密码。</source>
+        <translation>You will be asked for your password again at the next start.</translation>
+    </message>
+    <message>
         <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
         <translation>Automatic sign-in is unavailable on this desktop: no secret store is available</translation>
     </message>

@@ -1813,6 +1813,14 @@
         <translation>密碼修改失敗</translation>
     </message>
     <message>
+        <source>密钥环未创建或未解锁，本次登录不会被记住</source>
+        <translation>金鑰環未建立或未解鎖，本次登入不會被記住</translation>
+    </message>
+    <message>
+        <source>下次启动时需要重新输入密码。</source>
+        <translation>下次啟動時需要重新輸入密碼。</translation>
+    </message>
+    <message>
         <source>当前桌面无法使用自动登录：没有可用的密钥存储</source>
         <translation>當前桌面無法使用自動登入：沒有可用的金鑰儲存</translation>
     </message>

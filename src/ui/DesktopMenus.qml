@@ -8,6 +8,10 @@ Item {
     readonly property var mainWindow: shell ? shell.shellWindow : null
 
     Platform.MenuBar {
+        objectName: "desktopMenuBar"
+        // This item lies in no window, so the bar would find none by itself; without its
+        // window a desktop with a global menu has nothing to show it for.
+        window: mainWindow
         Platform.Menu {
             Platform.MenuItem {
                 text: qsTr("关于")

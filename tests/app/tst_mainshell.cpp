@@ -123,6 +123,10 @@ void MainShellTest::desktopMenusFollowFirstFrame()
     for (QObject* child : loader->property("item").value<QObject*>()->children())
         kinds << QString::fromLatin1(child->metaObject()->className());
     QVERIFY2(kinds.filter("MenuBar").size() == 1, qPrintable(kinds.join(", ")));
+    // Tied to the main window, where a global menu shows it.
+    auto* bar = loader->property("item").value<QObject*>()->findChild<QObject*>("desktopMenuBar");
+    QVERIFY(bar);
+    QCOMPARE(bar->property("window").value<QObject*>(), static_cast<QObject*>(mainWindow()));
 }
 
 void MainShellTest::windowReportsReachGlobalCtrl()

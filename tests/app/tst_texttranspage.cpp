@@ -12,6 +12,8 @@
 #include "state/User.h"
 
 #include <QAbstractItemModel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -104,6 +106,16 @@ void TextTransPageTest::typedTextIsTranslatedAndKept()
     QCOMPARE(row.value("text").toString(), typed);
     QCOMPARE(row.value("result").toString(), result);
     QCOMPARE(m_control->received("/api/transtask/addTransHistory").size(), 1);
+    // The detected language (English) replaced the selected "auto" and took the target's
+    // place; the new pair is shown, and the text was sent once, not again for the pair.
+    QCOMPARE(state->textTransTargetLang(), QString("zh"));
+    int analyses = 0;
+    for (const QJsonValue& request : m_control->received("/api/imt")) {
+        const QJsonObject body = QJsonDocument::fromJson(request.toObject().value("body").toString().toUtf8()).object();
+        if (body.value("header").toObject().value("fn").toString() == "text_analysis")
+            ++analyses;
+    }
+    QCOMPARE(analyses, 1);
 
     // Emptying the input brings the history panel back with the new row on top.
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);

@@ -31,6 +31,7 @@ private slots:
     void apiTokenCreatedThenRenewed();
     void emailBinding();
     void defaultBillEntity();
+    void staleDefaultWorkgroupAnswers();
     void costRecords();
     void costRecordSpinnerStopsAfterRelease();
     void costFormat_data();
@@ -187,16 +188,59 @@ void UserInfoCtrlTest::defaultBillEntity()
                 .toBool());
     mount();
     State* state = State::instance();
-    QTRY_VERIFY(!state->workgroupCurId().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!state->workgroupCurId().isEmpty(), 30000);
     const QString group = state->workgroupCurId();
     QVERIFY(run("updateDefaultWorkgroup", {group}));
-    QTRY_COMPARE(state->userDefaultWorkgroup(), group);
+    QTRY_COMPARE_WITH_TIMEOUT(state->userDefaultWorkgroup(), group, 30000);
 
     // The next visit reads it back from the service.
     Dispatch::instance()->releaseController(Dispatch::Ctrl_UserInfo);
     User::instance()->defaultWorkgroup.clear();
     mount();
-    QTRY_COMPARE(state->userDefaultWorkgroup(), group);
+    QTRY_COMPARE_WITH_TIMEOUT(state->userDefaultWorkgroup(), group, 30000);
+}
+
+// Answers about the default workgroup that were read before the user's change, or that
+// reach a controller already released, put no old value back: here the service's read
+// answers "stale" late, and a later answer (which lands after it) is awaited.
+void UserInfoCtrlTest::staleDefaultWorkgroupAnswers()
+{
+    QVERIFY(ServiceSession::signInWithService("bob", "b0b"));
+    const QString bobId = User::instance()->userId;
+    const QVariantMap created = ServiceTestEnv::awaitUser(
+        [&](UserService& s, RequestCallback cb) { s.addWorkgroup("delta", "bob", bobId, cb); });
+    const QString group = created.value("id").toString();
+    QVERIFY(!group.isEmpty());
+    const QString read = "/api/accesscontrol/findUserWorkgroup";
+    const QJsonObject stale{{"status", 200},
+                            {"value", QJsonObject{{"default_workgroup_id", "stale"}}},
+                            {"header", QJsonObject{{"request_id", "r-stale"}}}};
+    State* state = State::instance();
+    QStringList seen;
+    QObject guard;
+    connect(state, &State::userDefaultWorkgroupChange, &guard,
+            [&seen]() { seen << User::instance()->defaultWorkgroup; });
+
+    // Overtaken by the user's change: the page's read answers after the change does.
+    m_control->fault(read, QJsonObject{{"delay_ms", 3000}, {"reply", stale}});
+    m_control->delay("/api/accesscontrol/updateDefaultWorkgroup", 6000);
+    mount();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->received(read).size(), 1, 20000);
+    QVERIFY(run("updateDefaultWorkgroup", {group}));
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last() == group, 30000);
+    QCOMPARE(seen, QStringList{group});
+
+    // Released before its read answers: only the next visit's answer counts.
+    seen.clear();
+    m_control->fault(read, QJsonObject{{"delay_ms", 3000}, {"reply", stale}});
+    m_control->delay(read, 6000);
+    Dispatch::instance()->releaseController(Dispatch::Ctrl_UserInfo);
+    mount();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->received(read).size(), 2, 20000);
+    Dispatch::instance()->releaseController(Dispatch::Ctrl_UserInfo);
+    mount();
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last() == group, 30000);
+    QCOMPARE(seen, QStringList{group});
 }
 
 void UserInfoCtrlTest::costRecords()

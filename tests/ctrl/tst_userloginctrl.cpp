@@ -49,6 +49,7 @@ private slots:
     void foreignLinkDoesNotSignIn();
     void automaticSignInFromSavedRecord();
     void rememberMeWithoutSecretStore();
+    void rememberMeWithKeyringDeclined();
     void automaticSignInWithRevokedSession();
     void refreshWithoutSessionKeepsOldSession();
     void registrationWithMailedCode();
@@ -365,6 +366,26 @@ void UserLoginCtrlTest::automaticSignInFromSavedRecord()
     QVERIFY(m_control->sessionValid(user->session));
     QCOMPARE(m_secrets->secrets.values(), QStringList{user->session});
     QVERIFY(GlobalCtrl::instance()->isSessionTimerRunning());
+}
+
+// "Remember me" when the user closes the keyring's question: there is a store, so the
+// message says the keyring was not opened and the next start asks for the password,
+// each time it happens, and never that no store is available.
+void UserLoginCtrlTest::rememberMeWithKeyringDeclined()
+{
+    const QString declined = QString::fromUtf8("密钥环未创建或未解锁，本次登录不会被记住");
+    const QString nextStart = QString::fromUtf8("下次启动时需要重新输入密码。");
+    const QString unavailable = QString::fromUtf8("当前桌面无法使用自动登录：没有可用的密钥存储");
+    m_secrets->declines = true;
+    for (int signIn = 0; signIn < 2; ++signIn) {
+        signInWithPassword("alice", "pa55 word", true);
+        QVERIFY(hasTip(declined, nextStart));
+        QVERIFY(!hasTip(unavailable));
+        QVERIFY(QuickStorage::instance()->value("loginTemp").isEmpty());
+        UserLoginCtrl::signOutLocally();
+        State::instance()->setWindowHud({});
+    }
+    m_secrets->declines = false;
 }
 
 void UserLoginCtrlTest::automaticSignInWithRevokedSession()

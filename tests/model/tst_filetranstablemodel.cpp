@@ -92,6 +92,12 @@ void FileTransTableModelTest::statusTexts()
     QCOMPARE(data.progress, progressAfter);
     QCOMPARE(data.transStatus, status);
 
+    // The same answer brought by a progress check to a record made earlier.
+    FileTransHisData checked;
+    QVERIFY(checked.applyCheck({{"progress", progress}, {"trans_status", status}, {"error_message", error}}));
+    QCOMPARE(checked.processText, text);
+    QCOMPARE(checked.progress, progressAfter);
+
     // An unknown status keeps the text it had.
     FileTransHisData changed = data;
     changed.setTransStatus("something_new", QString());

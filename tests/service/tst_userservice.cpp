@@ -54,6 +54,7 @@ private slots:
     void sessionRefreshWhileSignedOut();
     void costRecordTimesAreNumbers();
     void newerWorkgroupFetchCancelsOlder();
+    void retriedOlderWorkgroupFetchStaysSilent();
     void destroyingServiceCancelsOnlyHeldFetch();
 
 private:
@@ -279,6 +280,27 @@ void UserServiceTest::newerWorkgroupFetchCancelsOlder()
     QCOMPARE(second.data.value("admin_user_name").toString(), QString("alice"));
     QTest::qWait(500);
     QCOMPARE(first.calls, 0);
+}
+
+// The first fetch fails once and is retried; the second is sent while the retry is on
+// its way, and the retry answers first. Only the second fetch may report.
+void UserServiceTest::retriedOlderWorkgroupFetchStaysSilent()
+{
+    signIn();
+    const QString path = "/api/accesscontrol/findWorkgroupInfo";
+    m_control->envelopeStatus(path, 500, "Internal Server Error", "busy");
+    m_control->delay(path, 3000);
+    m_control->delay(path, 5000);
+    Outcome first;
+    Outcome second;
+    m_users->fetchWorkgroupInfo("g-first", first.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->received(path).size(), 2, 20000);
+    m_users->fetchWorkgroupInfo("g-second", second.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(second.calls, 1, 30000);
+    QCOMPARE(first.calls, 0);
+    const QJsonArray received = m_control->received(path);
+    QCOMPARE(received.size(), 3);
+    QVERIFY(received.last().toObject().value("body").toString().contains("g-second"));
 }
 
 void UserServiceTest::destroyingServiceCancelsOnlyHeldFetch()

@@ -3,7 +3,7 @@
 SecretStore::Result FakeSecretStore::write(const QString& key, const QString& secret)
 {
     if (!reachable())
-        return Unavailable;
+        return declines ? Declined : Unavailable;
     secrets.insert(key, secret);
     return Ok;
 }
@@ -11,7 +11,7 @@ SecretStore::Result FakeSecretStore::write(const QString& key, const QString& se
 SecretStore::Result FakeSecretStore::read(const QString& key, QString* secret)
 {
     if (!reachable())
-        return Unavailable;
+        return declines ? Declined : Unavailable;
     if (!secrets.contains(key))
         return NotFound;
     *secret = secrets.value(key);
@@ -21,12 +21,14 @@ SecretStore::Result FakeSecretStore::read(const QString& key, QString* secret)
 SecretStore::Result FakeSecretStore::remove(const QString& key)
 {
     if (!reachable())
-        return Unavailable;
+        return declines ? Declined : Unavailable;
     return secrets.remove(key) ? Ok : NotFound;
 }
 
 bool FakeSecretStore::reachable()
 {
+    if (declines)
+        return false;
     if (latchesFailure && m_failed)
         return false;
     m_failed = !available;

@@ -13,6 +13,9 @@ public:
     Result remove(const QString& key) override;
 
     bool available = true;
+    // Like a desktop store whose question (create or unlock the keyring) the user
+    // dismisses: every call is declined.
+    bool declines = false;
     // Like the desktop store: once a call has failed, later ones fail without asking
     // until retry().
     bool latchesFailure = false;

@@ -292,13 +292,27 @@ Item {
             tryCompare(pop, "visible", false)
         }
 
+        // A workgroup name outside 4-50 characters only warns: it is sent and the pop-up closes.
+        function test_groupNameLengthOnlyWarns_data() {
+            return [
+                { tag: "two letters", value: "QA" },
+                { tag: "51 characters", value: "x".repeat(51) },
+            ]
+        }
+
+        function test_groupNameLengthOnlyWarns(data) {
+            var info = make({}, "")
+            var pop = openAndWait(info.addGroupPop, findChild(info.workgroup, "newGroupButton"))
+            findChild(pop.contentItem, "groupNameInput").setValue(data.value)
+            verify(findChild(pop.contentItem, "groupNameHint").visible)
+            click(findChild(pop.contentItem, "sureButton"))
+            compare($dispatch.runsOf("addWorkgroup"), [[data.value]])
+            tryCompare(pop, "visible", false)
+        }
+
         // A value the hint calls wrong is not sent: the pop-up stays with the hint shown.
         function test_okRefusesWhatTheHintFlags_data() {
             return [
-                { tag: "short group name", pop: "addGroupPop", opener: "newGroupButton", input: "groupNameInput",
-                  hint: "groupNameHint", value: "abc", action: "addWorkgroup" },
-                { tag: "long group name", pop: "addGroupPop", opener: "newGroupButton", input: "groupNameInput",
-                  hint: "groupNameHint", value: "x".repeat(51), action: "addWorkgroup" },
                 { tag: "bad address", pop: "bindEmailPop", opener: "bindEmailButton", input: "emailInput",
                   hint: "emailHint", value: "alice@", action: "updateEmail" },
             ]

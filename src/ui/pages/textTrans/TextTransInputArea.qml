@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../../components"
+import "../../components/TextLimit.js" as TextLimit
 import "TextTransLogic.js" as Logic
 
 // The source or the result box: a text with its sentences, one of which can be picked
@@ -139,13 +140,9 @@ Rectangle {
         listenPaste: !root.readOnly
 
         onTextChanged: {
-            var e = getEditor()
-            if (!root.readOnly && e.length > root.maxLength) {
-                // Runs again with the shortened text.
-                e.remove(root.maxLength, e.length)
-                e.cursorPosition = root.maxLength
+            // Runs again with the shortened text.
+            if (!root.readOnly && TextLimit.cut(getEditor(), root.maxLength))
                 return
-            }
             replaceHLText(text)
             d.text = text
         }

@@ -22,10 +22,10 @@ UserActionPop {
     onOpened: nameInput.setFocus(true)
 
     onSure: {
-        if (nameInput.value === "")
+        // Only an empty name stops here: a length outside 4-50 only warns, and the
+        // service takes names such as "QA".
+        if (nameInput.value === "") {
             nameError = true
-        // The hint under the input already says why.
-        if (nameError) {
             nameInput.setFocus(true)
             return
         }
