@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "SceneItems.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "app/Startup.h"
@@ -49,17 +50,7 @@ private:
     {
         return m_engine->rootObjects().first()->findChild<QQuickWindow*>("mainWindow");
     }
-    QQuickItem* windowItem(const QString& name) const
-    {
-        QList<QQuickItem*> todo{mainWindow()->contentItem()};
-        while (!todo.isEmpty()) {
-            QQuickItem* item = todo.takeFirst();
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            todo += item->childItems();
-        }
-        return nullptr;
-    }
+    QQuickItem* windowItem(const QString& name) const { return SceneItems::visible(mainWindow(), name); }
 
     ServiceTestEnv m_env;
     QQmlApplicationEngine* m_engine = nullptr;
