@@ -480,7 +480,7 @@ void FileTransCtrl::downloadTransHistory(const QString& fileId)
 
 QFileDialog* FileTransCtrl::saveDialog(const QString& proposedPath, const QString& type)
 {
-    auto* dialog = new QFileDialog(nullptr, tr("保存翻译文件"), proposedPath);
+    auto* dialog = new QFileDialog(nullptr, QObject::tr("保存翻译文件"), proposedPath);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
