@@ -23,7 +23,23 @@ glossamer_write_qrc(${CMAKE_CURRENT_BINARY_DIR}/ui.qrc "${UI_FILES}")
 glossamer_write_qrc(${CMAKE_CURRENT_BINARY_DIR}/assets.qrc "${ASSET_FILES}")
 
 set(QRC_SOURCES)
+# The Quick Compiler rewrites its filtered resource list at every configure, and so
+# would recompile the resources and relink on every configure (the build script runs
+# one each time). An unchanged list gets its previous file back, timestamp and all.
+set(QMLCACHE_QRC ${CMAKE_CURRENT_BINARY_DIR}/ui_qmlcache.qrc)
+set(QMLCACHE_KEPT ${CMAKE_CURRENT_BINARY_DIR}/qmlcache-kept)
+if(EXISTS ${QMLCACHE_QRC})
+  file(COPY ${QMLCACHE_QRC} DESTINATION ${QMLCACHE_KEPT})
+endif()
 qtquick_compiler_add_resources(QRC_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/ui.qrc)
+if(EXISTS ${QMLCACHE_KEPT}/ui_qmlcache.qrc)
+  file(READ ${QMLCACHE_KEPT}/ui_qmlcache.qrc kept_list)
+  file(READ ${QMLCACHE_QRC} fresh_list)
+  if(kept_list STREQUAL fresh_list)
+    file(COPY ${QMLCACHE_KEPT}/ui_qmlcache.qrc DESTINATION ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  file(REMOVE_RECURSE ${QMLCACHE_KEPT})
+endif()
 qt5_add_resources(QRC_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/assets.qrc)
 
 # Translations compiled at build time into ":/translations".

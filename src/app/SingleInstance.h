@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class QLocalServer;
+class QLocalSocket;
 
 // Keeps one instance per user session: a later start hands its request to the running
 // instance and exits. With a sign-in link (the desktop starts a new process for every
@@ -16,6 +17,7 @@ class SingleInstance : public QObject
 
 public:
     // key separates independent instances (tests); empty for the user's session.
+    // The channel lives in channelFolder(); without one there is no channel.
     explicit SingleInstance(const QString& key = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -29,7 +31,12 @@ public:
     // Starts accepting requests from later instances; only this user can connect. False
     // when another instance is listening: its channel is never taken over.
     bool listen();
+    // The channel's socket path, empty when no folder of ours alone could be found.
     QString serverName() const { return m_serverName; }
+    // $XDG_RUNTIME_DIR, else a folder of our own under the temporary folder, created
+    // with mode 0700; either is used only when it is a real folder of this user that
+    // nobody else can enter. Empty, with the reason, otherwise.
+    static QString channelFolder(QString* why);
     // Every link received reaches the receiver as a file-open event, the form in which
     // the desktop hands a link to the application that opens it.
     void deliverAsFileOpen(QObject* receiver);
@@ -40,6 +47,8 @@ signals:
 
 private:
     bool send(const QByteArray& message, int timeoutMs) const;
+    // Whether the connected socket's other end runs as this user.
+    static bool peerIsThisUser(const QLocalSocket& socket, QString* why);
     void onNewConnection();
 
     QString m_serverName;

@@ -2,6 +2,7 @@
 
 #include "crash/CrashReport.h"
 #include "ctrl/DispatchTables.h"
+#include "state/State.h"
 #include "util/LogUtil.h"
 
 namespace {
@@ -26,6 +27,12 @@ Dispatch* Dispatch::instance()
 Dispatch::Dispatch() : m_controllers(new QMap<int, QSharedPointer<QObject>>())
 {
     DispatchTables::install(this);
+    // The base windows' controllers hold one account's bases and requests: they go with
+    // it, so that a reply still on its way finds no one to hand the old bases to.
+    connect(State::instance(), &State::accountDataCleared, this, [this]() {
+        releaseController(Ctrl_Term);
+        releaseController(Ctrl_TermSent);
+    });
 }
 
 Dispatch::~Dispatch()

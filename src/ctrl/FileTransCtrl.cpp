@@ -36,26 +36,6 @@ FileTransCtrl::SaveDialog& saveDialogHook()
     return hook;
 }
 
-QStringList chooseFiles(const QString& filter)
-{
-    if (openDialogHook())
-        return openDialogHook()(filter);
-    QFileDialog dialog(nullptr);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(filter);
-    dialog.setDirectory(DocumentFolder::start());
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
-}
-
-QString chooseSavePath(const QString& proposed)
-{
-    if (saveDialogHook())
-        return saveDialogHook()(proposed);
-    return QFileDialog::getSaveFileName(nullptr, QObject::tr("保存翻译文件"), proposed);
-}
-
 // The types a translated document can have: what the target-type rule yields for the
 // accepted source types.
 bool isReceivableType(const QString& type)
@@ -83,6 +63,11 @@ FileTransCtrl::FileTransCtrl(QObject* parent)
 
 FileTransCtrl::~FileTransCtrl()
 {
+    // A choice still open has nowhere to go: the page that asked for it is gone.
+    if (m_chooser) {
+        m_chooser->disconnect(this);
+        m_chooser->close();
+    }
     m_service.reset();
     stopCheckRuntime();
 }
@@ -302,7 +287,32 @@ void FileTransCtrl::handleSubmit(const QString& name, const QString& sourceLang,
 
 void FileTransCtrl::transWithBrowser(const QString& sourceLang, const QString& targetLang)
 {
-    const QStringList files = chooseFiles(m_fileFilter);
+    if (openDialogHook()) {
+        queueChosen(openDialogHook()(m_fileFilter), sourceLang, targetLang);
+        return;
+    }
+    if (m_chooser) {
+        m_chooser->raise();
+        m_chooser->activateWindow();
+        return;
+    }
+    // Opened without a loop of its own: this is called from a click handler of the page,
+    // which a sign-out while the dialog is up may destroy. The choice comes back here
+    // only while the controller (and so the page) still exists.
+    m_chooser = new QFileDialog(nullptr);
+    m_chooser->setAttribute(Qt::WA_DeleteOnClose);
+    m_chooser->setFileMode(QFileDialog::ExistingFiles);
+    m_chooser->setNameFilter(m_fileFilter);
+    m_chooser->setDirectory(DocumentFolder::start());
+    QFileDialog* dialog = m_chooser;
+    connect(dialog, &QDialog::finished, this, [this, dialog, sourceLang, targetLang](int result) {
+        queueChosen(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList(), sourceLang, targetLang);
+    });
+    m_chooser->open();
+}
+
+void FileTransCtrl::queueChosen(const QStringList& files, const QString& sourceLang, const QString& targetLang)
+{
     if (files.isEmpty())
         return;
     DocumentFolder::remember(files.first());
@@ -451,19 +461,49 @@ void FileTransCtrl::downloadTransHistory(const QString& fileId)
         }
         // Proposed where the user last kept a document rather than in a download
         // folder that may not exist (the dialog would then open at "/").
-        QString path = chooseSavePath(DocumentFolder::start() + QLatin1Char('/') + name);
-        if (path.isEmpty())
-            return;
-        if (path.startsWith(QLatin1String("file://")))
-            path = QUrl(path).toLocalFile();
-        DocumentFolder::remember(path);
-        QString error;
-        if (!saveDocument(path, reply, &error)) {
-            Hud::warn(tr("保存翻译文件失败"), error, MainWindow);
+        const QString proposed = DocumentFolder::start() + QLatin1Char('/') + name;
+        if (saveDialogHook()) {
+            saveChosen(saveDialogHook()(proposed), reply);
             return;
         }
-        Hud::info(tr("翻译文件保存成功"), path, MainWindow);
+        // No loop of its own inside this reply's handler; the reply is kept by the
+        // dialog's handler until the user answers.
+        QFileDialog* dialog = saveDialog(proposed, type);
+        connect(dialog, &QDialog::finished, dialog, [dialog, reply](int result) {
+            if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+                saveChosen(dialog->selectedFiles().first(), reply);
+        });
+        dialog->open();
     });
+}
+
+QFileDialog* FileTransCtrl::saveDialog(const QString& proposedPath, const QString& type)
+{
+    auto* dialog = new QFileDialog(nullptr, QObject::tr("保存翻译文件"), proposedPath);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // A name typed without extension gets the document's: the file checked for
+    // overwriting is the one written.
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(type.toUpper(), type));
+    dialog->setDefaultSuffix(type);
+    dialog->selectFile(proposedPath);
+    return dialog;
+}
+
+void FileTransCtrl::saveChosen(QString path, const QVariantMap& reply)
+{
+    if (path.isEmpty())
+        return;
+    if (path.startsWith(QLatin1String("file://")))
+        path = QUrl(path).toLocalFile();
+    DocumentFolder::remember(path);
+    QString error;
+    if (!saveDocument(path, reply, &error)) {
+        Hud::warn(tr("保存翻译文件失败"), error, MainWindow);
+        return;
+    }
+    Hud::info(tr("翻译文件保存成功"), path, MainWindow);
 }
 
 void FileTransCtrl::supportLang(bool force)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class FileTransService;
+class QFileDialog;
 class QTimer;
 
 // The document page: submits the user's documents one after another, polls the
@@ -46,7 +48,11 @@ public:
     // when the content is missing or not base64, or the file cannot be written.
     static bool saveDocument(const QString& path, const QVariantMap& reply, QString* error);
 
-    // Tests stand in for the modal file dialogs.
+    // The dialog that asks where a translated document of the type goes, not yet open;
+    // it deletes itself when closed.
+    static QFileDialog* saveDialog(const QString& proposedPath, const QString& type);
+
+    // Tests stand in for the file dialogs; the result is taken at once.
     using OpenDialog = std::function<QStringList(const QString& filter)>;
     using SaveDialog = std::function<QString(const QString& proposedPath)>;
     static void setDialogsForTesting(OpenDialog open, SaveDialog save);
@@ -68,6 +74,8 @@ private:
     void handleCheck(const QString& fileId, bool ok, const QVariantMap& reply);
     void handleSubmit(const QString& name, const QString& sourceLang, const QString& targetLang, bool ok, const QVariantMap& reply);
     void transNextInQueue();
+    void queueChosen(const QStringList& files, const QString& sourceLang, const QString& targetLang);
+    static void saveChosen(QString path, const QVariantMap& reply);
     void onWindowActiveChange();
     static void removeStep(const QWeakPointer<FileTransCtrl>& weak, const QString& fileId);
     static int rowOf(const QString& fileId);
@@ -83,4 +91,6 @@ private:
     QList<QVariantMap> m_queue;
     QString m_fileFilter;
     QStringList m_submittedNames;
+    // The open "choose files" dialog, while it is up.
+    QPointer<QFileDialog> m_chooser;
 };

@@ -141,6 +141,18 @@ void State::clearAccountData()
     m_textTransHistory.clear();
     emit textTransHistoryChange(0);
     TextTransStorage::clear();
+    // The base windows show one account's bases: they close, and their bases go.
+    m_showTermWindow = false;
+    emit showTermWindowChange();
+    m_showTermSentWindow = false;
+    emit showTermSentWindowChange();
+    clearBases(termSlots());
+    clearBases(termSentSlots());
+    m_termRepoSearchText.clear();
+    emit termRepoSearchTextChange();
+    m_termSentRepoSearchText.clear();
+    emit termSentRepoSearchTextChange();
+    emit accountDataCleared();
 }
 
 void State::addToLanguageIndex(const QVariantMap& data)
@@ -385,6 +397,14 @@ void State::setBaseCurId(const BaseSlots& s, const QString& id)
         return;
     emit(this->*s.curIdChange)();
     emit(this->*s.detailChange)(0);
+}
+
+void State::clearBases(const BaseSlots& s)
+{
+    setBaseCurId(s, QString());
+    setBaseMap(s, QVariantMap(), false);
+    this->*s.sentIndex = -1;
+    emit(this->*s.sentIndexChange)();
 }
 
 void State::setTermRepoMap(const QVariantMap& map, bool merge) { setBaseMap(termSlots(), map, merge); }

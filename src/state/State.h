@@ -126,7 +126,8 @@ public:
     bool isZhLanguage() const;
     void emitUserInfoChange();
     // Forgets what the signed-out account left behind (workgroups, cost records, text
-    // history and its local copies), so that the next account never sees it.
+    // history and its local copies, the base windows and their bases), so that the
+    // next account never sees it; then emits accountDataCleared().
     void clearAccountData();
 
     // Compound setters.
@@ -178,6 +179,8 @@ signals:
     void termSentRepoDetailChange(int start);
     void windowHudSureTap(int tag);
     void windowHudCancelTap(int tag);
+    // Whatever keeps an account's data of its own drops it here.
+    void accountDataCleared();
 
 private:
     void addToLanguageIndex(const QVariantMap& data);
@@ -192,6 +195,7 @@ private:
     void updateBaseSentence(const BaseSlots& s, const QString& id, int page, const QString& entryId,
                             const QString& source, const QString& target);
     void setBaseCurId(const BaseSlots& s, const QString& id);
+    void clearBases(const BaseSlots& s);
 
     QMap<QString, QString> m_languageNameIndex;
 };

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include "SceneItems.h"
 #include "TestSandbox.h"
 #include "app/Startup.h"
 #include "app/TrayStatus.h"
@@ -51,17 +52,7 @@ private:
         m_engine->rootContext()->setContextProperty(
             "$tray", new TrayStatus(m_engine, present ? TrayStatus::Tray::Present : TrayStatus::Tray::Absent));
     }
-    QQuickItem* windowItem(const QString& name) const
-    {
-        QList<QQuickItem*> todo{mainWindow()->contentItem()};
-        while (!todo.isEmpty()) {
-            QQuickItem* item = todo.takeFirst();
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            todo += item->childItems();
-        }
-        return nullptr;
-    }
+    QQuickItem* windowItem(const QString& name) const { return SceneItems::visible(mainWindow(), name); }
     bool clickItem(const QString& name)
     {
         QQuickItem* item = windowItem(name);

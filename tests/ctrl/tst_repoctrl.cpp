@@ -48,6 +48,8 @@ private slots:
     void basesCreatedAndDeleted();
     void codesArriveAfterRelease_data() { addKinds(); }
     void codesArriveAfterRelease();
+    void sessionEndClosesTheWindowAndItsBases_data() { addKinds(); }
+    void sessionEndClosesTheWindowAndItsBases();
     void createTimeParsing_data();
     void createTimeParsing();
 
@@ -58,6 +60,7 @@ private:
         QByteArray prefix; // of the State properties
         int listRequested, listArrived, entriesRequested, entriesArrived;
         QString window;
+        const char* shown; // the State flag that opens the window
     };
     static void addKinds();
     Kind kind() const;
@@ -96,8 +99,8 @@ RepoCtrlTest::Kind RepoCtrlTest::kind() const
     QFETCH(int, ctrl);
     const int id = ctrl;
     if (id == Dispatch::Ctrl_Term)
-        return {id, "termRepo", 601, 600, 701, 700, "term"};
-    return {id, "termSentRepo", 801, 800, 901, 900, "termSent"};
+        return {id, "termRepo", 601, 600, 701, 700, "term", "showTermWindow"};
+    return {id, "termSentRepo", 801, 800, 901, 900, "termSent", "showTermSentWindow"};
 }
 
 QSharedPointer<RepoService> RepoCtrlTest::service() const
@@ -490,6 +493,41 @@ void RepoCtrlTest::codesArriveAfterRelease()
     QTRY_COMPARE(m_codes, (QList<int>{kind().listRequested, kind().listArrived}));
     QVERIFY(bases().isEmpty());
     QVERIFY(prop("CurId").toString().isEmpty());
+}
+
+// One account's session ends with its base window open on one of its bases; the next
+// account to sign in sees none of them, and nothing it does names the old base.
+void RepoCtrlTest::sessionEndClosesTheWindowAndItsBases()
+{
+    State* state = State::instance();
+    const QString oldBase = seedBase("first account's");
+    state->setProperty(kind().shown, true);
+    QVERIFY(Dispatch::instance()->initController(kind().ctrl));
+    QTRY_VERIFY(bases().contains(oldBase));
+    setProp("CurId", oldBase);
+
+    // The service ends the session; the next request learns it.
+    m_control->expireSession(User::instance()->session);
+    run("updateRepoSentences", {oldBase, true});
+    QTRY_VERIFY_WITH_TIMEOUT(User::instance()->isSessionEmpty(), 30000);
+    QCOMPARE(state->property(kind().shown).toBool(), false);
+    QVERIFY(bases().isEmpty());
+    QVERIFY(prop("CurId").toString().isEmpty());
+    QVERIFY2(!Dispatch::instance()->controller(kind().ctrl), "the closed window's controller outlived the account");
+
+    // Another account opens the window.
+    QVERIFY(ServiceSession::signIn(*m_control, QString("user%1").arg(++m_user)));
+    m_control->reset();
+    const QString newBase = seedBase("second account's");
+    state->setProperty(kind().shown, true);
+    QVERIFY(Dispatch::instance()->initController(kind().ctrl));
+    QTRY_VERIFY(bases().contains(newBase));
+    QVERIFY(!bases().contains(oldBase));
+    QVERIFY(prop("CurId").toString().isEmpty());
+    run("addRepoSent", {newBase, "source", "target"});
+    QTRY_COMPARE(requests(service()->paths().addRepoSent), 1);
+    const QByteArray sent = QJsonDocument(m_control->received()).toJson();
+    QVERIFY2(!sent.contains(oldBase.toUtf8()), "the first account's base was named under the second one");
 }
 
 void RepoCtrlTest::createTimeParsing_data()

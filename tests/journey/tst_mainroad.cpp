@@ -41,6 +41,7 @@ private:
     bool fill(const QStringList& names, const QString& text) { return m_driver.fill(names, text); }
     static bool xdo(const QStringList& arguments) { return AppDriver::xdo(arguments); }
     void findMainWindow();
+    QString processState();
     int receivedCount(const QString& path);
     int visibleWindows();
 
@@ -91,8 +92,22 @@ bool MainRoadTest::waitGone(const QStringList& names, int timeoutMs)
 
 void MainRoadTest::findMainWindow()
 {
+    QElapsedTimer clock;
+    clock.start();
     m_window = m_app.waitForWindow("^Glossamer$");
     m_driver.setMainWindow(m_window);
+    // A figure, not a check: how long the window took on this machine.
+    qInfo("main window %s after %lld ms", m_window.isEmpty() ? "not found" : "found", clock.elapsed());
+}
+
+QString MainRoadTest::processState()
+{
+    QProcess& process = m_app.process();
+    if (process.state() != QProcess::NotRunning)
+        return QStringLiteral("the process runs");
+    return QStringLiteral("the process ended (%1, code %2)")
+        .arg(process.exitStatus() == QProcess::NormalExit ? "normally" : "crashed")
+        .arg(process.exitCode());
 }
 
 int MainRoadTest::visibleWindows()
@@ -113,7 +128,7 @@ void MainRoadTest::startsOnTheSignInPage()
     STEP_GUARD();
     m_app.start();
     findMainWindow();
-    QVERIFY2(!m_window.isEmpty(), "start: no window titled Glossamer");
+    QVERIFY2(!m_window.isEmpty(), qPrintable("start: no window titled Glossamer; " + processState()));
     QVERIFY2(waitItem({"signWindow", "loginButton"}).found, "start: the sign-in form did not show");
     QVERIFY2(!item({"sidebar"}).found, "start: an empty profile must not be signed in");
     STEP_DONE();
@@ -257,7 +272,7 @@ void MainRoadTest::autoSignInOnTheNextStart()
     QFile::remove(m_mapPath);
     m_app.start();
     findMainWindow();
-    QVERIFY2(!m_window.isEmpty(), "auto sign-in: no window on the second start");
+    QVERIFY2(!m_window.isEmpty(), qPrintable("auto sign-in: no window on the second start; " + processState()));
     QVERIFY2(waitItem({"textTransPage", "inputArea"}, 15000).found,
              "auto sign-in: the second start did not land on the translation page");
     QVERIFY(item({"sidebar"}).found);

@@ -104,7 +104,8 @@ void StateTest::declaresEveryPropertyAndSignal()
         if (mo->method(i).methodType() == QMetaMethod::Signal)
             ++signalCount;
     }
-    QCOMPARE(signalCount, 94);
+    // One change signal per property, the list signals, and accountDataCleared.
+    QCOMPARE(signalCount, 95);
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
         QVERIFY2(p.hasNotifySignal(), p.name());

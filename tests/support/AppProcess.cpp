@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUuid>
 
 #include <xcb/xcb.h>
@@ -82,7 +81,7 @@ QString AppProcess::waitForWindow(const QString& namePattern, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < timeoutMs) {
+    while (timer.elapsed() < timeoutMs && m_process.state() != QProcess::NotRunning) {
         QProcess xdotool;
         xdotool.start("xdotool", {"search", "--all", "--onlyvisible", "--pid",
                                   QString::number(m_process.processId()), "--name", namePattern});
@@ -90,7 +89,9 @@ QString AppProcess::waitForWindow(const QString& namePattern, int timeoutMs)
         const QString out = QString::fromLocal8Bit(xdotool.readAllStandardOutput()).trimmed();
         if (!out.isEmpty())
             return out.split('\n').first();
-        QThread::msleep(100);
+        // The pause between looks; a process that ends meanwhile shows nothing more.
+        if (m_process.waitForFinished(100))
+            break;
     }
     return QString();
 }

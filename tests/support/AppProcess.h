@@ -28,8 +28,9 @@ public:
     QProcess& process() { return m_process; }
 
     // X11 id of the first visible window of this process whose name matches the
-    // pattern, or empty when none shows up in time.
-    QString waitForWindow(const QString& namePattern, int timeoutMs = 15000);
+    // pattern, or empty when none shows up in time or the process ends first. The
+    // ceiling is generous: a start on a loaded machine takes its time.
+    QString waitForWindow(const QString& namePattern, int timeoutMs = 60000);
     static QRect windowGeometry(const QString& windowId);
     // Asks the window to close, as a window manager's close button does.
     static bool closeWindow(const QString& windowId);
