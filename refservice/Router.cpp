@@ -237,19 +237,27 @@ void Router::record(const Call& call)
     QJsonObject query;
     for (auto it = call.query.cbegin(); it != call.query.cend(); ++it)
         query.insert(it.key(), it.value());
+    const QByteArray body = recordedBody(call);
     m_store.exec(QStringLiteral("INSERT INTO received (method, path, query, content_type, body, time) "
                                 "VALUES (?, ?, ?, ?, ?, ?)"),
                  {QString::fromStdString(call.http.method), call.path,
                   QString::fromUtf8(QJsonDocument(query).toJson(QJsonDocument::Compact)),
-                  QString::fromStdString(call.http.get_header_value("Content-Type")), recordedBody(call),
+                  QString::fromStdString(call.http.get_header_value("Content-Type")), body,
                   QDateTime::currentMSecsSinceEpoch()});
-    // Only the latest requests, and only so many bytes of them.
-    const qint64 last = m_store.lastInsertId();
-    m_store.exec(QStringLiteral("DELETE FROM received WHERE id <= ?"), {last - RecordedRequests});
-    m_store.exec(QStringLiteral("DELETE FROM received WHERE id <= (SELECT id FROM (SELECT id, SUM(LENGTH(body)) "
-                                "OVER (ORDER BY id DESC) AS total FROM received) WHERE total > ? "
-                                "ORDER BY id DESC LIMIT 1)"),
-                 {RecordedBytes});
+    // Only the latest requests, and only so many bytes of them. The sizes are kept here:
+    // summing the table on every request cost each one more than the rest of its handling.
+    // After a reset of the table the entries left here are older than any row and go first;
+    // deleting up to their ids deletes nothing.
+    m_recorded.push_back({m_store.lastInsertId(), body.size()});
+    m_recordedBytes += body.size();
+    qint64 upTo = -1;
+    while (m_recorded.size() > size_t(RecordedRequests) || m_recordedBytes > RecordedBytes) {
+        upTo = m_recorded.front().first;
+        m_recordedBytes -= m_recorded.front().second;
+        m_recorded.pop_front();
+    }
+    if (upTo >= 0)
+        m_store.exec(QStringLiteral("DELETE FROM received WHERE id <= ?"), {upTo});
 }
 
 void Router::dispatch(const httplib::Request& request, httplib::Response& response)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -68,5 +69,8 @@ private:
     QHash<QString, RawHandler> m_controls;  // "METHOD path"
     std::atomic<qint64> m_handledRequests{0};
     std::atomic<qint64> m_handlingMicros{0};
+    // Id and body size of each recorded request, oldest first.
+    std::deque<std::pair<qint64, qint64>> m_recorded;
+    qint64 m_recordedBytes = 0;
     QByteArray m_maskKey;
 };
