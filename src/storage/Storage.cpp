@@ -6,8 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcStorage, "glossamer.storage", QtWarningMsg)
 
@@ -104,6 +110,7 @@ bool Storage::open()
         LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_db.lastError().text());
         return false;
     }
+    waitForLocksBriefly();
     const QString problem = unusableReason();
     if (!problem.isEmpty()) {
         // A file that is not a database, is corrupt or holds tables of another shape stays
@@ -114,8 +121,11 @@ bool Storage::open()
             path, {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
         qWarning("Database %s is unreadable (%s); kept as %s, starting a new one", qUtf8Printable(path),
                  qUtf8Printable(problem), qUtf8Printable(kept));
-        if (kept.isEmpty() || !m_db.open() || !unusableReason().isEmpty())
-            return m_db.isOpen();
+        if (kept.isEmpty() || !m_db.open())
+            return false;
+        waitForLocksBriefly();
+        if (!unusableReason().isEmpty())
+            return true;
     }
     createTables();
     return true;
@@ -147,6 +157,28 @@ const Table kTables[] = {
      "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
      "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"},
 };
+}
+
+void Storage::waitForLocksBriefly()
+{
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection)
+        return;
+    // SQLite's own wait sleeps ever longer between tries (up to 100 ms), so a write of
+    // this thread kept missing the short gaps between the batches of the history emptying
+    // and waited for most of it. A try every millisecond, for the same 5 s in all.
+    sqlite3_busy_handler(
+        connection,
+        [](void*, int tries) {
+            if (tries >= 5000)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 1;
+        },
+        nullptr);
 }
 
 QString Storage::historyTableStatement()

@@ -50,6 +50,8 @@ private:
     // database, or a table of ours has other columns); empty when it can.
     QString unusableReason();
     void createTables();
+    // Tries a locked file again every millisecond rather than after growing sleeps.
+    void waitForLocksBriefly();
     bool run(QSqlQuery& query, const QString& statement, const QVariantList& values);
 
     QSqlDatabase m_db;

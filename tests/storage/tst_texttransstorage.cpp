@@ -178,8 +178,12 @@ private slots:
         TextTransStorage::waitForClear();
         const double allMs = timer.nsecsElapsed() / 1e6;
         const qint64 after = QFileInfo(Storage::databasePath()).size();
-        qInfo("%d leftover rows, %.1f MB: first write after %.2f ms, emptied in %.0f ms; file %.1f MB -> %.2f MB", rows,
-              before / 1e6, firstWriteMs, allMs, before / 1e6, after / 1e6);
+        timer.start();
+        QVERIFY(TextTransStorage::insert("plain", "t", "r", "en", "zh", ""));
+        const double plainWriteMs = timer.nsecsElapsed() / 1e6;
+        qInfo("%d leftover rows, %.1f MB: first write after %.2f ms (a write alone: %.2f ms), emptied in %.0f ms; "
+              "file %.1f MB -> %.2f MB",
+              rows, before / 1e6, firstWriteMs, plainWriteMs, allMs, before / 1e6, after / 1e6);
 
         QVERIFY2(after * 4 < before, qPrintable(QString("%1 -> %2 bytes").arg(before).arg(after)));
         QCOMPARE(tableNames(), (QStringList{"defaultkv", "text_trans_history2"}));
