@@ -317,6 +317,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     const int code = app.exec();
     // Held by start-up and not yet written when the run ends before its first frame.
     settings->writePending();
-    TextTransStorage::waitForClear();
+    // A long emptying is not waited for at exit: the next start goes on with it.
+    TextTransStorage::stopClear();
     return code;
 }

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "util/UnreadableFile.h"
+
 UserDefaults::UserDefaults() = default;
 
 UserDefaults::~UserDefaults()
@@ -31,15 +33,58 @@ QSettings* UserDefaults::settings()
             writePendingTo(m_settings.get());
         QDir().mkpath(QFileInfo(path).absolutePath());
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        // Qt drops what it cannot parse at the next write, and its status keeps the read's
+        // error for good, hiding whether any later write lands: keep the file aside and
+        // start a new one. The file is read at the first look-up, which the status waits for.
+        m_settings->contains(QStringLiteral("AppleLanguages"));
+        if (m_settings->status() == QSettings::FormatError && QFileInfo(path).isFile()) {
+            m_settings.reset();
+            const QString kept = UnreadableFile::keepAside(path);
+            qWarning("Settings file %s is unreadable; kept as %s, starting a new one", qUtf8Printable(path),
+                     qUtf8Printable(kept));
+            m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        }
     }
     return m_settings.get();
 }
 
-void UserDefaults::applyPending(QSettings* settings)
+namespace {
+bool sameStored(const QVariant& stored, const QVariant& written)
+{
+    // A one-entry list is read back from the file as its one text.
+    return stored == written
+        || (written.userType() == QMetaType::QStringList && stored.toStringList() == written.toStringList());
+}
+}
+
+bool UserDefaults::syncAndCheck(QSettings* settings, const QVariantMap& changes)
+{
+    settings->sync();
+    switch (settings->status()) {
+    case QSettings::NoError:
+        return true;
+    case QSettings::AccessError:
+        return false;
+    case QSettings::FormatError:
+        break;
+    }
+    // The file was replaced by one that does not parse since it was opened: the status
+    // keeps that error and would not show a failed write. Read the changes back.
+    const QSettings check(settings->fileName(), QSettings::IniFormat);
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it.value().isValid() ? !sameStored(check.value(it.key()), it.value()) : check.contains(it.key()))
+            return false;
+    }
+    return true;
+}
+
+QVariantMap UserDefaults::applyPending(QSettings* settings)
 {
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
         settings->setValue(it.key(), it.value());
-    m_pending.clear();
+    QVariantMap applied;
+    applied.swap(m_pending);
+    return applied;
 }
 
 QVariant UserDefaults::value(const QString& key)
@@ -58,10 +103,10 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
     if (key.isEmpty())
         return true;
     QSettings* s = settings();
-    applyPending(s);
+    QVariantMap changes = applyPending(s);
     s->setValue(key, value);
-    s->sync();
-    return s->status() == QSettings::NoError;
+    changes.insert(key, value);
+    return syncAndCheck(s, changes);
 }
 
 void UserDefaults::setValueSoon(const QString& key, const QVariant& value)
@@ -81,9 +126,7 @@ bool UserDefaults::writePendingTo(QSettings* settings)
 {
     if (m_pending.isEmpty())
         return true;
-    applyPending(settings);
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return syncAndCheck(settings, applyPending(settings));
 }
 
 bool UserDefaults::remove(const QString& key)
@@ -91,8 +134,8 @@ bool UserDefaults::remove(const QString& key)
     if (key.isEmpty())
         return true;
     QSettings* s = settings();
-    applyPending(s);
+    QVariantMap changes = applyPending(s);
     s->remove(key);
-    s->sync();
-    return s->status() == QSettings::NoError;
+    changes.insert(key, QVariant());
+    return syncAndCheck(s, changes);
 }

@@ -32,7 +32,10 @@ public:
 
 private:
     QSettings* settings();
-    void applyPending(QSettings* settings);
+    // What it applied.
+    QVariantMap applyPending(QSettings* settings);
+    // Writes the file; whether the changes (an invalid value: removed) reached it.
+    bool syncAndCheck(QSettings* settings, const QVariantMap& changes);
     bool writePendingTo(QSettings* settings);
 
     std::unique_ptr<QSettings> m_settings;

@@ -1,14 +1,19 @@
 #include "storage/Storage.h"
 
 #include "util/LogUtil.h"
+#include "util/UnreadableFile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcStorage, "glossamer.storage", QtWarningMsg)
 
@@ -105,15 +110,24 @@ bool Storage::open()
         LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_db.lastError().text());
         return false;
     }
-    if (!createTables()) {
-        // A file SQLite cannot read stays unreadable on every start: keep it aside, for
-        // whoever wants to rescue it, and go on with a fresh one.
-        const QString kept = moveAside(path);
+    waitForLocksBriefly();
+    const QString problem = unusableReason();
+    if (!problem.isEmpty()) {
+        // A file that is not a database, is corrupt or holds tables of another shape stays
+        // that way on every start, and every write to it fails: keep it aside, for whoever
+        // wants to rescue it, and go on with a fresh one.
+        m_db.close();
+        const QString kept = UnreadableFile::keepAside(
+            path, {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
         qWarning("Database %s is unreadable (%s); kept as %s, starting a new one", qUtf8Printable(path),
-                 qUtf8Printable(m_db.lastError().text()), qUtf8Printable(kept));
-        if (kept.isEmpty() || !m_db.open() || !createTables())
-            return m_db.isOpen();
+                 qUtf8Printable(problem), qUtf8Printable(kept));
+        if (kept.isEmpty() || !m_db.open())
+            return false;
+        waitForLocksBriefly();
+        if (!unusableReason().isEmpty())
+            return true;
     }
+    createTables();
     return true;
 }
 
@@ -126,41 +140,81 @@ bool isUnreadable(const QSqlError& error)
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok && ((code & 0xff) == 11 || (code & 0xff) == 26);
 }
+
+struct Table
+{
+    const char* name;
+    const char* columns;
+    const char* create;
+};
+
+const Table kTables[] = {
+    {"text_trans_history2", "id,text,result,source,target,time,type",
+     "create table if not exists text_trans_history2 (id VARCHAR(100) PRIMARY KEY, "
+     "text VARCHAR(6000) NOT NULL, result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, "
+     "target VARCHAR(20) NOT NULL, time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL);"},
+    {"defaultkv", "key,value,type",
+     "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
+     "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"},
+};
 }
 
-bool Storage::createTables()
+void Storage::waitForLocksBriefly()
+{
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection)
+        return;
+    // SQLite's own wait sleeps ever longer between tries (up to 100 ms), so a write of
+    // this thread kept missing the short gaps between the batches of the history emptying
+    // and waited for most of it. A try every millisecond, for the same 5 s in all.
+    sqlite3_busy_handler(
+        connection,
+        [](void*, int tries) {
+            if (tries >= 5000)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 1;
+        },
+        nullptr);
+}
+
+QString Storage::historyTableStatement()
+{
+    return QString::fromLatin1(kTables[0].create);
+}
+
+QString Storage::unusableReason()
 {
     QSqlQuery probe(m_db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")) && isUnreadable(probe.lastError()))
-        return false;
-    probe.clear();
-    // After every successful open, not only when the connection was added: a
-    // first open that failed must not leave the tables missing for good.
-    execQuery(QStringLiteral(
-        "create table if not exists text_trans_history2 (id VARCHAR(100) PRIMARY KEY, "
-        "text VARCHAR(6000) NOT NULL, result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, "
-        "target VARCHAR(20) NOT NULL, time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL);"));
-    execQuery(QStringLiteral(
-        "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
-        "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"));
-    return true;
+        return probe.lastError().text();
+    // A table of ours that is there with other columns makes every statement on it fail.
+    for (const Table& table : kTables) {
+        if (!probe.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table.name)))) {
+            if (isUnreadable(probe.lastError()))
+                return probe.lastError().text();
+            continue;
+        }
+        QStringList columns;
+        while (probe.next())
+            columns << probe.value(1).toString();
+        const QString expected = QLatin1String(table.columns);
+        if (!columns.isEmpty() && columns.join(QLatin1Char(',')) != expected)
+            return QStringLiteral("table %1 has the columns %2, not %3")
+                .arg(QLatin1String(table.name), columns.join(QLatin1Char(',')), expected);
+    }
+    return QString();
 }
 
-QString Storage::moveAside(const QString& path)
+void Storage::createTables()
 {
-    m_db.close();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = QStringLiteral("%1.unreadable-%2").arg(path, stamp);
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = QStringLiteral("%1.unreadable-%2-%3").arg(path, stamp).arg(n);
-    if (!QFile::rename(path, kept))
-        return QString();
-    // A journal left beside it belongs to the old file, not to the new one.
-    for (const QString& side : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (QFileInfo::exists(path + side))
-            QFile::rename(path + side, kept + side);
-    }
-    return kept;
+    // After every successful open, not only when the connection was added: a
+    // first open that failed must not leave the tables missing for good.
+    for (const Table& table : kTables)
+        execQuery(QLatin1String(table.create));
 }
 
 bool Storage::run(QSqlQuery& query, const QString& statement, const QVariantList& values)

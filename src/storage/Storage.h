@@ -36,6 +36,8 @@ public:
                                                const QVariantList& values = QVariantList());
 
     static QString databasePath();
+    // The statement that creates the history table when it is missing.
+    static QString historyTableStatement();
     // Whether the database is there, in use in this run or as a file, found without
     // opening (and so creating) it.
     static bool exists();
@@ -44,11 +46,12 @@ public:
 private:
     Storage();
     bool open();
-    // The tables, after reading the file once; false when SQLite finds it corrupt or
-    // not a database at all.
-    bool createTables();
-    // Renames an unreadable database out of the way; its new name, or empty.
-    QString moveAside(const QString& path);
+    // Why the open file cannot serve as this database (SQLite finds it corrupt or not a
+    // database, or a table of ours has other columns); empty when it can.
+    QString unusableReason();
+    void createTables();
+    // Tries a locked file again every millisecond rather than after growing sleeps.
+    void waitForLocksBriefly();
     bool run(QSqlQuery& query, const QString& statement, const QVariantList& values);
 
     QSqlDatabase m_db;

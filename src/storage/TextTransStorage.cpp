@@ -5,71 +5,168 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QThread>
 
+#include <atomic>
 #include <future>
+#include <memory>
 
 namespace {
 
 const char kHasRows[] = "SELECT 1 FROM text_trans_history2 LIMIT 1";
 const char kDeleteAll[] = "DELETE FROM text_trans_history2";
-const char kLastRow[] = "SELECT max(rowid) FROM text_trans_history2";
-// Oldest first, so that the newest row of the last run goes in the last batch.
-const char kDeleteBatch[] = "DELETE FROM text_trans_history2 WHERE rowid IN "
-                            "(SELECT rowid FROM text_trans_history2 WHERE rowid <= ? ORDER BY rowid LIMIT ?)";
+// Tables holding the rows of an earlier run; more than one when a run ended before its
+// emptying did.
+const char kLeftoverPrefix[] = "text_trans_history2_leftover";
+const char kLeftoverTables[] = "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, ?) = ?";
 // Between two batches the file is left unlocked for a while, so that a write waiting
 // on the interface thread gets its turn at its next try.
 constexpr unsigned long kBatchPauseMs = 10;
+// Free pages are given back once they make up this share of the file (and a few of them).
+constexpr int kVacuumShare = 4;
+constexpr int kVacuumMinPages = 64;
+
+struct Clearing
+{
+    // Set once the last run's rows are out of the live table.
+    std::shared_future<void> moved;
+    std::future<bool> done;
+    std::shared_ptr<std::atomic<bool>> stop;
+};
 
 // Only ever touched on the thread that uses Storage.
-std::future<bool>& pendingClear()
+Clearing& clearing()
 {
-    static std::future<bool> pending;
+    static Clearing pending;
     return pending;
+}
+
+void waitForMove()
+{
+    const Clearing& pending = clearing();
+    if (pending.moved.valid())
+        pending.moved.wait();
+}
+
+bool failed(const QSqlQuery& query)
+{
+    qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
+    return false;
+}
+
+QStringList leftoverTables(QSqlDatabase& db, bool* ok)
+{
+    QSqlQuery query(db);
+    QStringList names;
+    const QString prefix = QLatin1String(kLeftoverPrefix);
+    *ok = query.prepare(QLatin1String(kLeftoverTables));
+    query.addBindValue(prefix.size());
+    query.addBindValue(prefix);
+    *ok = *ok && query.exec();
+    if (!*ok)
+        return failed(query), names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+// Renames the table with the rows of the last run and makes a new one, in one transaction:
+// cheap whatever the number of rows, and afterwards rows of this run and of the last never
+// share a table.
+bool moveLeftoverRows(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QLatin1String(kHasRows)))
+        return failed(query);
+    if (!query.next())
+        return true;
+    query.finish();
+    bool ok = false;
+    const QStringList taken = leftoverTables(db, &ok);
+    if (!ok)
+        return false;
+    QString name = QLatin1String(kLeftoverPrefix);
+    for (int n = 2; taken.contains(name); ++n)
+        name = QLatin1String(kLeftoverPrefix) + QString::number(n);
+    // Names come from the list above, never from the file's content.
+    ok = query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+        && query.exec(QStringLiteral("ALTER TABLE text_trans_history2 RENAME TO %1").arg(name))
+        && query.exec(Storage::historyTableStatement()) && query.exec(QStringLiteral("COMMIT"));
+    if (!ok) {
+        failed(query);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    }
+    return ok;
 }
 
 // Each batch is a transaction of its own: any other write to the file waits for one
 // short batch at most, never for the whole emptying.
-bool clearInBatches(QSqlDatabase& db)
+bool deleteLeftovers(QSqlDatabase& db, const std::atomic<bool>& stop)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QLatin1String(kLastRow)) || !query.next()) {
-        qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
-        return false;
-    }
-    // Rows after this one are of this run.
-    const QVariant lastRow = query.value(0);
-    query.finish();
-    if (lastRow.isNull())
-        return true;
-    if (!query.prepare(QLatin1String(kDeleteBatch))) {
-        qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
-        return false;
-    }
-    for (;;) {
-        query.bindValue(0, lastRow);
-        query.bindValue(1, TextTransStorage::ClearBatchRows);
-        if (!query.exec()) {
-            qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
-            return false;
+    bool ok = false;
+    const QStringList tables = leftoverTables(db, &ok);
+    for (const QString& table : tables) {
+        QSqlQuery batch(db);
+        if (!batch.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 LIMIT ?)").arg(table)))
+            return failed(batch);
+        for (;;) {
+            if (stop)
+                return ok;
+            batch.bindValue(0, TextTransStorage::ClearBatchRows);
+            if (!batch.exec())
+                return failed(batch);
+            if (batch.numRowsAffected() < TextTransStorage::ClearBatchRows)
+                break;
+            QThread::msleep(kBatchPauseMs);
         }
-        if (query.numRowsAffected() < TextTransStorage::ClearBatchRows)
-            return true;
-        QThread::msleep(kBatchPauseMs);
+        batch.finish();
+        QSqlQuery drop(db);
+        if (!drop.exec(QStringLiteral("DROP TABLE %1").arg(table)))
+            return failed(drop);
     }
+    return ok;
 }
 
-bool clearWithOwnConnection(const QString& path)
+int pragma(QSqlDatabase& db, const char* name)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) && query.next() ? query.value(0).toInt() : 0;
+}
+
+// Deleted rows leave free pages inside the file; rewriting it gives them back. The file
+// holds little besides the history, so the rewrite is short. A reader on another
+// connection makes it wait or fail; then the next start tries again.
+bool giveSpaceBack(QSqlDatabase& db)
+{
+    const int freePages = pragma(db, "freelist_count");
+    if (freePages < kVacuumMinPages || freePages * kVacuumShare < pragma(db, "page_count"))
+        return true;
+    QSqlQuery vacuum(db);
+    return vacuum.exec(QStringLiteral("VACUUM")) || failed(vacuum);
+}
+
+bool emptyWithOwnConnection(const QString& path, std::shared_ptr<std::promise<void>> moved,
+                            std::shared_ptr<std::atomic<bool>> stop)
 {
     const QString name = QStringLiteral("glossamer_history_clear");
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        if (db.open())
-            ok = clearInBatches(db);
-        else
+        if (db.open()) {
+            // The rewrite at the end leaves none of the deleted content in the file, so
+            // overwriting each deleted row first (the system library's default) only
+            // doubles the writes.
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = OFF"));
+            ok = moveLeftoverRows(db);
+            moved->set_value();
+            ok = deleteLeftovers(db, *stop) && ok;
+            ok = ok && (*stop || giveSpaceBack(db));
+        } else {
+            moved->set_value();
             qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(db.lastError().text()));
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -80,15 +177,24 @@ bool clearWithOwnConnection(const QString& path)
 
 void TextTransStorage::waitForClear()
 {
-    std::future<bool>& pending = pendingClear();
-    if (pending.valid())
-        pending.get();
+    Clearing& pending = clearing();
+    if (pending.done.valid())
+        pending.done.get();
+    pending.moved = std::shared_future<void>();
+    pending.stop.reset();
+}
+
+void TextTransStorage::stopClear()
+{
+    if (clearing().stop)
+        *clearing().stop = true;
+    waitForClear();
 }
 
 bool TextTransStorage::insert(const QString& id, const QString& text, const QString& result,
                               const QString& source, const QString& target, const QString& time)
 {
-    waitForClear();
+    waitForMove();
     return Storage::instance()->execQuery(
         QStringLiteral("insert into text_trans_history2 (id, text, result, source, target, time, type) "
                        "values(?, ?, ?, ?, ?, ?, ?)"),
@@ -97,7 +203,7 @@ bool TextTransStorage::insert(const QString& id, const QString& text, const QStr
 
 QList<QVariantMap> TextTransStorage::query(const QString& id)
 {
-    waitForClear();
+    waitForMove();
     static const char* const kColumns[] = { "id", "text", "result", "source", "target", "time", "type" };
     QList<QVariantMap> rows;
     const QSharedPointer<QSqlQuery> query = Storage::instance()->execQueryForRows(
@@ -114,7 +220,7 @@ QList<QVariantMap> TextTransStorage::query(const QString& id)
 
 bool TextTransStorage::clear()
 {
-    waitForClear();
+    waitForMove();
     // No database, no rows: start-up need not create it to empty it.
     if (!Storage::exists())
         return true;
@@ -132,7 +238,13 @@ bool TextTransStorage::clear()
 void TextTransStorage::clearInBackground()
 {
     waitForClear();
-    if (!Storage::exists())
+    // Opened (and a file that cannot serve put aside) here first, so that the emptying
+    // never works on a file that is about to be moved.
+    if (!Storage::exists() || !Storage::instance()->isOpen())
         return;
-    pendingClear() = std::async(std::launch::async, clearWithOwnConnection, Storage::databasePath());
+    Clearing& pending = clearing();
+    auto moved = std::make_shared<std::promise<void>>();
+    pending.moved = moved->get_future().share();
+    pending.stop = std::make_shared<std::atomic<bool>>(false);
+    pending.done = std::async(std::launch::async, emptyWithOwnConnection, Storage::databasePath(), moved, pending.stop);
 }

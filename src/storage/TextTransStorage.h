@@ -17,11 +17,17 @@ public:
     static QList<QVariantMap> query(const QString& id);
     // Writes nothing when the table is already empty, and creates no database.
     static bool clear();
-    // The start-up emptying: on a thread and a connection of its own, since with many
-    // rows it takes a while, in batches of ClearBatchRows rows, each committed on its
-    // own. Every other call here waits for it to end first, so rows of this run are
-    // never emptied with those of the last. A failure is logged (lcStorage).
+    // The start-up emptying, on a thread and a connection of its own. It first moves the
+    // last run's rows out of the table in one short step (the table is renamed and a new
+    // one made), which is all that the other calls here wait for; then it deletes them in
+    // batches of ClearBatchRows rows, each committed on its own, so that a write of this
+    // run waits for one batch at most; at last it gives the space back to the file system.
+    // A failure is logged (lcStorage).
     static void clearInBackground();
     static constexpr int ClearBatchRows = 500;
+    // Until the emptying has ended.
     static void waitForClear();
+    // Ends the emptying after the batch in hand (at exit): what is left is emptied at the
+    // next start.
+    static void stopClear();
 };

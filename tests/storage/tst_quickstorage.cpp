@@ -182,6 +182,61 @@ private slots:
         QGuiApplication::setPalette(original);
     }
 
+    // A settings file Qt cannot parse is no write failure: when it is found at start it
+    // is kept aside for rescue and a new one started; when it appears during the run the
+    // write that replaces it lands. Either way the user is not told the settings cannot
+    // be saved.
+    void unparsableFileIsNoWriteFailure_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("atStart");
+        const QByteArray binary("\x00\x01\x02garbage\xff\xfe", 12);
+        QTest::newRow("binary, at start") << binary << true;
+        QTest::newRow("unclosed section, at start") << QByteArray("[broken\nx=1\n") << true;
+        QTest::newRow("binary, during the run") << binary << false;
+    }
+    void unparsableFileIsNoWriteFailure()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, atStart);
+        QuickStorage* store = QuickStorage::instance();
+        const QString file = m_platform->userDefaultsFile();
+        store->setValue("language", "en");
+        const auto spoil = [&] {
+            QFile spoilt(file);
+            QVERIFY(spoilt.open(QIODevice::WriteOnly));
+            QCOMPARE(spoilt.write(content), qint64(content.size()));
+        };
+        spoil();
+        if (atStart) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings file .*UserDefaults.ini is unreadable; "
+                                                                  "kept as .*UserDefaults.ini.unreadable-"));
+            restart();
+        }
+        QSignalSpy failures(store, &QuickStorage::firstWriteFailure);
+        QVERIFY(DesktopUtil::setUserDefault("uuid", "desktop-2"));
+        store->setValue("fontSize", "3");
+        QVERIFY(DesktopUtil::removeUserDefault("fontSize"));
+        QCOMPARE(failures.count(), 0);
+        QVERIFY(!store->writeFailed());
+
+        QSettings reader(file, QSettings::IniFormat);
+        QCOMPARE(reader.status(), QSettings::NoError);
+        QCOMPARE(reader.value("uuid").toString(), QStringLiteral("desktop-2"));
+        QVERIFY(!reader.contains("fontSize"));
+        const QStringList kept = QFileInfo(file).dir().entryList({"UserDefaults.ini.unreadable-*"}, QDir::Files);
+        if (atStart) {
+            QCOMPARE(kept.size(), 1);
+            QFile old(QFileInfo(file).dir().filePath(kept.first()));
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), content);
+        } else {
+            QVERIFY(kept.isEmpty());
+        }
+        restart();
+        QCOMPARE(store->value("uuid"), QStringLiteral("desktop-2"));
+    }
+
     // The store remembers a failure for the rest of the process; no other case looks.
     void unwritableSettingsAreNoticedOnce()
     {

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 
 #include <memory>
@@ -22,6 +24,28 @@ private:
     static QString appDataFolder()
     {
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+
+    // The bytes of a SQLite file made by these statements.
+    static QByteArray databaseFile(const QStringList& statements)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("made.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "made");
+            db.setDatabaseName(path);
+            if (!db.open())
+                return QByteArray("cannot make");
+            QSqlQuery q(db);
+            for (const QString& statement : statements) {
+                if (!q.exec(statement))
+                    qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("made");
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
@@ -164,14 +188,26 @@ private slots:
     void unreadableFileIsKeptAsideAndReplaced_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("not a database") << QByteArray(8192, 'x');
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << "not a database";
         // A real database whose schema page was overwritten.
-        QTest::newRow("damaged schema") << QByteArray();
+        QTest::newRow("damaged schema") << QByteArray() << "malformed";
+        // Sound files whose tables carry our names but other columns: every write to them
+        // would fail.
+        QTest::newRow("settings table of other columns")
+            << databaseFile({"create table defaultkv (name TEXT PRIMARY KEY, data BLOB)",
+                             "insert into defaultkv values ('theirs', x'00ff')"})
+            << "defaultkv has the columns name,data";
+        QTest::newRow("history table of other columns")
+            << databaseFile({"create table text_trans_history2 (id INTEGER PRIMARY KEY, body TEXT NOT NULL)",
+                             "insert into text_trans_history2 (body) values ('theirs')"})
+            << "text_trans_history2 has the columns id,body";
     }
 
     void unreadableFileIsKeptAsideAndReplaced()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, logged);
         const QString path = appDataFolder() + "/Glossamer.db";
         QVERIFY(QDir().mkpath(appDataFolder()));
         if (content.isEmpty()) {
@@ -192,11 +228,17 @@ private slots:
             QCOMPARE(file.write(content), qint64(content.size()));
         }
 
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Database .*Glossamer.db is unreadable \\(.*" + QRegularExpression::escape(logged)
+                                                + ".*\\); kept as .*Glossamer.db.unreadable-"));
         for (int start = 0; start < 2; ++start) {
             Storage* storage = Storage::instance();
             QVERIFY(storage->isOpen());
             QVERIFY(SimpleStorage::instance()->setValue("fontSize", start));
             QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(start));
+            const QString id = QString::number(start);
+            QVERIFY(TextTransStorage::insert(id, "text", "result", "en", "zh", ""));
+            QCOMPARE(TextTransStorage::query(id).value(0).value("result").toString(), QStringLiteral("result"));
             Storage::resetInstance();
         }
         // Moved aside once, on the first start, byte for byte; the second start found
@@ -206,6 +248,25 @@ private slots:
         QFile old(QDir(appDataFolder()).filePath(kept.first()));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), content);
+    }
+
+    // Only a table of ours with other columns makes a file unusable: one more table, or
+    // our columns declared another way, is a sound file whose values stay.
+    void soundFileOfAnotherMakeIsKept()
+    {
+        const QByteArray content = databaseFile(
+            {"create table defaultkv (key TEXT PRIMARY KEY, value TEXT NOT NULL, type TEXT NOT NULL)",
+             "insert into defaultkv values ('language', 'en', 'string')", "create table notes (a, b)"});
+        QVERIFY(QDir().mkpath(appDataFolder()));
+        QFile file(appDataFolder() + "/Glossamer.db");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        file.close();
+
+        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+        QVERIFY(TextTransStorage::insert("1", "a", "b", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("1").size(), 1);
+        QVERIFY(QDir(appDataFolder()).entryList({"Glossamer.db.unreadable-*"}, QDir::Files).isEmpty());
     }
 };
 

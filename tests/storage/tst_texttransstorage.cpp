@@ -29,6 +29,42 @@ private:
         return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
     }
 
+    static QStringList tableNames()
+    {
+        QStringList names;
+        const QSharedPointer<QSqlQuery> q =
+            Storage::instance()->execQueryForRows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        while (q->next())
+            names << q->value(0).toString();
+        return names;
+    }
+
+    // Rows "old0".. of a long history left by the last run, written straight to the file,
+    // which is then closed as at the end of a run.
+    static void fillLeftovers(int rows)
+    {
+        Storage::instance();
+        Storage::resetInstance();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+            db.setDatabaseName(Storage::databasePath());
+            QVERIFY(db.open());
+            QVERIFY(db.transaction());
+            QSqlQuery insert(db);
+            QVERIFY(insert.prepare("insert into text_trans_history2 (id, text, result, source, target, time, type) "
+                                   "values(?, ?, ?, 'en', 'zh', '', 'text')"));
+            const QString text = QString("t").repeated(2000);
+            for (int i = 0; i < rows; ++i) {
+                insert.bindValue(0, QString("old%1").arg(i));
+                insert.bindValue(1, text);
+                insert.bindValue(2, text);
+                QVERIFY(insert.exec());
+            }
+            QVERIFY(db.commit());
+        }
+        QSqlDatabase::removeDatabase("fill");
+    }
+
 private slots:
     void init()
     {
@@ -120,47 +156,81 @@ private slots:
         QCOMPARE(changeCounter(), emptied);
     }
 
-    // The start-up emptying commits batch by batch, so a write of the interface thread
-    // to the same file waits for one batch at most, not for all of it.
-    void backgroundEmptyingCommitsInBatches()
+    // A long leftover history: the first write of the run is not held up by its
+    // emptying (the wait is printed, not bounded), the same entry may be stored again at
+    // once, and afterwards the file has given the space back.
+    void leftoverHistoryGoesAndTheFileShrinks()
     {
-        QVERIFY(TextTransStorage::insert("first", "t", "r", "en", "zh", ""));
-        Storage::resetInstance();
-        const int rows = 3 * TextTransStorage::ClearBatchRows + 1;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-            db.setDatabaseName(Storage::databasePath());
-            QVERIFY(db.open());
-            QVERIFY(db.transaction());
-            QSqlQuery insert(db);
-            QVERIFY(insert.prepare("insert into text_trans_history2 (id, text, result, source, target, time, type) "
-                                   "values(?, 't', 'r', 'en', 'zh', '', 'text')"));
-            for (int i = 0; i < rows; ++i) {
-                insert.bindValue(0, QString("old%1").arg(i));
-                QVERIFY(insert.exec());
-            }
-            QVERIFY(db.commit());
-        }
-        QSqlDatabase::removeDatabase("fill");
+        QVERIFY(TextTransStorage::insert("kept-from-last-run", "t", "r", "en", "zh", ""));
+        const int rows = 8 * TextTransStorage::ClearBatchRows;
+        fillLeftovers(rows);
+        const qint64 before = QFileInfo(Storage::databasePath()).size();
+        QVERIFY(before > 8 * 1024 * 1024);
 
-        const quint32 before = changeCounter();
+        QElapsedTimer timer;
+        timer.start();
         TextTransStorage::clearInBackground();
+        QVERIFY(TextTransStorage::insert("old7", "again", "AGAIN", "en", "zh", ""));
+        const double firstWriteMs = timer.nsecsElapsed() / 1e6;
+        QCOMPARE(TextTransStorage::query("old7").value(0).value("text").toString(), QStringLiteral("again"));
+        QVERIFY(TextTransStorage::query("old8").isEmpty());
+        QVERIFY(TextTransStorage::query("kept-from-last-run").isEmpty());
         TextTransStorage::waitForClear();
-        // rows + 1 rows: three full batches and one of two rows, each its own commit.
-        QCOMPARE(changeCounter() - before, 4u);
-        QVERIFY(TextTransStorage::query("first").isEmpty());
+        const double allMs = timer.nsecsElapsed() / 1e6;
+        const qint64 after = QFileInfo(Storage::databasePath()).size();
+        timer.start();
+        QVERIFY(TextTransStorage::insert("plain", "t", "r", "en", "zh", ""));
+        const double plainWriteMs = timer.nsecsElapsed() / 1e6;
+        qInfo("%d leftover rows, %.1f MB: first write after %.2f ms (a write alone: %.2f ms), emptied in %.0f ms; "
+              "file %.1f MB -> %.2f MB",
+              rows, before / 1e6, firstWriteMs, plainWriteMs, allMs, before / 1e6, after / 1e6);
+
+        QVERIFY2(after * 4 < before, qPrintable(QString("%1 -> %2 bytes").arg(before).arg(after)));
+        QCOMPARE(tableNames(), (QStringList{"defaultkv", "text_trans_history2"}));
+        QCOMPARE(TextTransStorage::query("old7").size(), 1);
         QVERIFY(TextTransStorage::query(QString("old%1").arg(rows - 1)).isEmpty());
     }
 
-    // A failed emptying says so in the log instead of vanishing.
+    // An emptying cut short at exit goes on at the next start, together with the rows the
+    // cut-short run stored.
+    void stoppedEmptyingEndsAtTheNextStart()
+    {
+        fillLeftovers(4 * TextTransStorage::ClearBatchRows);
+        const qint64 before = QFileInfo(Storage::databasePath()).size();
+        TextTransStorage::clearInBackground();
+        QVERIFY(TextTransStorage::insert("second-run", "t", "r", "en", "zh", ""));
+        TextTransStorage::stopClear();
+        Storage::resetInstance();
+
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QVERIFY(TextTransStorage::query("second-run").isEmpty());
+        QVERIFY(TextTransStorage::query("old0").isEmpty());
+        QCOMPARE(tableNames(), (QStringList{"defaultkv", "text_trans_history2"}));
+        QVERIFY(QFileInfo(Storage::databasePath()).size() * 4 < before);
+        QVERIFY(TextTransStorage::insert("third-run", "t", "r", "en", "zh", ""));
+    }
+
+    // A failed emptying says so in the log instead of vanishing: here another process
+    // holds the file's write lock for longer than a write waits.
     void failedEmptyingIsLogged()
     {
         QVERIFY(TextTransStorage::insert("h1", "t", "r", "en", "zh", ""));
-        QVERIFY(Storage::instance()->execQuery("DROP TABLE text_trans_history2"));
         Storage::resetInstance();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Emptying the history failed: .*no such table"));
-        TextTransStorage::clearInBackground();
-        TextTransStorage::waitForClear();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName(Storage::databasePath());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Emptying the history failed: .*locked"));
+            TextTransStorage::clearInBackground();
+            TextTransStorage::waitForClear();
+            QVERIFY(QSqlQuery(other).exec("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+        // Left for the next start.
+        QCOMPARE(TextTransStorage::query("h1").size(), 1);
     }
 
     void duplicateIdFailsAndKeepsOldRow()
