@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import "../components"
 import "./SettingLogic.js" as SettingLogic
+import "../components/LayoutLogic.js" as LayoutLogic
 
 Item {
     id: panel
@@ -12,6 +13,7 @@ Item {
 
     Column {
         spacing: 20
+        readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
 
         Repeater {
             model: [

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../components"
 import "./SettingLogic.js" as SettingLogic
+import "../components/LayoutLogic.js" as LayoutLogic
 
 Item {
     id: panel
@@ -28,6 +29,7 @@ Item {
     Column {
         x: 0
         spacing: 20
+        readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
 
         SettingRow {
             label: qsTr("语言")
