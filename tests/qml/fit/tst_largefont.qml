@@ -83,7 +83,7 @@ Rectangle {
 
         // Items that show names from outside: a long one is elided where it does not fit.
         readonly property var outsideText: ["fileName", "defaultEntityValue", "groupName", "groupNameValue",
-                                             "nameValue", "emailValue", "memberName"]
+                                             "nameValue", "emailValue", "memberName", "repoDetailName"]
 
         function init() {
             $state.retcode = 0
@@ -376,9 +376,11 @@ Rectangle {
             }
             fitsScreen(data)
             if (data.what === "bases-min") {
+                // The height it needs follows from the width (the tool rows wrap).
                 win.width = win.minimumWidth
-                win.height = win.minimumHeight
                 tryCompare(win.contentItem, "width", win.minimumWidth)
+                win.height = win.minimumHeight
+                tryCompare(win.contentItem, "height", win.minimumHeight)
             }
             if (data.what === "create-base")
                 win.openGroupPop()
@@ -387,12 +389,14 @@ Rectangle {
             holds(win.contentItem, data.tag)
         }
 
-        function test_copyTrans_data() { return languages(["detail"]) }
+        // A source of several lines, and one of a single line (the least the window shows).
+        function test_copyTrans_data() { return languages(["detail", "oneLine"]) }
 
         function test_copyTrans(data) {
             use(data)
             $state.textTransLangData = stage.langs
-            $state.copyTransData = { "source": "Good morning. The weather is fine today, let us walk in the park.",
+            $state.copyTransData = { "source": data.kind === "oneLine" ? "Good morning, jolly people."
+                                               : "Good morning. The weather is fine today, let us walk in the park.",
                                      "target": "早上好。今天天气很好，我们去公园散步吧。", "sourceLang": "en",
                                      "targetLang": "zh", "autoLang": false, "state": 0, "x": 200, "y": 200,
                                      "posi": "righttop", "posiXoff": 8, "posiYoff": 8 }
@@ -425,6 +429,27 @@ Rectangle {
             tryCompare(p, "opened", true)
             holdsHere("dialog-" + data.tag)
             p.close()
+        }
+
+        // A question over a narrow window takes the width its words need, up to the
+        // window's less a margin: the settings' restart question is not squeezed into a
+        // narrow column of many lines.
+        function test_questionTakesTheWidthItsWordsNeed_data() { return languages(["restart"]) }
+
+        function test_questionTakesTheWidthItsWordsNeed(data) {
+            use(data)
+            $state.settingCurTab = "general"
+            openWindow(settingComponent)
+            var panel = findChild(win.contentItem, "generalPanel")
+            panel.chooseLanguage(data.lang === "en" ? 0 : 1)
+            var question = panel.question
+            tryCompare(question, "opened", true)
+            var message = findChild(question.contentItem, "dialogMessage")
+            var needed = question.width - message.width + message.implicitWidth
+            verify(question.width >= Math.min(needed, win.width - 40) - 1,
+                   "the question is " + question.width + " wide in a window of " + win.width + ", its words need " + needed)
+            verify(question.width <= win.width - 40 + 1, "the question stays inside its window")
+            question.close()
         }
 
         function test_lite_data() {

@@ -1,16 +1,17 @@
 .pragma library
 
 // Finds text and controls that do not fit. Walks the visible item tree under `root` and
-// returns one line per text item that is elided, whose drawn text is wider than its
-// parent, that breaks a word of a language written with spaces across two lines, that
-// reaches past the window or is cut by a clipping item (a scrolled view smaller than one
-// of its lines included); per two texts drawn over each other; and per control (a mouse
-// area, a Quick control, an input) whose rectangle lies partly outside the window or is
-// cut by a clipping item, where no scrolling brings it into view. The window is `root`
-// (a window's content item, or a page standing for one) unless a `view` size is given.
-// Text scrolled out of a flickable's view is not a fault, nor text of a pop-up or a
-// raised panel (z above 0) over the page's. Open popups are found when `root` is a
-// window's content item: they live in its overlay.
+// returns one line per text item that is elided (unless a hover tip shows it whole),
+// whose drawn text is wider than its parent, that breaks a word of a language written
+// with spaces across two lines, that reaches past the window or is cut by a clipping
+// item (a scrolled view smaller than one of its lines included); per two texts drawn
+// over each other; and per control (a mouse area, a Quick control, an input) or picture
+// whose rectangle lies partly outside the window or is cut by a clipping item, where no
+// scrolling brings it into view. The window is `root` (a window's content item, or a
+// page standing for one) unless a `view` size is given. Text scrolled out of a
+// flickable's view is not a fault, nor text of a pop-up or a raised panel (z above 0)
+// over the page's. Open popups are found when `root` is a window's content item: they
+// live in its overlay.
 
 var tolerance = 1.5;
 
@@ -147,6 +148,16 @@ function checkControl(item, root, clippers, faults) {
                     + Math.round(context.window.width) + "x" + Math.round(context.window.height) + ")");
 }
 
+// An elided text that shows its whole text in a hover tip (a child with "hovered" and
+// the same text) hides nothing.
+function tipped(t) {
+    var kids = t.children;
+    for (var i = 0; i < kids.length; ++i)
+        if (typeof kids[i].hovered === "boolean" && String(kids[i].text) === String(t.text))
+            return true;
+    return false;
+}
+
 function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
     if (String(t.text) === "")
         return;
@@ -155,7 +166,7 @@ function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
         faults.push(name(t) + " breaks the word \"" + broken + "\" across lines: " + Math.round(t.width) + " wide");
         return;
     }
-    if (t.truncated && outsideText.indexOf(t.objectName) < 0) {
+    if (t.truncated && outsideText.indexOf(t.objectName) < 0 && !tipped(t)) {
         faults.push(name(t) + " is elided: " + Math.round(t.width) + " wide, needs "
                     + Math.ceil(t.implicitWidth));
         return;
