@@ -12,6 +12,8 @@ Item {
     }
 
     Column {
+        // The longest label keeps the window's margin at its left.
+        x: 20
         spacing: 20
         readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
 

@@ -27,7 +27,8 @@ Item {
     }
 
     Column {
-        x: 0
+        // The longest label keeps the window's margin at its left.
+        x: 20
         spacing: 20
         readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
 
