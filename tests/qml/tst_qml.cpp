@@ -14,6 +14,7 @@
 #include "TestFileHistory.h"
 #include "model/FileTransTableModel.h"
 #include "app/FontSubstitution.h"
+#include "app/StartupSizing.h"
 #include "model/TermDetailTableModel.h"
 #include "model/TermRepoTableModel.h"
 #include "model/TermSentDetailTableModel.h"
@@ -65,6 +66,30 @@ public:
     }
 
     Q_INVOKABLE void use(int level) { State::instance()->setWindowFontSize(level); }
+};
+
+// Lets a QML test lay the windows out as start-up does on a screen of the given work
+// area ("$testScreen.use(1280, 720)"): the window scales and the main window's sizes.
+// Returns the main window's start size.
+class TestScreen : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestScreen(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+    Q_INVOKABLE QVariantMap use(int width, int height)
+    {
+        const StartupSizing sizing = StartupSizing::fromWorkArea(QRect(0, 0, width, height));
+        State* state = State::instance();
+        state->writeWindowWidthScale(sizing.widthScale());
+        state->writeWindowHeightScale(sizing.heightScale());
+        state->writeMainWindowSize(sizing.mainWindowSize());
+        return sizing.mainWindowSize();
+    }
 };
 
 // Counts the application's quit requests ("$testQuits.count").
@@ -129,6 +154,7 @@ public slots:
         context->setContextProperty("$testTranslator", new TestTranslator(engine));
         context->setContextProperty("$testQuits", new QuitCounter(engine));
         context->setContextProperty("$testFont", new TestFont(engine));
+        context->setContextProperty("$testScreen", new TestScreen(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
         context->setContextProperty("$testBases", new TestBases(engine));
     }

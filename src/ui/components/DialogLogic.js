@@ -1,8 +1,10 @@
 .pragma library
 
-// Popup width: 40% of the parent, kept between 250 and 500 pixels.
-function popupWidth(parentWidth) {
-    return Math.max(250, Math.min(500, parentWidth * 0.4));
+// Popup width: what its text needs on one line, kept between 250 and 500 pixels (longer
+// text wraps), and never wider than its window less a margin of 20 on each side.
+function popupWidth(needed, windowWidth) {
+    var w = Math.max(250, Math.min(500, Math.ceil(needed)));
+    return Math.max(0, Math.min(w, windowWidth - 40));
 }
 
 function iconSource(type) {

@@ -46,7 +46,10 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
-    width: DialogLogic.popupWidth(parent ? parent.width : 0)
+    // The words on one line beside the icon, or the buttons, whichever is wider.
+    width: DialogLogic.popupWidth(Math.max(textColumn.chrome + Math.max(titleText.implicitWidth, messageText.implicitWidth),
+                                           buttons.implicitWidth + 40 * xScale),
+                                  Overlay.overlay ? Overlay.overlay.width : parent ? parent.width : 0)
     padding: 0
 
     onAboutToHide: answer(cancelBtnText === "")
@@ -92,9 +95,13 @@ Popup {
                 }
 
                 Column {
+                    id: textColumn
+                    // The room around the words: margins, the icon and its gap.
+                    readonly property real chrome: 2 * 20 * root.xScale + 32 + 14 + 16
                     width: parent.width - 32 - 14 - 16
                     spacing: 8
                     Text {
+                        id: titleText
                         objectName: "dialogTitle"
                         width: parent.width
                         text: RichText.sanitize(root.title)
@@ -106,6 +113,7 @@ Popup {
                         color: "#303133"
                     }
                     Text {
+                        id: messageText
                         objectName: "dialogMessage"
                         width: parent.width
                         visible: root.message !== ""
@@ -120,6 +128,7 @@ Popup {
             }
 
             Row {
+                id: buttons
                 anchors.right: parent.right
                 anchors.rightMargin: 20 * root.xScale
                 spacing: 10 * root.xScale

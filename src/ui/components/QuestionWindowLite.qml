@@ -33,7 +33,9 @@ Popup {
     modal: false
     focus: false
     closePolicy: Popup.NoAutoClose
-    width: DialogLogic.popupWidth(parent ? parent.width : 0)
+    // The words on one line, between the margins.
+    width: DialogLogic.popupWidth(16 + 30 + Math.max(liteTitle.implicitWidth, liteMessage.implicitWidth),
+                                  Overlay.overlay ? Overlay.overlay.width : parent ? parent.width : 0)
     x: parent ? (parent.width - width) / 2 : 0
     y: 64
     padding: 0
@@ -75,6 +77,7 @@ Popup {
             bottomPadding: 10
             spacing: 4
             Text {
+                id: liteTitle
                 objectName: "liteTitle"
                 width: parent.width
                 text: RichText.sanitize(root.title)
@@ -86,6 +89,7 @@ Popup {
                 color: "white"
             }
             Text {
+                id: liteMessage
                 objectName: "liteMessage"
                 width: parent.width
                 visible: root.message !== ""

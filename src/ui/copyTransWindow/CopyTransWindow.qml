@@ -19,6 +19,13 @@ Window {
     readonly property var winFontSize: $state.windowFontSize
     readonly property int netState: $state.copyTransData["state"] || 0
     readonly property real textMaxHeight: 100 + 100 * yScale
+    // One line of the source at its font: the least the source area shows.
+    readonly property real sourceLineHeight: Math.ceil(sourceMetrics.height)
+
+    FontMetrics {
+        id: sourceMetrics
+        font: sourceText.font
+    }
 
     title: "Glossamer_CopyTrans"
     flags: Qt.Tool | Qt.FramelessWindowHint
@@ -72,8 +79,10 @@ Window {
 
     function showSource() {
         sourceText.clear()
-        sourceText.height = 21
+        sourceText.height = sourceLineHeight
         sourceText.append($state.copyTransData["source"] || "")
+        // A single line leaves the content height as it was: no change to follow.
+        fitSource()
     }
 
     Component.onCompleted: {
@@ -219,7 +228,7 @@ Window {
                 anchors.top: sourceLabel.bottom
                 anchors.topMargin: 4
                 width: parent.width
-                height: 21
+                height: window.sourceLineHeight
                 clip: true
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 ScrollBar.vertical.policy: ScrollBar.AsNeeded
@@ -377,7 +386,7 @@ Window {
             sourceScroll.height = textMaxHeight
             sourceScroll.ScrollBar.vertical.policy = ScrollBar.AlwaysOn
         } else {
-            sourceScroll.height = Math.max(h, 21)
+            sourceScroll.height = Math.max(h, sourceLineHeight)
             sourceScroll.ScrollBar.vertical.policy = ScrollBar.AsNeeded
         }
         Qt.callLater(keepOnScreen)

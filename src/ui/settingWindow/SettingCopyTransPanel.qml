@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import "../components"
 import "./SettingLogic.js" as SettingLogic
+import "../components/LayoutLogic.js" as LayoutLogic
 
 Item {
     id: panel
@@ -11,7 +12,10 @@ Item {
     }
 
     Column {
+        // The longest label keeps the window's margin at its left.
+        x: 20
         spacing: 20
+        readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
 
         Repeater {
             model: [

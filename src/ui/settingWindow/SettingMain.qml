@@ -18,8 +18,9 @@ ShellDialogWindow {
     // The tab bar and the whole panel (with a margin of 20 at the right).
     neededWidth: Math.max(tabRow.x + tabRow.width,
                           panelLoader.item ? panelLoader.item.childrenRect.x + panelLoader.item.childrenRect.width : 0) + 20
+    // Every row, with the margin above the panel under the last one too.
     neededHeight: panelLoader.item ? panelLoader.y + panelLoader.item.childrenRect.y
-                                     + panelLoader.item.childrenRect.height : 0
+                                     + panelLoader.item.childrenRect.height + 20 * window.yScale : 0
 
     Rectangle {
         id: tabBar

@@ -1,9 +1,12 @@
 import QtQuick 2.15
 
-// A settings row: a right-aligned label, then the row's controls.
+// A settings row: a right-aligned label, then the row's controls. The labels of a
+// column of rows share the width of the longest (the column's "labelColumn").
 Row {
     id: row
     property string label: ""
+    property real labelColumn: parent && parent.labelColumn !== undefined ? parent.labelColumn : 0
+    readonly property real labelNeeds: labelText.implicitWidth
     readonly property alias labelWidth: labelText.width
     default property alias controls: controlRow.data
 
@@ -13,7 +16,7 @@ Row {
     Text {
         id: labelText
         textFormat: Text.PlainText
-        width: 80 + 100 * $state.windowWidthScale
+        width: Math.max(row.labelColumn, implicitWidth)
         height: parent.height
         text: row.label
         horizontalAlignment: Text.AlignRight
@@ -21,7 +24,6 @@ Row {
         font.family: $mainfont
         font.pixelSize: $state.windowFontSize["normal"]
         color: "#333333"
-        elide: Text.ElideLeft
     }
     Row {
         id: controlRow

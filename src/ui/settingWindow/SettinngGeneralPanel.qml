@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../components"
 import "./SettingLogic.js" as SettingLogic
+import "../components/LayoutLogic.js" as LayoutLogic
 
 Item {
     id: panel
@@ -26,8 +27,10 @@ Item {
     }
 
     Column {
-        x: 0
+        // The longest label keeps the window's margin at its left.
+        x: 20
         spacing: 20
+        readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
 
         SettingRow {
             label: qsTr("语言")

@@ -145,22 +145,29 @@ Item {
             tryCompare(icon, "status", Image.Ready)
         }
 
-        function test_widthClamp_data() {
+        // As wide as the words need on one line, between 250 and 500, and never wider
+        // than the window less 20 at each side.
+        function test_widthFollowsTheWords_data() {
+            var longWords = "Restarting Glossamer is required before the new language setting can take effect; save your work first"
             return [
-                { tag: "narrow", width: 400, expect: 250 },
-                { tag: "middle", width: 1000, expect: 400 },
-                { tag: "wide", width: 1600, expect: 500 },
+                { tag: "short words: the least width", window: 1000, message: "OK?", expect: function(w) { return w === 250 } },
+                { tag: "a line's worth of words", window: 1000, message: "Restarting Glossamer is required now",
+                  expect: function(w) { return w > 250 && w < 500 } },
+                { tag: "long words: wrapped at 500", window: 1000, message: longWords, expect: function(w) { return w === 500 } },
+                { tag: "narrow window: its width less the margins", window: 400, message: longWords,
+                  expect: function(w) { return w === 360 } },
             ]
         }
 
-        function test_widthClamp(data) {
-            var host = createTemporaryQmlObject("import QtQuick 2.15; Item {}", top)
-            host.width = data.width
-            host.height = 300
-            var q = createTemporaryObject(questionComponent, host, { "title": "T" })
-            var l = createTemporaryObject(liteComponent, host, { "title": "T" })
-            compare(q.width, data.expect)
-            compare(l.width, data.expect)
+        function test_widthFollowsTheWords(data) {
+            top.width = data.window
+            tryCompare(top.parent, "width", data.window)
+            var q = createTemporaryObject(questionComponent, top, { "title": "T", "message": data.message })
+            var l = createTemporaryObject(liteComponent, top, { "title": "T", "message": data.message })
+            verify(data.expect(q.width), "question " + q.width)
+            verify(data.expect(l.width), "tip " + l.width)
+            top.width = 1000
+            tryCompare(top.parent, "width", 1000)
         }
 
         function test_autoDestroy() {
@@ -276,8 +283,9 @@ Item {
             compare(popup.x, (top.width - popup.width) / 2)
         }
 
-        // A narrow dialog (the smallest, 250 wide) wraps its title and message at word
-        // boundaries in English and between characters in Chinese, never past its width.
+        // A narrow dialog (the smallest, 250 wide, in a window of 290) wraps its title and
+        // message at word boundaries in English and between characters in Chinese, never
+        // past its width.
         function test_textWrapsBetweenWords_data() {
             return [
                 { tag: "English", title: "Restarting Glossamer is required",
@@ -288,7 +296,8 @@ Item {
         }
 
         function test_textWrapsBetweenWords(data) {
-            top.width = 400
+            top.width = 290
+            tryCompare(top.parent, "width", 290)
             var popup = tc.openQuestion({ "title": data.title, "message": data.message })
             var parts = [tc.find(popup, "dialogTitle"), tc.find(popup, "dialogMessage")]
             for (var i = 0; i < parts.length; ++i) {

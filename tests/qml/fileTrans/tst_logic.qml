@@ -28,6 +28,28 @@ TestCase {
         compare(Logic.logoGlyph("something"), 0xe735)
     }
 
+    // Room 600 with a file column of at least 150.
+    function test_columns_data() {
+        return [
+            { tag: "room for all: the file takes the rest", direction: 120, status: 200,
+              expect: { file: 280, direction: 120, status: 200 } },
+            { tag: "exactly enough", direction: 200, status: 250, expect: { file: 150, direction: 200, status: 250 } },
+            { tag: "too narrow: the direction whole, the status the rest", direction: 120, status: 600,
+              expect: { file: 150, direction: 120, status: 330 } },
+            { tag: "too narrow: the direction at most half the rest", direction: 300, status: 600,
+              expect: { file: 150, direction: 225, status: 225 } },
+            { tag: "nothing to show", direction: 0, status: 0, expect: { file: 600, direction: 0, status: 0 } },
+        ]
+    }
+
+    function test_columns(data) {
+        compare(Logic.columns(600, 150, data.direction, data.status), data.expect)
+    }
+
+    function test_columnsInATooNarrowRow() {
+        compare(Logic.columns(100, 150, 80, 120), { file: 150, direction: 0, status: 0 })
+    }
+
     function test_onlyLocalFilesAreTaken() {
         compare(Logic.localFileUrls(["file:///a/b%20c.txt", "https://x.invalid/d.txt", "file:///e.pdf"]),
                 ["file:///a/b%20c.txt", "file:///e.pdf"])

@@ -1,10 +1,15 @@
 .pragma library
 
-// Finds text that does not fit. Walks the visible item tree under `root` and returns
-// one line per Text item that is elided, whose drawn text is wider than its parent, or
-// that reaches past `root` (a window's content item, or a page standing for one) or is
-// cut by a clipping item, and per two texts drawn over each other. Text scrolled out of
-// a flickable's view is not a fault, nor text of a pop-up or a raised panel (z above 0)
+// Finds text and controls that do not fit. Walks the visible item tree under `root` and
+// returns one line per text item that is elided (unless a hover tip shows it whole),
+// whose drawn text is wider than its parent, that breaks a word of a language written
+// with spaces across two lines, that reaches past the window or is cut by a clipping
+// item (a scrolled view smaller than one of its lines included); per two texts drawn
+// over each other; and per control (a mouse area, a Quick control, an input) or picture
+// whose rectangle lies partly outside the window or is cut by a clipping item, where no
+// scrolling brings it into view. The window is `root` (a window's content item, or a
+// page standing for one) unless a `view` size is given. Text scrolled out of a
+// flickable's view is not a fault, nor text of a pop-up or a raised panel (z above 0)
 // over the page's. Open popups are found when `root` is a window's content item: they
 // live in its overlay.
 
@@ -13,6 +18,25 @@ var tolerance = 1.5;
 function isText(item) {
     return item !== null && typeof item.truncated === "boolean" && typeof item.elide === "number"
             && typeof item.contentWidth === "number" && item.text !== undefined;
+}
+
+function isTextEdit(item) {
+    return item !== null && typeof item.textDocument === "object" && typeof item.contentHeight === "number"
+            && item.text !== undefined;
+}
+
+function isControl(item) {
+    if (item === null || item.width <= 0 || item.height <= 0 || !item.enabled)
+        return false;
+    return typeof item.pressAndHoldInterval === "number"     // MouseArea
+            || typeof item.focusPolicy === "number"          // a Quick control
+            || typeof item.cursorPosition === "number";      // a text input
+}
+
+// A picture: cut at the window's edge it is as wrong as a control there.
+function isPicture(item) {
+    return item !== null && item.width > 0 && item.height > 0 && typeof item.fillMode === "number"
+            && typeof item.sourceSize === "object" && typeof item.paintedWidth === "number";
 }
 
 function shown(item) {
@@ -62,20 +86,92 @@ function fmt(r) {
     return "(" + Math.round(r.x) + "," + Math.round(r.y) + " " + Math.round(r.width) + "x" + Math.round(r.height) + ")";
 }
 
+function flickable(item) {
+    return item !== null && item !== undefined && typeof item.contentY === "number"
+            && typeof item.flickableDirection === "number";
+}
+
+// A flickable, or a scroll view around one.
 function scrolls(item) {
-    return typeof item.contentY === "number" && typeof item.flickableDirection === "number";
+    return flickable(item) || (typeof item.contentItem === "object" && flickable(item.contentItem));
+}
+
+function typeName(item) {
+    return String(item).replace(/_QMLTYPE_\d+|_QML_\d+|\(0x[0-9a-f]+\)|\(.*\)/g, "");
+}
+
+var context = { window: null, probe: null };
+
+// Words that the line breaking may cut: runs without spaces and without CJK characters,
+// which break between any two characters anyway.
+var cjk = /[\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef\u3000-\u303f]/;
+
+function brokenWord(t) {
+    if ((t.wrapMode !== 3 && t.wrapMode !== 4) || t.lineCount < 2 || !context.probe)
+        return "";
+    var room = t.width - (t.leftPadding || 0) - (t.rightPadding || 0) + tolerance;
+    var words = String(t.text).replace(/<[^>]*>/g, " ").split(/\s+/);
+    context.probe.font = t.font;
+    for (var i = 0; i < words.length; ++i) {
+        if (words[i] === "" || cjk.test(words[i]))
+            continue;
+        context.probe.text = words[i];
+        if (context.probe.advanceWidth > room)
+            return words[i];
+    }
+    return "";
+}
+
+// The height of one line of the text.
+function lineHeight(t) {
+    return t.contentHeight / Math.max(1, t.lineCount || 1);
+}
+
+function controlName(item) {
+    return (isPicture(item) ? "picture " : "control ") + (item.objectName ? item.objectName + " " : "") + typeName(item);
+}
+
+function checkControl(item, root, clippers, faults) {
+    var r = mapped(item, { x: 0, y: 0, width: item.width, height: item.height }, root);
+    for (var c = clippers.length - 1; c >= 0; --c) {
+        var clipper = clippers[c];
+        var view = mapped(clipper, { x: 0, y: 0, width: clipper.width, height: clipper.height }, root);
+        if (outside(r, view)) {
+            if (!scrolls(clipper))
+                faults.push(controlName(item) + " " + fmt(r) + " is cut by "
+                            + (clipper.objectName || typeName(clipper)) + " " + fmt(view));
+            return;
+        }
+    }
+    if (outside(r, context.window))
+        faults.push(controlName(item) + " " + fmt(r) + " lies outside the window ("
+                    + Math.round(context.window.width) + "x" + Math.round(context.window.height) + ")");
+}
+
+// An elided text that shows its whole text in a hover tip (a child with "hovered" and
+// the same text) hides nothing.
+function tipped(t) {
+    var kids = t.children;
+    for (var i = 0; i < kids.length; ++i)
+        if (typeof kids[i].hovered === "boolean" && String(kids[i].text) === String(t.text))
+            return true;
+    return false;
 }
 
 function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
     if (String(t.text) === "")
         return;
-    if (t.truncated && outsideText.indexOf(t.objectName) < 0) {
+    var broken = brokenWord(t);
+    if (broken !== "") {
+        faults.push(name(t) + " breaks the word \"" + broken + "\" across lines: " + Math.round(t.width) + " wide");
+        return;
+    }
+    if (t.truncated && outsideText.indexOf(t.objectName) < 0 && !tipped(t)) {
         faults.push(name(t) + " is elided: " + Math.round(t.width) + " wide, needs "
                     + Math.ceil(t.implicitWidth));
         return;
     }
     var drawn = mapped(t, drawnRect(t), root);
-    shownTexts.push({ item: t, rect: drawn, layer: layer });
     // Every clipping item around the text, the innermost last.
     for (var c = clippers.length - 1; c >= 0; --c) {
         var clipper = clippers[c];
@@ -84,9 +180,14 @@ function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
             if (!scrolls(clipper))
                 faults.push(name(t) + " " + fmt(drawn) + " is cut by " + (clipper.objectName || "a clipping item")
                             + " " + fmt(view));
+            else if (view.height < lineHeight(t) - tolerance)
+                faults.push(name(t) + " shows in a view " + Math.round(view.height) + " high, less than one line ("
+                            + Math.ceil(lineHeight(t)) + ")");
             return;
         }
     }
+    // Text scrolled out of its view is not drawn over anything.
+    shownTexts.push({ item: t, rect: drawn, layer: layer });
     var p = t.parent;
     if (p && p !== root && p.width > 0 && p.height > 0) {
         var box = mapped(p, { x: 0, y: 0, width: p.width, height: p.height }, root);
@@ -95,16 +196,18 @@ function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
             return;
         }
     }
-    if (outside(drawn, { x: 0, y: 0, width: root.width, height: root.height }))
-        faults.push(name(t) + " " + fmt(drawn) + " reaches past the window (" + Math.round(root.width)
-                    + "x" + Math.round(root.height) + ")");
+    if (outside(drawn, context.window))
+        faults.push(name(t) + " " + fmt(drawn) + " reaches past the window (" + Math.round(context.window.width)
+                    + "x" + Math.round(context.window.height) + ")");
 }
 
 function walk(item, root, clippers, faults, outsideText, shownTexts, layer) {
     if (!shown(item))
         return;
-    if (isText(item))
+    if (isText(item) || isTextEdit(item))
         check(item, root, clippers, faults, outsideText, shownTexts, layer);
+    if (item !== root && (isControl(item) || isPicture(item)))
+        checkControl(item, root, clippers, faults);
     var inner = item.clip && item !== root ? clippers.concat([item]) : clippers;
     var kids = item.children;
     for (var i = 0; i < kids.length; ++i)
@@ -120,14 +223,27 @@ function overlaps(a, b) {
     return w > 2 && h > 2;
 }
 
-function faults(root, outsideText) {
+// The same text drawn twice in the same place (a copy that draws a highlight under an
+// editor) is one drawing.
+function twins(a, b) {
+    return String(a.item.text) === String(b.item.text) && Math.abs(a.rect.x - b.rect.x) < tolerance
+            && Math.abs(a.rect.y - b.rect.y) < tolerance && Math.abs(a.rect.width - b.rect.width) < tolerance;
+}
+
+// `view`: the window's size where it is not `root`'s, e.g. {width: 768, height: 472}.
+function faults(root, outsideText, view) {
     var found = [];
     var texts = [];
+    context.window = { x: 0, y: 0, width: view ? view.width : root.width, height: view ? view.height : root.height };
+    context.probe = Qt.createQmlObject("import QtQuick 2.15; TextMetrics {}", root, "TextFitProbe");
     walk(root, root, [], found, outsideText || [], texts, null);
+    context.probe.destroy();
+    context.probe = null;
     // Two texts of the same layer (the page, or one pop-up) drawn over each other.
     for (var i = 0; i < texts.length; ++i)
         for (var j = i + 1; j < texts.length; ++j)
-            if (texts[i].layer === texts[j].layer && overlaps(texts[i].rect, texts[j].rect))
+            if (texts[i].layer === texts[j].layer && overlaps(texts[i].rect, texts[j].rect)
+                    && !twins(texts[i], texts[j]))
                 found.push(name(texts[i].item) + " " + fmt(texts[i].rect) + " and " + name(texts[j].item) + " "
                            + fmt(texts[j].rect) + " are drawn over each other");
     return found;

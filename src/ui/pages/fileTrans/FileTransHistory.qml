@@ -15,6 +15,14 @@ Rectangle {
     // The row the keyboard is on: the arrows move it while the list has the focus, and
     // Tab goes on to that row's buttons.
     property int keyRow: -1
+    // The widest direction and status of the rows made so far: the columns line up.
+    property real directionNeeds: 0
+    property real statusNeeds: 0
+    property real buttonsWidth: 0
+    readonly property var columnWidths: Logic.columns(table.width - 10 - 3 * 10 - buttonsWidth - 10,
+                                                      fileLeast, directionNeeds, statusNeeds)
+    // The file's icon beside the time under its name.
+    property real fileLeast: 62
 
     color: "white"
 
@@ -123,11 +131,18 @@ Rectangle {
                 shown: table.activeFocus && rowItem.keyRow
             }
 
+            Component.onCompleted: rowItem.report()
+            function report() {
+                root.directionNeeds = Math.max(root.directionNeeds, Math.ceil(directionText.implicitWidth))
+                root.statusNeeds = Math.max(root.statusNeeds, Math.ceil(progressLabel.implicitWidth) + 6 + 24)
+                root.fileLeast = Math.max(root.fileLeast, 62 + Math.ceil(timeText.implicitWidth))
+                root.buttonsWidth = Math.max(root.buttonsWidth, Math.ceil(buttonRow.implicitWidth))
+            }
+
             Row {
                 id: fileColumn
                 x: 10
-                // A quarter of the row, or what the time under the name needs.
-                width: Math.max(table.width / 4, 62 + timeText.implicitWidth)
+                width: root.columnWidths.file
                 height: parent.height
                 spacing: 10
                 Text {
@@ -164,30 +179,38 @@ Rectangle {
                 }
             }
 
+            // Elided where the row is too narrow, with the whole text in a hover tip.
             Text {
+                id: directionText
                 textFormat: Text.PlainText
                 objectName: "direction"
-                x: fileColumn.x + fileColumn.width
-                width: table.width / 5
+                x: fileColumn.x + fileColumn.width + 10
+                width: root.columnWidths.direction
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: source === undefined ? "" : source
-                // Two lines where a narrow row or a large font needs them.
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: "#333333"
                 font.family: $mainfont
                 font.pixelSize: $state.windowFontSize["normal"]
+                onImplicitWidthChanged: rowItem.report()
+
+                MouseArea {
+                    id: directionMouse
+                    anchors.fill: parent
+                    hoverEnabled: parent.truncated
+                    acceptedButtons: Qt.NoButton
+                }
+                HoverTip {
+                    text: directionText.truncated ? directionText.text : ""
+                    hovered: directionMouse.containsMouse
+                }
             }
 
             Row {
                 id: progressColumn
-                x: fileColumn.x + fileColumn.width + table.width / 5
-                // A fifth of the row, wider where the status needs it and the buttons
-                // after it still have their room.
-                width: Math.min(Math.max(table.width / 5, progressLabel.implicitWidth + 30),
-                                Math.max(table.width / 5, table.width - x - 140))
+                x: directionText.x + directionText.width + 10
+                width: root.columnWidths.status
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 Text {
@@ -203,11 +226,24 @@ Rectangle {
                     textFormat: Text.PlainText
                     objectName: "processText"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: progressColumn.width - 30
+                    width: Math.max(0, progressColumn.width - 30)
                     text: processText === undefined ? "" : processText
-                    wrapMode: Text.Wrap
+                    // A second line between words where the row is narrow.
+                    wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
+                    onImplicitWidthChanged: rowItem.report()
+
+                    MouseArea {
+                        id: statusMouse
+                        anchors.fill: parent
+                        hoverEnabled: parent.truncated
+                        acceptedButtons: Qt.NoButton
+                    }
+                    HoverTip {
+                        text: progressLabel.truncated ? progressLabel.text : ""
+                        hovered: statusMouse.containsMouse
+                    }
                     color: rowItem.status === -1 ? "#ef5350" : "#333333"
                     font.family: $mainfont
                     font.pixelSize: $state.windowFontSize["normal"]
@@ -215,9 +251,11 @@ Rectangle {
             }
 
             Row {
+                id: buttonRow
                 x: progressColumn.x + progressColumn.width + 10
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 16
+                onImplicitWidthChanged: rowItem.report()
                 IconButton {
                     id: downloadButton
                     objectName: "downloadButton"

@@ -79,3 +79,17 @@ function targetChoices(langData, source, english) {
     }
     return out
 }
+
+// The widths of a document row's columns in `room` (the row less its margins, gaps and
+// buttons). The direction and the status take what their words need and the file the
+// rest, never less than `fileLeast`. Where the row is too narrow for that, the direction
+// (one word) keeps its need up to half of what is left, and the status (which can take
+// a second line) the remainder; what still does not fit is elided.
+function columns(room, fileLeast, directionNeeds, statusNeeds) {
+    var rest = Math.max(0, room - fileLeast)
+    var needs = directionNeeds + statusNeeds
+    if (needs <= rest)
+        return { file: room - needs, direction: directionNeeds, status: statusNeeds }
+    var direction = Math.min(directionNeeds, Math.floor(rest / 2))
+    return { file: fileLeast, direction: direction, status: rest - direction }
+}

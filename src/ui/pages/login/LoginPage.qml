@@ -55,7 +55,11 @@ Item {
         color: "#f3f6fb"
     }
 
+    // The pictures stay under the name at the top left.
+    readonly property real topSpace: titleImage.y + titleImage.height + 8
+
     Image {
+        id: titleImage
         objectName: "titleImage"
         z: 1
         anchors.top: parent.top
@@ -81,15 +85,23 @@ Item {
         id: group
         width: cover.width + 10 + signWindow.width
         height: Math.max(cover.height, signWindow.height)
-        anchors.verticalCenter: parent.verticalCenter
-        x: page.width > width ? (page.width - width) / 2 : page.width - width - 20
+        // Centred over the line at the foot; centred in the page where that line gives way.
+        readonly property real roomAbove: page.height - page.taglineSpace
+        readonly property bool taglineShown: height + 16 <= roomAbove
+        y: taglineShown ? (roomAbove - height) / 2 : Math.max(0, (page.height - height) / 2)
+        x: (page.width - width) / 2
 
         Image {
             id: cover
             objectName: "coverImage"
-            anchors.verticalCenter: parent.verticalCenter
-            width: 150 + 600 * page.xScale
+            // Beside the panel's middle, and under the name at the top.
+            y: Math.max(page.topSpace - group.y, (group.height - height) / 2)
+            // Narrower where the window leaves less room beside the panel or between the
+            // name and the foot: never cut, never under the name.
+            width: Math.max(0, Math.min(150 + 600 * page.xScale, page.width - 40 - 10 - signWindow.width,
+                                        (page.height - page.taglineSpace - page.topSpace - 8) * 5 / 4))
             height: width * 4 / 5
+            visible: width >= 120
             fillMode: Image.PreserveAspectFit
             smooth: true
             // Decoded at the size shown and off the user-interface thread: the window
@@ -128,7 +140,10 @@ Item {
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             width: 181 + 300 * page.xScale
-            height: 200 + 300 * page.yScale
+            // Taller where the form needs it (it wraps at a large font).
+            height: Math.max(200 + 300 * page.yScale,
+                             subPageLoader.y + (subPageLoader.item ? subPageLoader.item.implicitHeight : 0)
+                             + 10 + 10 * page.yScale)
             color: "white"
 
             Loader {
@@ -144,11 +159,18 @@ Item {
         }
     }
 
+    // The height the line at the foot takes with its margin.
+    readonly property real taglineSpace: tagline.height + 2 * 25 * page.yScale
+
+    // Only a motto: where the window is too low for it under the panel (a large font
+    // on a small screen), it gives way.
     Loader {
+        id: tagline
         objectName: "taglineLoader"
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 25 * page.yScale
         anchors.horizontalCenter: parent.horizontalCenter
+        visible: group.taglineShown
         active: page.wordsReady
         sourceComponent: Text {
             // Whole on one line where the page is wide enough, wrapped where it is not.

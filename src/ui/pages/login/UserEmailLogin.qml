@@ -5,6 +5,9 @@ import "../../components/FormLogic.js" as FormLogic
 Item {
     id: form
 
+    // Down to the foot of the options under the button.
+    implicitHeight: options.y + options.height
+
     readonly property real xScale: $state.windowWidthScale
     readonly property real yScale: $state.windowHeightScale
     readonly property bool isEnglish: $state.language === "en"
@@ -111,19 +114,25 @@ Item {
         }
     }
 
+    // "Remember me" at the left and the links at the right on one line where both fit;
+    // where they do not, the links go to a line of their own under the check box.
     Item {
+        id: options
+        objectName: "loginOptions"
+        readonly property real sideMargin: (form.isEnglish ? 12 : 30) * form.xScale
+        readonly property bool oneLine: autoLogin.implicitWidth + 12 + links.implicitWidth <= width - 2 * sideMargin
         anchors.top: fields.bottom
         anchors.topMargin: 40 * form.yScale
         anchors.left: parent.left
         anchors.right: parent.right
-        height: Math.max(autoLogin.implicitHeight, links.implicitHeight)
+        height: oneLine ? Math.max(autoLogin.implicitHeight, links.implicitHeight)
+                        : autoLogin.implicitHeight + 8 + links.implicitHeight
 
         CheckButton {
             id: autoLogin
             objectName: "autoLoginCheck"
-            anchors.left: parent.left
-            anchors.leftMargin: (form.isEnglish ? 12 : 30) * form.xScale
-            anchors.verticalCenter: parent.verticalCenter
+            x: options.sideMargin
+            y: options.oneLine ? (options.height - height) / 2 : 0
             text: qsTr("下次自动登录")
             textSize: $state.windowFontSize[form.isEnglish ? "small" : "medium"]
             checkColor: form.highlight
@@ -131,9 +140,8 @@ Item {
 
         Row {
             id: links
-            anchors.right: parent.right
-            anchors.rightMargin: (form.isEnglish ? 12 : 30) * form.xScale
-            anchors.verticalCenter: parent.verticalCenter
+            x: options.oneLine ? options.width - options.sideMargin - width : options.sideMargin
+            y: options.oneLine ? (options.height - height) / 2 : autoLogin.implicitHeight + 8
             spacing: 8
 
             LiteButton {

@@ -9,10 +9,13 @@ Item {
 
     ThemeLatch { id: theme }
 
+    // Down to the foot of the social buttons: the sign-in panel grows to hold it.
+    implicitHeight: socialRow.y + socialRow.height
+
     UserEmailLogin {
         id: form
         width: parent.width
-        height: 130 + 230 * panel.yScale
+        height: Math.max(130 + 230 * panel.yScale, implicitHeight)
     }
 
     Item {
@@ -51,6 +54,7 @@ Item {
     }
 
     Row {
+        id: socialRow
         anchors.top: divider.bottom
         anchors.topMargin: 15 * panel.yScale
         anchors.horizontalCenter: parent.horizontalCenter

@@ -4,6 +4,7 @@ import QtQuick.Window 2.15
 import "../../components"
 import "RepoLogic.js" as RepoLogic
 import "../../components/ListKeys.js" as ListKeys
+import "../../components/LayoutLogic.js" as LayoutLogic
 
 // The window of one kind of base (term bases or sentence bases): the list of bases on
 // the left, the current base's entries on the right. Everything that differs between
@@ -30,7 +31,6 @@ Window {
     property string pairCountLabel: ""
     property string addEntryText: ""
     property string deleteEntryText: ""
-    property int entryButtonEnglishWidth: 140
     property string emptyTableText: ""
     property string noBaseText: ""
 
@@ -125,8 +125,16 @@ Window {
 
     width: 960
     height: 600
-    minimumWidth: $state.mainWindowSize["minWidth"]
-    minimumHeight: $state.mainWindowSize["minHeight"]
+    // What the content needs: the title bar's words; the base list beside the widest
+    // tool; a pop-up with its margin; the tool rows (wrapped at this width, once the
+    // window has one) over one entry and the pager.
+    minimumWidth: Math.ceil(Math.max(titleLine.x + titleLine.implicitWidth + 10,
+                                     leftColumn.width + 1 + 20 + Math.max(LayoutLogic.widest(titleRow.children, "width"),
+                                                                          LayoutLogic.widest(functionRow.children, "width"),
+                                                                          pageBar.implicitWidth),
+                                     (groupPop ? groupPop.width : 0) + 20, (pairPop ? pairPop.width : 0) + 20))
+    minimumHeight: Math.ceil(Math.max(contentItem.width > 0 ? titleBar.height + tableFrame.y + tableFrame.minimumHeight + 52 : 0,
+                                      (groupPop ? groupPop.height : 0) + 20, (pairPop ? pairPop.height : 0) + 20))
     flags: Qt.Dialog
     color: "white"
 
@@ -172,6 +180,7 @@ Window {
         height: 36
         color: "#e9edf0"
         Row {
+            id: titleLine
             x: $state.platform === "mac" ? 80 : 10
             height: parent.height
             spacing: 0
@@ -404,16 +413,18 @@ Window {
             anchors.fill: parent
             visible: root.repoDetail.id !== ""
 
-            Row {
+            // The base's facts and sharing, each as wide as it needs; a second line where
+            // the panel is narrow.
+            Flow {
                 id: titleRow
                 x: 10
-                height: 46
+                width: parent.width - 20
                 spacing: 10
                 Text {
                     textFormat: Text.PlainText
                     objectName: "repoDetailName"
-                    width: 150
-                    height: parent.height
+                    width: Math.min(implicitWidth, 200)
+                    height: 46
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     text: root.repoDetail.name
@@ -425,10 +436,8 @@ Window {
                 Text {
                     textFormat: Text.PlainText
                     objectName: "repoDetailExchange"
-                    width: root.isEnglish ? 150 : 120
-                    height: parent.height
+                    height: 46
                     verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
                     text: root.repoDetail.exchange
                     font.family: $mainfont
                     font.pixelSize: 13
@@ -436,10 +445,8 @@ Window {
                 }
                 Text {
                     textFormat: Text.PlainText
-                    width: root.isEnglish ? 150 : 120
-                    height: parent.height
+                    height: 46
                     verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
                     text: root.repoDetail.reverse ? qsTr("可反向使用") : qsTr("不可反向使用")
                     font.family: $mainfont
                     font.pixelSize: 13
@@ -448,18 +455,15 @@ Window {
                 Text {
                     textFormat: Text.PlainText
                     objectName: "repoDetailCount"
-                    width: 140
-                    height: parent.height
+                    height: 46
                     verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
                     text: root.pairCountLabel + root.repoDetail.sentenceCount
                     font.family: $mainfont
                     font.pixelSize: 13
                     color: "#666666"
                 }
                 Row {
-                    width: root.isEnglish ? 260 : 220
-                    height: parent.height
+                    height: 46
                     spacing: 6
                     Text {
                         height: parent.height
@@ -487,37 +491,40 @@ Window {
                 }
             }
 
-            Row {
+            // The tools at the width of their words; a second line where the panel is narrow.
+            Flow {
                 id: functionRow
                 objectName: "repoFunctionRow"
                 x: 10
                 y: titleRow.height
-                height: 44
+                width: parent.width - 20
                 readonly property bool hasEntry: root.sentIndex >= 0
+                readonly property int lineHeight: 44
                 Repeater {
                     model: [
-                        { "name": "whitespace", "label": qsTr("显示空格"), "icon": 0xe7bc, "wide": 150 },
-                        { "name": "addEntry", "label": root.addEntryText, "icon": 0xe60e, "wide": root.entryButtonEnglishWidth },
-                        { "name": "deleteEntry", "label": root.deleteEntryText, "icon": 0xe623, "wide": root.entryButtonEnglishWidth },
-                        { "name": "copySource", "label": qsTr("复制原文"), "icon": 0xe611, "wide": 100 },
-                        { "name": "copyTarget", "label": qsTr("复制译文"), "icon": 0xe614, "wide": 100 },
-                        { "name": "editEntry", "label": qsTr("编辑修改"), "icon": 0xe610, "wide": 100 },
-                        { "name": "previous", "label": qsTr("上一个"), "icon": 0xe612, "wide": 60 },
-                        { "name": "next", "label": qsTr("下一个"), "icon": 0xe613, "wide": 60 }
+                        { "name": "whitespace", "label": qsTr("显示空格"), "icon": 0xe7bc },
+                        { "name": "addEntry", "label": root.addEntryText, "icon": 0xe60e },
+                        { "name": "deleteEntry", "label": root.deleteEntryText, "icon": 0xe623 },
+                        { "name": "copySource", "label": qsTr("复制原文"), "icon": 0xe611 },
+                        { "name": "copyTarget", "label": qsTr("复制译文"), "icon": 0xe614 },
+                        { "name": "editEntry", "label": qsTr("编辑修改"), "icon": 0xe610 },
+                        { "name": "previous", "label": qsTr("上一个"), "icon": 0xe612 },
+                        { "name": "next", "label": qsTr("下一个"), "icon": 0xe613 }
                     ]
                     delegate: Row {
-                        height: functionRow.height
+                        height: functionRow.lineHeight
                         Rectangle {
                             width: 1
                             height: 24
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: index > 0
+                            // None at the start of a line.
+                            visible: index > 0 && parent.x > 0
                             color: "#d7d7d7"
                         }
                         IconTextVerticalButton {
                             objectName: "fn_" + modelData.name
-                            width: root.isEnglish ? modelData.wide : 80
-                            height: functionRow.height
+                            width: Math.max(60, implicitWidth + 20)
+                            height: functionRow.lineHeight
                             icon: modelData.icon
                             iconSize: 16
                             iconHeight: 18
@@ -577,10 +584,12 @@ Window {
             Rectangle {
                 id: tableFrame
                 objectName: "entryTableFrame"
+                // The header and one entry.
+                readonly property real minimumHeight: 32 + 64 + 2
                 x: 10
                 y: functionRow.y + functionRow.height
                 width: parent.width - 20
-                height: parent.height - functionRow.y - 96
+                height: Math.max(minimumHeight, parent.height - y - 52)
                 border.width: 1
                 border.color: "#d7d7d7"
 
@@ -777,7 +786,10 @@ Window {
             return null
         var pop = component.createObject(root.contentItem, { "ctrl": root.ctrl })
         pop.x = Qt.binding(function() { return (root.width - pop.width) / 2 })
-        pop.y = Qt.binding(function() { return 34 + 30 * $state.windowHeightScale })
+        // Below the title bar, higher where the window is too low for that.
+        pop.y = Qt.binding(function() {
+            return Math.max(0, Math.min(34 + 30 * $state.windowHeightScale, (root.height - pop.height) / 2))
+        })
         return pop
     }
 }

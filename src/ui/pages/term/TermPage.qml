@@ -22,7 +22,6 @@ RepoPage {
     pairCountLabel: qsTr("术语对：")
     addEntryText: qsTr("添加术语")
     deleteEntryText: qsTr("删除术语")
-    entryButtonEnglishWidth: 140
     emptyTableText: qsTr("暂无术语")
     noBaseText: qsTr("暂未选择术语库")
 }

@@ -23,7 +23,6 @@ RepoPage {
     pairCountLabel: qsTr("例句对：")
     addEntryText: qsTr("添加例句")
     deleteEntryText: qsTr("删除例句")
-    entryButtonEnglishWidth: 100
     emptyTableText: qsTr("暂无例句")
     noBaseText: qsTr("暂未选择例句库")
 }
