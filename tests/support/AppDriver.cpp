@@ -84,14 +84,23 @@ bool AppDriver::xdo(const QStringList& arguments)
 {
     QProcess xdotool;
     xdotool.start("xdotool", arguments);
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+    if (xdotool.waitForFinished(10000) && xdotool.exitCode() == 0)
+        return true;
+    // A step that fails here says no more than "cannot type": keep xdotool's own words.
+    qWarning("xdotool %s failed (%s): %s", qPrintable(arguments.join(' ')),
+             xdotool.state() == QProcess::NotRunning ? qPrintable(QString::number(xdotool.exitCode()))
+                                                     : "no answer in 10 s",
+             xdotool.readAllStandardError().constData());
+    return false;
 }
 
 bool AppDriver::click(const QStringList& names)
 {
     const Item target = waitItem("mainWindow", names);
-    if (!target.found)
+    if (!target.found) {
+        qWarning("no visible item %s in the main window", qPrintable(names.join('/')));
         return false;
+    }
     const QRect window = AppProcess::windowGeometry(m_mainWindow);
     const QPointF centre = target.rect.center();
     return xdo({"windowfocus", "--sync", m_mainWindow})

@@ -87,6 +87,17 @@ Item {
             tryVerify(function() { return drawn && win.active }, 10000)
         }
 
+        // The next frame of the window is drawn. waitForRendering would wait out its whole
+        // time-out on a window that has nothing new to draw.
+        function waitDrawn() {
+            var swapped = false
+            var mark = function() { swapped = true }
+            win.frameSwapped.connect(mark)
+            win.update()
+            tryVerify(function() { return swapped }, 10000)
+            win.frameSwapped.disconnect(mark)
+        }
+
         function base(id, name, time) {
             return { id: id, name: name, exchange: "英语\u2192中文", sourceLang: "en", targetLang: "zh", reverse: false,
                      sentences: {}, sentenceCount: 0, pageCount: 0, createTime: time }
@@ -105,7 +116,7 @@ Item {
             $testBases.setPage(kind.prefix, "a", 0, list, 9, 3)
             tryCompare(item("entryTable"), "rows", 3)
             tryCompare($state, kind.prefix + "SentIndex", 0)
-            waitForRendering(win.contentItem)
+            waitDrawn()
             $dispatch.clear()
         }
 
@@ -113,7 +124,7 @@ Item {
             show(filesComponent.createObject(top))
             $testFileHistory.setRows(documents)
             tryCompare(item("fileHistoryTable"), "rows", 3)
-            waitForRendering(win.contentItem)
+            waitDrawn()
             $dispatch.clear()
         }
 
