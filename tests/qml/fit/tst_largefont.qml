@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
 import "qrc:/ui/components"
@@ -131,10 +132,21 @@ Rectangle {
                     expectFail("", knownFaults[i].why)
         }
 
+        // The window's next frame is drawn. waitForRendering would wait out its whole
+        // time-out on a window that has nothing new to draw.
+        function drawn(w) {
+            var swapped = false
+            var mark = function() { swapped = true }
+            w.frameSwapped.connect(mark)
+            w.update()
+            tryVerify(function() { return swapped }, 10000)
+            w.frameSwapped.disconnect(mark)
+        }
+
         // Checks the text and controls of a window (or of this test's own window, the
         // size of the page) and keeps a picture.
         function holds(root, shot, view) {
-            waitForRendering(root)
+            drawn(root.Window.window)
             if ($screenshotDir !== "") {
                 wait(200)
                 grabImage(view ? stage : root).save($screenshotDir + "/fit-" + shot + ".png")
