@@ -118,13 +118,7 @@ Rectangle {
         // Faults this check finds on pages that are still to be mended, kept in sight: a
         // listed picture must fail (one that passes fails as unexpected, and comes off
         // the list).
-        readonly property var knownFaults: [
-            { shot: /^user-(bill|calendar)-/,
-              why: "the bill table reaches past the window's bottom (and at 768 its right edge); the end date's calendar opens past the right edge" },
-            { shot: /^text-empty-en-768-large$/, why: "the source box's placeholder is wider than the box" },
-            { shot: /^text-detail-en-768-/,
-              why: "the suggestions' 'External sources' label is elided; at Large 'Adopt machine translation' runs into 'Clear'" },
-        ]
+        readonly property var knownFaults: []
 
         function expectKnownFault(shot) {
             for (var i = 0; i < knownFaults.length; ++i)

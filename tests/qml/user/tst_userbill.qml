@@ -84,5 +84,24 @@ Item {
             compare(findChild(bill, "startDate").text, "2023-1-1")
             compare($dispatch.runsOf("fetchUserCostRecord"), [["day", 20230101, bill._endTime]])
         }
+
+        // An open calendar stays inside its window when the window narrows under it.
+        function test_openCalendarFollowsTheWindow() {
+            var bill = make()
+            var end = findChild(bill, "endPicker")
+            mouseClick(findChild(bill, "dateBox"), 275, 16)
+            verify(end.visible)
+            var win = host.parent
+            var narrow = Math.round(end.mapToItem(win, 0, 0).x + end.width - 100)
+            host.width = narrow
+            try {
+                tryCompare(win, "width", narrow, 10000)
+                tryVerify(function() { return end.mapToItem(win, 0, 0).x + end.width <= win.width }, 10000,
+                          "the calendar ends inside the narrowed window")
+                verify(end.mapToItem(win, 0, 0).x >= 0)
+            } finally {
+                host.width = 1000
+            }
+        }
     }
 }

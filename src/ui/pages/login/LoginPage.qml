@@ -139,7 +139,9 @@ Item {
             anchors.left: cover.right
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            width: 181 + 300 * page.xScale
+            // Wider where the form's rows need it (the sign-up rows at a large font).
+            width: Math.max(181 + 300 * page.xScale,
+                            (subPageLoader.item ? subPageLoader.item.implicitWidth : 0) + 20 * page.xScale)
             // Taller where the form needs it (it wraps at a large font).
             height: Math.max(200 + 300 * page.yScale,
                              subPageLoader.y + (subPageLoader.item ? subPageLoader.item.implicitHeight : 0)

@@ -41,6 +41,9 @@ Item {
                       [nameInput.value, emailInput.value, codeInput.value, passwdInput.value])
     }
 
+    // The widest row with a margin each side: the sign-in panel grows to it at a large font.
+    implicitWidth: rows.width + 2 * 16
+
     ThemeLatch { id: theme }
 
     Keys.onEscapePressed: $state.loginCurPage = "login"

@@ -328,16 +328,20 @@ Rectangle {
         onTextSelectChange: root.msgSelectChange(selectText, selectStart, selectEnd, anchorX + x, anchorY + y)
     }
 
+    // "Clear" keeps to the right of the line; where the two do not fit side by side it
+    // goes to a line of its own below.
     Item {
         id: firstButtons
+        readonly property bool oneLine: adoptButton.width + clearButton.width + 10 <= width
         x: 10
         y: suggestion.y + suggestion.height + 15
         width: root.width - 20
-        height: 26
+        height: oneLine ? 26 : 2 * 26 + 4
 
         TitleButton {
+            id: adoptButton
             objectName: "adoptButton"
-            height: parent.height
+            height: 26
             autoWidth: true
             title: qsTr("↓采用机翻")
             fontSize: $state.windowFontSize["small"]
@@ -350,10 +354,12 @@ Rectangle {
             }
         }
         TitleButton {
+            id: clearButton
             objectName: "clearButton"
             anchors.right: parent.right
-            width: 90
-            height: parent.height
+            y: firstButtons.oneLine ? 0 : 30
+            width: Math.max(90, implicitWidth)
+            height: 26
             title: qsTr("清空译文")
             fontSize: $state.windowFontSize["small"]
             titleColor: "#7f7f7f"

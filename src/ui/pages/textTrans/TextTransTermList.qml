@@ -41,14 +41,20 @@ Column {
                 model: term.trans ? term.trans : []
                 delegate: Item {
                     width: root.width
-                    height: 25
-                    Row {
+                    height: Math.max(25, entry.height)
+                    // The base's name goes under the translation where the two do not fit
+                    // beside each other before the insert link.
+                    Flow {
+                        id: entry
                         x: 25
-                        height: parent.height
+                        width: Math.max(0, root.width - x - 30 - insertLink.implicitWidth)
                         spacing: 10
                         Text {
                             id: termText
-                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, entry.width)
+                            height: Math.max(25, implicitHeight)
+                            wrapMode: Text.Wrap
+                            verticalAlignment: Text.AlignVCenter
                             text: modelData.text !== undefined ? String(modelData.text) : ""
                             textFormat: Text.PlainText
                             color: "#333333"
@@ -56,11 +62,10 @@ Column {
                             font.pixelSize: $state.windowFontSize["normal"]
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            // Whole where the row has room (the insert link keeps its place at
-                            // the right), elided only beyond that; never below the usual 70.
-                            width: Math.min(implicitWidth, Math.max(70, root.width - 60 - termText.implicitWidth
-                                                                        - insertLink.implicitWidth))
+                            height: Math.max(25, implicitHeight)
+                            verticalAlignment: Text.AlignVCenter
+                            // A base's own name is elided only beyond the whole line.
+                            width: Math.min(implicitWidth, Math.max(70, entry.width))
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
                             text: modelData.repo_name === "default" ? qsTr("公共术语库")

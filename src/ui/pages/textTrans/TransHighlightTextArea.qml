@@ -271,10 +271,13 @@ Item {
     Text {
         textFormat: Text.PlainText
         objectName: "placeholder"
-        x: 14
-        y: 10
-        height: 26
+        // Inside the editor's padding; a hint longer than the box wraps.
+        x: editor.leftPadding
+        y: editor.topPadding
+        width: Math.max(0, root.width - editor.leftPadding - editor.rightPadding)
+        height: Math.max(26, implicitHeight)
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
         visible: editor.length === 0 && editor.preeditText === ""
         text: root.placeholder
         color: "#aaa"

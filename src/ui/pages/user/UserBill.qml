@@ -183,12 +183,16 @@ Item {
         }
     }
 
+    // The table takes its full size where the page has room for it, and otherwise the
+    // width and height left to it: its rows scroll inside it rather than past the window.
     Rectangle {
         id: table
+        readonly property int rowsMinHeight: 3 * 36
+        readonly property int dateColumn: Math.round(rows.width * 2 / 7)
         anchors.top: filters.bottom
         anchors.topMargin: 20
-        width: 701
-        height: 432
+        width: Math.min(701, bill.width)
+        height: Math.min(432, Math.max(tableHeader.height + rowsMinHeight + 2, bill.height - y))
         border.width: 1
         border.color: "#e5e5e5"
 
@@ -198,7 +202,8 @@ Item {
             y: 1
             height: 32
             Repeater {
-                model: [{ "text": qsTr("日期"), "width": 200 }, { "text": qsTr("费用"), "width": 500 }]
+                model: [{ "text": qsTr("日期"), "width": table.dateColumn },
+                        { "text": qsTr("费用"), "width": rows.width - table.dateColumn }]
                 Rectangle {
                     width: modelData.width
                     height: 32
@@ -221,12 +226,13 @@ Item {
             objectName: "billTable"
             x: 1
             y: tableHeader.height + 1
-            width: 700
-            height: 400 - 2
+            width: table.width - 1
+            height: table.height - y - 1
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: bill.model
             columnWidthProvider: function() { return rows.width }
+            onWidthChanged: forceLayout()
             ScrollBar.vertical: ScrollBar { width: 12; policy: ScrollBar.AsNeeded }
 
             delegate: Item {
@@ -236,7 +242,7 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "costTime"
-                        width: 200
+                        width: table.dateColumn
                         height: 36
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -249,7 +255,7 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "costValue"
-                        width: 500
+                        width: rows.width - table.dateColumn
                         height: 36
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -285,22 +291,25 @@ Item {
     }
 
     // Each calendar opens under its own date, inside the window (above the date where
-    // the window ends first).
+    // the window ends first). It follows the window while it is open: a window that
+    // shrinks or a filter row that wraps does not leave it past the edge.
     function pickerPlace(picker, dateX) {
-        var p = PopupPlacement.placeIn(bill, bill.Window.contentItem, filters.x + dateBox.x + dateX,
-                                       filters.y + dateBox.y + dateBox.height + 4, filters.y + dateBox.y - 4,
-                                       picker.width, picker.height)
-        picker.x = p.x
-        picker.y = p.y
+        var win = bill.Window.contentItem
+        // Read for the binding: the place changes with these.
+        var deps = [bill.Window.width, bill.Window.height, bill.width, filters.height, dateBox.x, dateBox.y,
+                    picker.width, picker.height, picker.visible]
+        return PopupPlacement.placeIn(bill, win, filters.x + dateBox.x + dateX,
+                                      filters.y + dateBox.y + dateBox.height + 4, filters.y + dateBox.y - 4,
+                                      picker.width, picker.height)
     }
 
     Calendar {
         id: startPicker
         objectName: "startPicker"
+        readonly property var place: bill.pickerPlace(this, 0)
         z: 10
-        onVisibleChanged: if (visible) bill.pickerPlace(this, 0)
-        width: 300
-        height: 250
+        x: place.x
+        y: place.y
         visible: bill._startTimeActived
         curDate: bill._startTime
         endLimit: bill._endTime
@@ -311,10 +320,10 @@ Item {
     Calendar {
         id: endPicker
         objectName: "endPicker"
+        readonly property var place: bill.pickerPlace(this, 200)
         z: 10
-        onVisibleChanged: if (visible) bill.pickerPlace(this, 200)
-        width: 300
-        height: 250
+        x: place.x
+        y: place.y
         visible: bill._endTimeActived
         startLimit: bill._startTime
         curDate: bill._endTime
