@@ -115,17 +115,6 @@ Rectangle {
             wait(0)
         }
 
-        // Faults this check finds on pages that are still to be mended, kept in sight: a
-        // listed picture must fail (one that passes fails as unexpected, and comes off
-        // the list).
-        readonly property var knownFaults: []
-
-        function expectKnownFault(shot) {
-            for (var i = 0; i < knownFaults.length; ++i)
-                if (knownFaults[i].shot.test(shot))
-                    expectFail("", knownFaults[i].why)
-        }
-
         // The window's next frame is drawn. waitForRendering would wait out its whole
         // time-out on a window that has nothing new to draw.
         function drawn(w) {
@@ -146,7 +135,6 @@ Rectangle {
                 grabImage(view ? stage : root).save($screenshotDir + "/fit-" + shot + ".png")
             }
             var faults = TextFit.faults(root, outsideText, view)
-            expectKnownFault(shot)
             verify(faults.length === 0, shot + ":\n" + faults.join("\n"))
         }
 
