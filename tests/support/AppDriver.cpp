@@ -98,7 +98,13 @@ bool AppDriver::click(const QStringList& names)
 {
     const Item target = waitItem("mainWindow", names);
     if (!target.found) {
-        qWarning("no visible item %s in the main window", qPrintable(names.join('/')));
+        QStringList shown;
+        for (const QJsonValue& w : windows()) {
+            for (const QJsonValue& v : w.toObject().value("items").toArray())
+                shown << w.toObject().value("window").toString() + ":" + v.toObject().value("path").toString();
+        }
+        qWarning("no visible item %s in the main window; shown: %s", qPrintable(names.join('/')),
+                 qPrintable(shown.join(' ')));
         return false;
     }
     const QRect window = AppProcess::windowGeometry(m_mainWindow);

@@ -133,6 +133,9 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, upload.width - 40)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: qsTr("单击或拖放文件进行翻译")
                 color: "#333333"
                 font.family: $mainfont
