@@ -45,7 +45,6 @@ private:
     QRect triggerFrame();
     QList<QRect> triggerFrames();
     QString setting(const QString& key);
-    QPoint cursor();
     // Not a check: what the screen shows, into the build folder's screenshots.
     void screenshot(const QString& name, const QRect& area);
 
@@ -99,17 +98,17 @@ void SelectionFlowTest::cleanupTestCase()
 
 bool SelectionFlowTest::drag(int fromIndex, int toIndex)
 {
-    const QString y = QString::number(m_source.y());
+    const int y = m_source.y();
     const int from = m_source.xAt(fromIndex);
     const int to = m_source.xAt(toIndex);
-    return AppDriver::xdo({"mousemove", "--sync", QString::number(from), y}) && AppDriver::xdo({"mousedown", "1"})
-           && AppDriver::xdo({"mousemove", "--sync", QString::number((from + to) / 2), y})
-           && AppDriver::xdo({"mousemove", "--sync", QString::number(to), y}) && AppDriver::xdo({"mouseup", "1"});
+    return AppDriver::movePointer({from, y}) && AppDriver::xdo({"mousedown", "1"})
+           && AppDriver::movePointer({(from + to) / 2, y})
+           && AppDriver::movePointer({to, y}) && AppDriver::xdo({"mouseup", "1"});
 }
 
 bool SelectionFlowTest::doubleClick(int index)
 {
-    return AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(index)), QString::number(m_source.y())})
+    return AppDriver::movePointer({m_source.xAt(index), m_source.y()})
            && AppDriver::xdo({"click", "--repeat", "2", "--delay", "60", "1"});
 }
 
@@ -117,7 +116,7 @@ QRect SelectionFlowTest::triggerFrame()
 {
     // The one next to the pointer: the application may have a second window of that
     // size mapped elsewhere.
-    const QPoint pointer = cursor();
+    const QPoint pointer = AppDriver::pointer();
     QRect nearest;
     for (const QRect& frame : triggerFrames()) {
         if (nearest.isNull()
@@ -147,21 +146,6 @@ QString SelectionFlowTest::setting(const QString& key)
     return settings.value(key).toString();
 }
 
-QPoint SelectionFlowTest::cursor()
-{
-    QProcess where;
-    where.start("xdotool", {"getmouselocation", "--shell"});
-    where.waitForFinished(5000);
-    QPoint p;
-    for (const QString& line : QString::fromLatin1(where.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith("X="))
-            p.setX(line.mid(2).toInt());
-        if (line.startsWith("Y="))
-            p.setY(line.mid(2).toInt());
-    }
-    return p;
-}
-
 void SelectionFlowTest::screenshot(const QString& name, const QRect& area)
 {
     const QString folder = qEnvironmentVariable("GLOSSAMER_TEST_BINARY_DIR");
@@ -187,7 +171,7 @@ void SelectionFlowTest::dragShowsTriggerAndKeepsClipboard()
     QVERIFY(m_clipboardOwner.ownClipboard());
     QVERIFY(m_source.show("good morning"));
     QVERIFY(drag(0, 12));
-    const QPoint released = cursor();
+    const QPoint released = AppDriver::pointer();
     QRect frame;
     QVERIFY2(m_driver->waitFor([&] { return !(frame = triggerFrame()).isEmpty(); }, 3000), "no trigger");
     // Right of and above the cursor by the default offsets.
@@ -210,8 +194,7 @@ void SelectionFlowTest::restingOnTriggerShowsTranslation()
     STEP_GUARD();
     const QRect frame = triggerFrame();
     QVERIFY(!frame.isEmpty());
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(frame.center().x()),
-                            QString::number(frame.center().y())}));
+    QVERIFY(AppDriver::movePointer(frame.center()));
     const AppDriver::Item result = m_driver->waitItem("copyTransWindow", {"resultBlock", "targetText"}, 10000);
     QVERIFY2(result.found, "the detail window did not show a result");
     QVERIFY(m_driver->waitFor([&] {
@@ -223,7 +206,7 @@ void SelectionFlowTest::restingOnTriggerShowsTranslation()
     screenshot("selection-detail", QApplication::primaryScreen()->geometry());
 
     // A click elsewhere closes it.
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(3)), QString::number(m_source.y())}));
+    QVERIFY(AppDriver::movePointer({m_source.xAt(3), m_source.y()}));
     QVERIFY(AppDriver::xdo({"click", "1"}));
     QVERIFY2(m_driver->waitFor([&] { return !m_driver->hasWindow("copyTransWindow"); }, 3000),
              "a click elsewhere left the detail window open");
@@ -237,7 +220,7 @@ void SelectionFlowTest::doubleClickAndPressOnTrigger()
     QVERIFY(doubleClick(8));
     QRect frame;
     QVERIFY2(m_driver->waitFor([&] { return !(frame = triggerFrame()).isEmpty(); }, 3000), "no trigger");
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(frame.left() + 2), QString::number(frame.top() + 2)}));
+    QVERIFY(AppDriver::movePointer({frame.left() + 2, frame.top() + 2}));
     QVERIFY(AppDriver::xdo({"click", "1"}));
     const bool opened = m_driver->waitFor([&] {
         return m_driver->item("copyTransWindow", {"sourceText"}).text == QString("morning");
@@ -245,7 +228,7 @@ void SelectionFlowTest::doubleClickAndPressOnTrigger()
     if (!opened)
         qWarning() << "windows:" << m_driver->windows() << "trigger" << triggerFrame();
     QVERIFY2(opened, "pressing the trigger did not open the word's detail window");
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", QString::number(m_source.xAt(1)), QString::number(m_source.y())}));
+    QVERIFY(AppDriver::movePointer({m_source.xAt(1), m_source.y()}));
     QVERIFY(AppDriver::xdo({"click", "1"}));
     QVERIFY(m_driver->waitFor([&] { return !m_driver->hasWindow("copyTransWindow"); }, 3000));
     STEP_DONE();
@@ -270,17 +253,17 @@ void SelectionFlowTest::oldSelectionRaisesNothing()
 {
     STEP_GUARD();
     // "good morning" is still the selection; the desktop has no text to select.
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "200", "200"}));
+    QVERIFY(AppDriver::movePointer({200, 200}));
     QVERIFY(AppDriver::xdo({"click", "1"}));
     QVERIFY(m_driver->waitFor([&] { return triggerFrame().isEmpty(); }, 3000));
     // A drag across the desktop (as a window or an icon is dragged), a double click on
     // it, a plain click.
     QVERIFY(AppDriver::xdo({"mousedown", "1"}));
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "260", "230"}));
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "320", "260"}));
+    QVERIFY(AppDriver::movePointer({260, 230}));
+    QVERIFY(AppDriver::movePointer({320, 260}));
     QVERIFY(AppDriver::xdo({"mouseup", "1"}));
     QTest::qWait(600);
-    QVERIFY(AppDriver::xdo({"mousemove", "--sync", "420", "200"}));
+    QVERIFY(AppDriver::movePointer({420, 200}));
     QVERIFY(AppDriver::xdo({"click", "--repeat", "2", "--delay", "60", "1"}));
     QTest::qWait(600);
     QVERIFY(AppDriver::xdo({"click", "1"}));

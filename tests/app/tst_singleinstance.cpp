@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 
+#include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
@@ -25,7 +26,6 @@ private:
     QPoint itemCentre(const QString& name) const;
     bool clickItem(const QString& window, const QString& name);
     QString webSignInLink();
-    static bool xdo(const QStringList& arguments);
 
     RefService m_service;
     QScopedPointer<RefServiceControl> m_control;
@@ -62,13 +62,6 @@ QPoint SingleInstanceAppTest::itemCentre(const QString& name) const
     return {};
 }
 
-bool SingleInstanceAppTest::xdo(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
-}
-
 bool SingleInstanceAppTest::clickItem(const QString& window, const QString& name)
 {
     QPoint centre;
@@ -79,9 +72,9 @@ bool SingleInstanceAppTest::clickItem(const QString& window, const QString& name
     if (centre.isNull())
         return false;
     const QPoint at = AppProcess::windowGeometry(window).topLeft() + centre;
-    return xdo({"windowfocus", "--sync", window})
-           && xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())})
-           && xdo({"click", "1"});
+    return AppDriver::xdo({"windowfocus", "--sync", window})
+           && AppDriver::movePointer(at)
+           && AppDriver::xdo({"click", "1"});
 }
 
 // What the web site's sign-in page answers, opened as a browser would.

@@ -110,9 +110,42 @@ bool AppDriver::click(const QStringList& names)
     const QRect window = AppProcess::windowGeometry(m_mainWindow);
     const QPointF centre = target.rect.center();
     return xdo({"windowfocus", "--sync", m_mainWindow})
-           && xdo({"mousemove", "--sync", QString::number(window.x() + qRound(centre.x())),
-                   QString::number(window.y() + qRound(centre.y()))})
+           && movePointer(QPoint(window.x() + qRound(centre.x()), window.y() + qRound(centre.y())))
            && xdo({"click", "1"});
+}
+
+QPoint AppDriver::pointer()
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"getmouselocation", "--shell"});
+    if (!xdotool.waitForFinished(10000))
+        return {-1, -1};
+    const QString out = QString::fromLocal8Bit(xdotool.readAllStandardOutput());
+    QPoint at(-1, -1);
+    for (const QString& line : out.split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+bool AppDriver::movePointer(const QPoint& to)
+{
+    // Not "mousemove --sync": it waits for the pointer to leave where it was, so it
+    // never returns when an earlier client already left the pointer on the target.
+    if (!xdo({"mousemove", QString::number(to.x()), QString::number(to.y())}))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        if (pointer() == to)
+            return true;
+        QTest::qWait(20);
+    }
+    qWarning("the pointer did not reach %d,%d (it is at %d,%d)", to.x(), to.y(), pointer().x(), pointer().y());
+    return false;
 }
 
 bool AppDriver::fill(const QStringList& names, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,10 @@ public:
 
     void setMainWindow(const QString& windowId) { m_mainWindow = windowId; }
     static bool xdo(const QStringList& arguments);
+    // Where the X server has the pointer; (-1, -1) when it cannot be asked.
+    static QPoint pointer();
+    // Moves the pointer and waits until the server has it there.
+    static bool movePointer(const QPoint& to);
 
 private:
     AppProcess& m_app;
