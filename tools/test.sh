@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what the tests need, builds, and runs every test under one Xvfb display.
+# Installs what the tests need, builds, and runs every test. Each test starts an X server
+# of its own; the one around ctest is only a fallback for a test run without its wrapper.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${GLOSSAMER_BUILD_DIR:-$ROOT/build}"
