@@ -47,7 +47,7 @@ Item {
         color: "#333333"
     }
 
-    TabStop { gap: 2 }
+    TabStop {}
 
     MouseArea {
         id: mouse

@@ -50,7 +50,7 @@ Item {
         color: root.textColor
     }
 
-    TabStop { gap: 2 }
+    TabStop {}
 
     MouseArea {
         id: mouse

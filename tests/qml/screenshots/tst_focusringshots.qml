@@ -5,7 +5,8 @@ import "qrc:/ui/pages/main"
 
 // Not a check: a button, a link, a check box, a radio button, a switch and a language
 // picker reached by Tab on the pages that hold them, with their focus rings, at the main
-// window's sizes on 1280x720 and 960x600 screens, in Chinese and English, at the default
+// window's sizes on 1280x720 and 960x600 screens (the quit prompt, which sits in the
+// middle of the window whatever its size, once), in Chinese and English, at the default
 // and the Large font ("screenshots/focus-*.png").
 Rectangle {
     id: stage
@@ -35,17 +36,13 @@ Rectangle {
             $state.mainCurPage = ""
         }
 
-        function save(name) {
+        function save(name, item) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(frame)
+            waitForRendering(item)
             wait(250)
-            var done = false
-            frame.grabToImage(function(result) {
-                result.saveToFile($screenshotDir + "/" + name + ".png")
-                done = true
-            })
-            tryVerify(function() { return done }, 5000)
+            // From the window, so that a pop-up above the item is in the picture.
+            grabImage(item).save($screenshotDir + "/" + name + ".png")
         }
 
         // Where each control sits: the surface that holds it and its object name.
@@ -60,12 +57,15 @@ Rectangle {
 
         function test_shots_data() {
             var rows = []
-            for (var c of controls)
-                for (var size of [[1024, 576], [768, 472]])
+            for (var c of controls) {
+                var sizes = c.surface === "quit" ? [[stage.width, stage.height]] : [[1024, 576], [768, 472]]
+                for (var size of sizes)
                     for (var l of ["zh", "en"])
                         for (var f of [0, 2])
-                            rows.push({ tag: "focus-" + c.name + "-" + size[0] + "-" + l + (f ? "-large" : ""),
+                            rows.push({ tag: "focus-" + c.name + (c.surface === "quit" ? "" : "-" + size[0])
+                                             + "-" + l + (f ? "-large" : ""),
                                         control: c, w: size[0], h: size[1], lang: l, font: f })
+            }
             return rows
         }
 
@@ -97,7 +97,7 @@ Rectangle {
             before.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Tab)
             tryVerify(function() { return target.activeFocus }, 5000, data.control.item + " has the focus")
-            save(data.tag)
+            save(data.tag, data.control.surface === "quit" ? stage : frame)
         }
     }
 }
