@@ -39,7 +39,7 @@ Rectangle {
         opacity: root.enable ? 1 : 0.4
     }
 
-    TabStop { gap: 2; reachable: root.visible && root.enable }
+    TabStop { gap: 2; usable: root.enable }
 
     MouseArea {
         id: mouse

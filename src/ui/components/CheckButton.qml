@@ -9,8 +9,7 @@ Item {
     property int checkTopFix: 0
     property color checkColor: "#0052d9"
 
-    // Reached with Tab; Space toggles it as a click does.
-    activeFocusOnTab: (visible && enabled) || activeFocus
+    // Reached with Tab while enabled (the ring below); Space toggles it as a click does.
     Keys.onSpacePressed: root.checked = !root.checked
 
     implicitWidth: box.width + 6 + label.implicitWidth
@@ -48,7 +47,7 @@ Item {
         color: "#333333"
     }
 
-    FocusRing { gap: 2 }
+    TabStop {}
 
     MouseArea {
         id: mouse

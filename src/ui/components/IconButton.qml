@@ -42,7 +42,7 @@ Text {
         onClicked: if (root.enable) root.clicked()
     }
 
-    TabStop { reachable: root.tabStop && root.visible && root.enable }
+    TabStop { usable: root.tabStop && root.enable }
 
     HoverTip {
         text: root.tip

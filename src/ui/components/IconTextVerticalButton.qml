@@ -55,7 +55,7 @@ Rectangle {
     }
 
     // Inside the edge: tool rows sit flush against their neighbours.
-    TabStop { gap: -1; reachable: root.visible && root.enable }
+    TabStop { gap: -1; usable: root.enable }
 
     MouseArea {
         id: mouse

@@ -13,14 +13,11 @@ Text {
 
     signal clicked()
 
-    // A link reached with Tab, pressed with Space or Return, underlined while focused.
-    // Qt keeps the item that has the focus a Tab stop whatever the binding says, so a
-    // button disabled or hidden while focused stays one until the focus leaves it.
-    activeFocusOnTab: (visible && !disable && !disableMouseArea) || activeFocus
+    // A link reached with Tab while it can be used (the ring below), pressed with Space
+    // or Return.
     Keys.onSpacePressed: if (!disable) clicked()
     Keys.onReturnPressed: if (!disable) clicked()
     Keys.onEnterPressed: if (!disable) clicked()
-    font.underline: activeFocus
 
     font.family: $mainfont
     font.pixelSize: $state.windowFontSize["normal"]
@@ -35,6 +32,8 @@ Text {
         cursorShape: Qt.PointingHandCursor
         onClicked: if (!root.disable) root.clicked()
     }
+
+    TabStop { usable: !root.disable && !root.disableMouseArea }
 
     HoverTip {
         text: root.tip

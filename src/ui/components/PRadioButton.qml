@@ -12,8 +12,7 @@ Item {
 
     signal clicked()
 
-    // Reached with Tab; Space toggles it as a click does.
-    activeFocusOnTab: (visible && enabled) || activeFocus
+    // Reached with Tab while enabled (the ring below); Space toggles it as a click does.
     Keys.onSpacePressed: { root.checked = !root.checked; root.clicked() }
 
     implicitWidth: ring.width + 6 + label.implicitWidth
@@ -51,7 +50,7 @@ Item {
         color: root.textColor
     }
 
-    FocusRing { gap: 2 }
+    TabStop {}
 
     MouseArea {
         id: mouse

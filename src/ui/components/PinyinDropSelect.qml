@@ -31,9 +31,8 @@ Rectangle {
         selectData(key, value)
     }
 
-    // A Tab stop like the other controls: Space or Return opens the list, where the
-    // arrow keys or Tab move among the entries, Return chooses and Escape closes.
-    activeFocusOnTab: (visible && enabled) || activeFocus
+    // A Tab stop while enabled (the ring below): Space or Return opens the list, where
+    // the arrow keys or Tab move among the entries, Return chooses and Escape closes.
     Keys.onSpacePressed: pop.open()
     Keys.onReturnPressed: pop.open()
     Keys.onEnterPressed: pop.open()
@@ -81,7 +80,7 @@ Rectangle {
         onClicked: pop.visible ? pop.close() : pop.open()
     }
 
-    FocusRing { gap: 1 }
+    TabStop { gap: 1 }
 
     Popup {
         id: pop

@@ -12,8 +12,7 @@ Rectangle {
 
     signal clicked()
 
-    // Reached with Tab like the other controls; Space or Return acts as a click.
-    activeFocusOnTab: (visible && enabled) || activeFocus
+    // Reached with Tab while enabled (the ring below); Space or Return acts as a click.
     Keys.onSpacePressed: root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
@@ -72,5 +71,5 @@ Rectangle {
         hovered: mouse.containsMouse
     }
 
-    FocusRing { gap: 2 }
+    TabStop { gap: 2 }
 }

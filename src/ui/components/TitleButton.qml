@@ -20,10 +20,7 @@ Rectangle {
 
     signal clicked()
 
-    // Reached with Tab like any desktop button; Space or Return presses it.
-    // Qt keeps the item that has the focus a Tab stop whatever the binding says, so a
-    // button disabled or hidden while focused stays one until the focus leaves it.
-    activeFocusOnTab: (visible && !disable && !disableMouseArea) || activeFocus
+    // Reached with Tab while it can be used (the ring below); Space or Return presses it.
     Keys.onSpacePressed: if (!disable) clicked()
     Keys.onReturnPressed: if (!disable) clicked()
     Keys.onEnterPressed: if (!disable) clicked()
@@ -46,7 +43,7 @@ Rectangle {
         color: mouse.containsMouse && !root.disable ? root.hoverTitleColor : root.titleColor
     }
 
-    FocusRing { radius: root.radius + gap }
+    TabStop { usable: !root.disable && !root.disableMouseArea }
 
     MouseArea {
         id: mouse

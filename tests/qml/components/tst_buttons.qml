@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import QtQuick.Window 2.15
 import "qrc:/ui/components"
 
 Item {
@@ -18,7 +19,19 @@ Item {
     Component { id: checkButton; CheckButton { text: "Check" } }
     Component { id: radioButton; PRadioButton { text: "Radio" } }
 
+    Component { id: tabIconButton; IconButton { width: 30; height: 30; tabStop: true } }
+    Component { id: pinyinDropSelect; PinyinDropSelect { popWidth: 300; popHeight: 200 } }
+
     SignalSpy { id: clickSpy; signalName: "clicked" }
+
+    // A control made in `slot` sits between two other Tab stops.
+    Column {
+        y: 100
+        spacing: 10
+        Rectangle { id: before; objectName: "before"; width: 40; height: 20; activeFocusOnTab: true }
+        Item { id: slot; width: 200; height: 40 }
+        Rectangle { id: after; objectName: "after"; width: 40; height: 20; activeFocusOnTab: true }
+    }
 
     TestCase {
         name: "Buttons"
@@ -45,6 +58,85 @@ Item {
             button[data.prop] = data.off
             mouseClick(button)
             compare(clickSpy.count, 1)
+        }
+
+        // Every control that is a Tab stop while it can be used: how it is switched off
+        // (its own flag, or being disabled or hidden as any item is), and what Space
+        // does on it.
+        function test_tabStops_data() {
+            var controls = [
+                { name: "IconButton", component: tabIconButton, flag: "enable", off: false, acts: "clicked" },
+                { name: "BorderIconButton", component: borderIconButton, flag: "enable", off: false, acts: "clicked" },
+                { name: "IconTextVerticalButton", component: verticalButton, flag: "enable", off: false,
+                  acts: "clicked" },
+                { name: "LiteButton", component: liteButton, flag: "disable", off: true, acts: "clicked" },
+                { name: "TitleButton", component: titleButton, flag: "disable", off: true, acts: "clicked" },
+                { name: "SwitchButton", component: switchButton, acts: "clicked" },
+                { name: "CheckButton", component: checkButton, acts: "checked" },
+                { name: "PRadioButton", component: radioButton, acts: "clicked" },
+                { name: "PinyinDropSelect", component: pinyinDropSelect, acts: "opened" },
+            ]
+            var rows = []
+            for (var c of controls) {
+                var ways = [{ how: "disabled", prop: "enabled", off: false }, { how: "hidden", prop: "visible", off: false }]
+                if (c.flag)
+                    ways.unshift({ how: c.flag + " " + c.off, prop: c.flag, off: c.off })
+                for (var w of ways)
+                    rows.push({ tag: c.name + ", " + w.how, component: c.component, prop: w.prop, off: w.off,
+                                acts: c.acts })
+            }
+            return rows
+        }
+
+        function ringOf(item) {
+            for (var i = 0; i < item.children.length; ++i)
+                if (item.children[i].objectName === "focusRing")
+                    return item.children[i]
+            return null
+        }
+
+        function test_tabStops(data) {
+            var control = createTemporaryObject(data.component, slot)
+            verify(control)
+            var on = control[data.prop]
+            waitForRendering(control)
+
+            // Usable: Tab lands on it, its ring shows, Space presses it.
+            before.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(control.activeFocus, "Tab reaches it")
+            verify(ringOf(control) && ringOf(control).visible, "its ring shows")
+            clickSpy.clear()
+            clickSpy.target = control
+            keyClick(Qt.Key_Space)
+            if (data.acts === "clicked") {
+                compare(clickSpy.count, 1, "Space presses it")
+            } else if (data.acts === "checked") {
+                verify(control.checked, "Space toggles it")
+            } else {
+                tryCompare(control, "opened", true)
+                keyClick(Qt.Key_Escape)
+                tryCompare(control, "opened", false)
+                tryVerify(function() { return control.activeFocus }, 5000, "the focus comes back")
+            }
+
+            // Switched off while focused: the focus goes on to the next stop, and the
+            // control is no stop either way round.
+            control[data.prop] = data.off
+            verify(after.activeFocus, "the focus goes on to the next stop, not to "
+                   + (top.Window.activeFocusItem ? top.Window.activeFocusItem.objectName
+                                                    || top.Window.activeFocusItem : "nothing"))
+            verify(!ringOf(control).visible, "no ring left behind")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(before.activeFocus, "Shift+Tab passes it by")
+            keyClick(Qt.Key_Tab)
+            verify(after.activeFocus, "Tab passes it by")
+
+            // Usable again: a stop again.
+            control[data.prop] = on
+            before.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(control.activeFocus, "a stop again")
         }
 
         function test_iconButtonColours() {

@@ -94,7 +94,7 @@ Item {
         function test_signInLinksByKeyboard() {
             var form = make(signInComponent)
             findChild(form, "registerLink").forceActiveFocus(Qt.TabFocusReason)
-            verify(findChild(form, "registerLink").font.underline, "a focused link shows it")
+            verify(findChild(findChild(form, "registerLink"), "focusRing").visible, "a focused link shows it")
             keyClick(Qt.Key_Return)
             compare($state.loginCurPage, "register")
         }
