@@ -138,10 +138,6 @@ void MainRoadTest::registersWithTheMailedCode()
 {
     STEP_GUARD();
     QVERIFY2(click({"registerLink"}), "register: no link to the registration form");
-    // The link row may still be moving while the form settles after the first frame: a
-    // click that met nothing is given once more, then the form must be there.
-    if (!waitItem({"subPageLoader", "emailInput"}).found)
-        QVERIFY2(click({"registerLink"}), "register: no link to the registration form");
     QVERIFY2(waitItem({"subPageLoader", "emailInput"}).found && waitItem({"submitButton"}).found,
              "register: the registration form did not open");
     QVERIFY2(fill({"subPageLoader", "nameInput"}, m_user), "register: cannot type the user name");
