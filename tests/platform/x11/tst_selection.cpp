@@ -6,6 +6,7 @@
 #include "SelectionOwner.h"
 #include "TestClipboard.h"
 #include "TestSandbox.h"
+#include "TimerFence.h"
 
 #include <QtTest>
 #include <QClipboard>
@@ -29,11 +30,18 @@ public:
             const qint64 now = m_clock.elapsed();
             m_longest = qMax(m_longest, now - m_last);
             m_last = now;
+            ++m_beats;
             if (onBeat)
                 onBeat();
         });
         m_clock.start();
         m_timer.start();
+    }
+    // Waits until the next beat, so that a stall up to now counts in the figure.
+    bool nextBeat()
+    {
+        const int from = m_beats;
+        return QTest::qWaitFor([this, from] { return m_beats > from; }, 30000);
     }
     // Stops beating and prints the figure.
     qint64 stop(const char* what)
@@ -49,6 +57,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    int m_beats = 0;
 };
 
 // Counts the SelectionNotify events this program receives. Installed after the
@@ -95,9 +104,8 @@ private:
         connect(listener, &SelectionListener::startCopy, this, [this] { m_signals << "copy"; });
     }
 
-    // Runs xdotool while the event loop keeps delivering the recorded events, then
-    // leaves time for a pending copy.
-    void gesture(const QStringList& arguments)
+    // Runs xdotool while the event loop keeps delivering the recorded events.
+    static void run(const QStringList& arguments)
     {
         QProcess process;
         bool finished = false;
@@ -105,7 +113,21 @@ private:
                 [&finished] { finished = true; });
         process.start("xdotool", arguments);
         QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 10000));
-        QTest::qWait(SelectionListener::DebounceMs + 120);
+    }
+
+    // Runs the gesture, then turns the wheel away from every window of ours as a marker:
+    // the listener gets the events in order, so once it reports the marker's wheel,
+    // every event of the gesture has been handled. A copy the gesture started is then
+    // due within the debounce. The marker's wheel is not kept among the signals.
+    void gesture(SelectionListener& listener, const QStringList& arguments)
+    {
+        QSignalSpy wheel(&listener, &SelectionListener::mouseWheel);
+        run(arguments + QStringList { "mousemove", "20", "20", "click", "5" });
+        QVERIFY2(wheel.count() || wheel.wait(10000), "the marker's wheel never came");
+        QVERIFY(TimerFence::pass(SelectionListener::DebounceMs));
+        const int marker = m_signals.lastIndexOf("wheel");
+        if (marker >= 0)
+            m_signals.removeAt(marker);
     }
 
 private slots:
@@ -122,9 +144,9 @@ private slots:
     void init()
     {
         m_signals.clear();
-        // Far from the last click, so that no gesture continues the previous one.
+        // Each test has a listener of its own, whose click counting starts afresh;
+        // the pointer starts away from every window of the test.
         QVERIFY(xdotool({ "mousemove", "20", "20" }));
-        QTest::qWait(500);
     }
     void gestures_data()
     {
@@ -159,7 +181,7 @@ private slots:
         QFETCH(QStringList, expected);
         SelectionListener listener;
         record(&listener);
-        gesture(xdotool);
+        gesture(listener, xdotool);
         QCOMPARE(m_signals, expected);
     }
 
@@ -171,11 +193,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&own));
         SelectionListener listener;
         record(&listener);
-        gesture({ "mousemove", "600", "470", "click", "--repeat", "2", "--delay", "60", "1",
-                  "click", "5", "mousedown", "1", "mousemove", "650", "480", "mouseup", "1" });
+        gesture(listener, { "mousemove", "600", "470", "click", "--repeat", "2", "--delay", "60", "1",
+                            "click", "5", "mousedown", "1", "mousemove", "650", "480", "mouseup", "1" });
         QCOMPARE(m_signals, QStringList());
         // Outside it the same gesture counts.
-        gesture({ "mousemove", "300", "200", "click", "--repeat", "2", "--delay", "60", "1" });
+        gesture(listener, { "mousemove", "300", "200", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
     }
 
@@ -185,12 +207,12 @@ private slots:
         auto* listener = new SelectionListener();
         QPointer<SelectionListener> alive(listener);
         connect(listener, &SelectionListener::mouseDown, this, [&alive] { delete alive.data(); });
-        gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
-        QVERIFY(alive.isNull());
+        run({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 10000);
         // A fresh listener still sees everything.
         SelectionListener next;
         record(&next);
-        gesture({ "mousemove", "500", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        gesture(next, { "mousemove", "500", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
     }
 
@@ -203,20 +225,23 @@ private slots:
 
     // A drag whose application takes PRIMARY with this text between the press and the
     // release (none: the drag selects nothing); returns what was captured.
-    QString dragSelecting(SelectionListener& listener, SelectionOwner& owner, const QByteArray& text)
+    // Starts at x, away from the press before: a press near the last one soon after it
+    // would count as its second click.
+    QString dragSelecting(SelectionListener& listener, SelectionOwner& owner, const QByteArray& text, int x)
     {
         X11Platform* platform = static_cast<X11Platform*>(Platform::instance());
         QSignalSpy down(&listener, &SelectionListener::mouseDown);
         QSignalSpy copy(&listener, &SelectionListener::startCopy);
-        gesture({ "mousemove", "300", "300", "mousedown", "1" });
-        if (!down.count() && !down.wait(5000))
+        run({ "mousemove", QString::number(x), "300", "mousedown", "1" });
+        if (!down.count() && !down.wait(10000))
             return "<no press>";
         if (!text.isNull() && !owner.ownPrimary(text))
             return "<no owner>";
-        gesture({ "mousemove", "320", "302", "mousemove", "340", "305", "mouseup", "1" });
-        if (!copy.count() && !copy.wait(5000))
+        run({ "mousemove", QString::number(x + 20), "302", "mousemove", QString::number(x + 40), "305", "mouseup",
+              "1" });
+        if (!copy.count() && !copy.wait(10000))
             return "<no copy>";
-        if (!QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 5000))
+        if (!QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 10000))
             return "<pending>";
         return platform->capturedSelection();
     }
@@ -230,17 +255,17 @@ private slots:
         // Selected a while ago; a drag (a window moved) and a double click on the
         // desktop then select nothing.
         QVERIFY(owner.ownPrimary("older words"));
-        QCOMPARE(dragSelecting(listener, owner, QByteArray()), QString());
+        QCOMPARE(dragSelecting(listener, owner, QByteArray(), 300), QString());
         QSignalSpy copy(&listener, &SelectionListener::startCopy);
-        gesture({ "mousemove", "400", "300", "click", "--repeat", "2", "--delay", "60", "1" });
-        QVERIFY(copy.count() || copy.wait(5000));
-        QTRY_VERIFY(!static_cast<X11Platform*>(Platform::instance())->isCapturePending());
+        gesture(listener, { "mousemove", "400", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        QVERIFY(copy.count() || copy.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!static_cast<X11Platform*>(Platform::instance())->isCapturePending(), 10000);
         QCOMPARE(Platform::instance()->capturedSelection(), QString());
 
         // Selected during the drag, also the same words again.
         const QString selected = QString::fromUtf8("selected 中文 words");
-        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8()), selected);
-        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8()), selected);
+        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8(), 300), selected);
+        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8(), 200), selected);
         verifyClipboardUntouched(owner);
     }
 
@@ -269,12 +294,12 @@ private slots:
             if (platform->isCapturePending())
                 ++beatsWhilePending;
         };
-        QTest::qWait(50);
+        QVERIFY(heartbeat.nextBeat());
         platform->captureSelection(Platform::Selection::Current);
         QVERIFY(platform->isCapturePending());
         QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); },
-                                X11SelectionReader::TimeoutMs + 5000));
-        QTest::qWait(50);
+                                X11SelectionReader::TimeoutMs + 30000));
+        QVERIFY(heartbeat.nextBeat());
         heartbeat.stop(QTest::currentDataTag());
         QCOMPARE(platform->capturedSelection(), captured);
         // A blocking read holds the thread for the whole wait (600 ms, or its time-out),
@@ -509,12 +534,12 @@ private slots:
     void doubleClickWithNothingSelectedCapturesNothing()
     {
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
-        QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(), 10000);
         SelectionListener listener;
         record(&listener);
-        gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        gesture(listener, { "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
-        QTRY_VERIFY(!static_cast<X11Platform*>(Platform::instance())->isCapturePending());
+        QTRY_VERIFY_WITH_TIMEOUT(!static_cast<X11Platform*>(Platform::instance())->isCapturePending(), 10000);
         QVERIFY(Platform::instance()->capturedSelection().isEmpty());
     }
 };
