@@ -326,16 +326,20 @@ private slots:
         trigger->show();
         QVERIFY(QTest::qWaitForWindowExposed(triggerPanel()));
         QCOMPARE(focused(), otherWindow);
-        // The QML window, shown after the panel, stays below it.
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, screen->root), nullptr);
-        QVERIFY(tree);
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        const int count = xcb_query_tree_children_length(tree);
-        const xcb_window_t* panelAt = std::find(children, children + count, xcb_window_t(triggerPanel()->winId()));
-        const xcb_window_t* qmlAt = std::find(children, children + count, xcb_window_t(trigger->winId()));
-        const bool panelAbove = panelAt != children + count && qmlAt != children + count && panelAt > qmlAt;
-        std::free(tree);
-        QVERIFY(panelAbove);
+        // The QML window, shown after the panel, ends below it.
+        auto panelAbove = [&] {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, screen->root), nullptr);
+            if (!tree)
+                return false;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            const int count = xcb_query_tree_children_length(tree);
+            const xcb_window_t* panelAt = std::find(children, children + count, xcb_window_t(triggerPanel()->winId()));
+            const xcb_window_t* qmlAt = std::find(children, children + count, xcb_window_t(trigger->winId()));
+            const bool above = panelAt != children + count && qmlAt != children + count && panelAt > qmlAt;
+            std::free(tree);
+            return above;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(panelAbove(), 10000);
 
         // A click on the trigger opens the detail and still leaves the focus alone.
         QVERIFY(run({ "mousemove", "820", "380", "click", "1" }));

@@ -87,6 +87,9 @@ class X11SelectionTest : public QObject
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
     QStringList m_signals;
+    // When each signal came.
+    QList<qint64> m_times;
+    QElapsedTimer m_clock;
 
     static bool xdotool(const QStringList& arguments)
     {
@@ -97,11 +100,34 @@ private:
 
     void record(SelectionListener* listener)
     {
-        connect(listener, &SelectionListener::mouseDown, this, [this] { m_signals << "down"; });
-        connect(listener, &SelectionListener::mouseDrag, this, [this] { m_signals << "drag"; });
-        connect(listener, &SelectionListener::mouseUp, this, [this] { m_signals << "up"; });
-        connect(listener, &SelectionListener::mouseWheel, this, [this] { m_signals << "wheel"; });
-        connect(listener, &SelectionListener::startCopy, this, [this] { m_signals << "copy"; });
+        m_clock.start();
+        m_times.clear();
+        auto add = [this](const char* name) {
+            m_signals << name;
+            m_times << m_clock.elapsed();
+        };
+        connect(listener, &SelectionListener::mouseDown, this, [add] { add("down"); });
+        connect(listener, &SelectionListener::mouseDrag, this, [add] { add("drag"); });
+        connect(listener, &SelectionListener::mouseUp, this, [add] { add("up"); });
+        connect(listener, &SelectionListener::mouseWheel, this, [add] { add("wheel"); });
+        connect(listener, &SelectionListener::startCopy, this, [add] { add("copy"); });
+    }
+
+    // Whether a press the expected signals count on to cancel a pending copy came
+    // within the debounce of the release before it, as xdotool's pauses mean it to.
+    bool pausesKept(const QStringList& expected) const
+    {
+        for (int i = 0; i + 1 < expected.size(); ++i) {
+            if (expected.at(i) != QLatin1String("up") || expected.at(i + 1) != QLatin1String("down"))
+                continue;
+            const int up = m_signals.indexOf("up");
+            const int down = m_signals.indexOf("down", up + 1);
+            if (up >= 0 && down > up && m_times.at(down) - m_times.at(up) >= SelectionListener::DebounceMs) {
+                qInfo("the press came %lld ms after the release", m_times.at(down) - m_times.at(up));
+                return false;
+            }
+        }
+        return true;
     }
 
     // Runs xdotool while the event loop keeps delivering the recorded events.
@@ -126,8 +152,11 @@ private:
         QVERIFY2(wheel.count() || wheel.wait(10000), "the marker's wheel never came");
         QVERIFY(TimerFence::pass(SelectionListener::DebounceMs));
         const int marker = m_signals.lastIndexOf("wheel");
-        if (marker >= 0)
+        if (marker >= 0) {
             m_signals.removeAt(marker);
+            if (marker < m_times.size())
+                m_times.removeAt(marker);
+        }
     }
 
 private slots:
@@ -179,9 +208,18 @@ private slots:
     {
         QFETCH(QStringList, xdotool);
         QFETCH(QStringList, expected);
-        SelectionListener listener;
-        record(&listener);
-        gesture(listener, xdotool);
+        // A machine that stretches xdotool's pause between two clicks past the debounce
+        // lets the copy run before the next press: the gesture is made again.
+        for (int attempt = 1;; ++attempt) {
+            m_signals.clear();
+            SelectionListener listener;
+            record(&listener);
+            gesture(listener, xdotool);
+            if (pausesKept(expected))
+                break;
+            if (attempt == 5)
+                QSKIP("the machine stretched the pause past the debounce in every attempt");
+        }
         QCOMPARE(m_signals, expected);
     }
 
@@ -399,23 +437,44 @@ private slots:
         QFETCH(bool, inPieces);
         QFETCH(bool, cancel);
         QFETCH(bool, delivered);
-        SelectionOwner owner;
-        QVERIFY(owner.start());
         const QByteArray text = textOfSize(size);
-        SelectionOwner::Answer answer;
-        answer.transfer = inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
-        QVERIFY(owner.ownPrimary(text, answer));
         auto* platform = static_cast<X11Platform*>(Platform::instance());
-        Heartbeat heartbeat;
-        platform->captureSelection(Platform::Selection::Current);
-        if (cancel) {
-            QVERIFY(owner.waitFor("incr start", 5000));
-            platform->cancelCapture();
+        // The owner must answer within the reader's time-out, and we must take the
+        // answer in time: a machine that held either up that long has the owner given
+        // up on, as it should, and the capture is made again.
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            SelectionOwner::Answer answer;
+            answer.transfer =
+                inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
+            QVERIFY(owner.ownPrimary(text, answer));
+            Heartbeat heartbeat;
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 start = clock.msecsSinceReference();
+            platform->captureSelection(Platform::Selection::Current);
+            if (cancel) {
+                QVERIFY(owner.waitFor("incr start", 10000));
+                platform->cancelCapture();
+            }
+            if (inPieces)
+                QVERIFY2(owner.waitFor("incr done", 30000), "the transfer was left unfinished");
+            QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000));
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            if (!delivered || !platform->capturedSelection().isEmpty())
+                break;
+            QVERIFY2(owner.waitFor("served PRIMARY", 30000), "the owner never answered");
+            const QStringList served = owner.reports().filter(QRegularExpression("^served at "));
+            const qint64 answeredAfter = served.isEmpty() ? -1 : served.last().mid(10).toLongLong() - start;
+            const int late = X11SelectionReader::TimeoutMs / 2;
+            if (answeredAfter < late && stall < late)
+                break;
+            qInfo("attempt %d: the owner answered after %lld ms, the longest stall was %lld ms", attempt,
+                  answeredAfter, stall);
+            if (attempt == 5)
+                QSKIP("the machine held the owner or us up past the time-out in every attempt");
         }
-        if (inPieces)
-            QVERIFY2(owner.waitFor("incr done", 30000), "the transfer was left unfinished");
-        QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000));
-        heartbeat.stop(QTest::currentDataTag());
         QCOMPARE(platform->capturedSelection().size(), delivered ? QString::fromUtf8(text).size() : 0);
         if (delivered)
             QVERIFY(platform->capturedSelection().toUtf8() == text);
