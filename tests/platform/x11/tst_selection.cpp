@@ -307,6 +307,31 @@ private slots:
         verifyClipboardUntouched(owner);
     }
 
+    static qint64 monotonicMs()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        return clock.msecsSinceReference();
+    }
+
+    // Whether the machine held the owner or us up so long that the reader, which gives an
+    // owner TimeoutMs to answer, may rightly have given up on an owner meant to answer in
+    // time (delayMs late): its answer came more than half the margin after that, or our
+    // thread stalled as long. The step is then made again rather than failed. The owner
+    // reports when it served, on the monotonic clock; start is on it too.
+    static bool heldUp(SelectionOwner& owner, qint64 start, qint64 stall, int delayMs = 0)
+    {
+        const qint64 margin = (X11SelectionReader::TimeoutMs - delayMs) / 2;
+        if (!owner.waitFor("served PRIMARY", 30000))
+            return false;
+        const QStringList served = owner.reports().filter(QRegularExpression("^served at "));
+        const qint64 answeredAfter = served.isEmpty() ? -1 : served.first().mid(10).toLongLong() - start;
+        if (answeredAfter < delayMs + margin && stall < margin)
+            return false;
+        qInfo("held up: the owner answered after %lld ms, our longest stall was %lld ms", answeredAfter, stall);
+        return true;
+    }
+
     void slowOwnerCostsNoStall_data()
     {
         QTest::addColumn<int>("delayMs");
@@ -318,33 +343,42 @@ private slots:
     {
         QFETCH(int, delayMs);
         QFETCH(QString, captured);
-        SelectionOwner owner;
-        QVERIFY(owner.start());
-        QVERIFY(owner.ownClipboard());
-        QVERIFY(owner.ownPrimary("late words"));
-        QVERIFY(owner.setDelay(delayMs));
-        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            QVERIFY(owner.ownClipboard());
+            QVERIFY(owner.ownPrimary("late words"));
+            QVERIFY(owner.setDelay(delayMs));
+            auto* platform = static_cast<X11Platform*>(Platform::instance());
 
-        // The heartbeat must keep beating while the owner keeps us waiting.
-        int beatsWhilePending = 0;
-        Heartbeat heartbeat;
-        heartbeat.onBeat = [&] {
-            if (platform->isCapturePending())
-                ++beatsWhilePending;
-        };
-        QVERIFY(heartbeat.nextBeat());
-        platform->captureSelection(Platform::Selection::Current);
-        QVERIFY(platform->isCapturePending());
-        QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); },
-                                X11SelectionReader::TimeoutMs + 30000));
-        QVERIFY(heartbeat.nextBeat());
-        heartbeat.stop(QTest::currentDataTag());
-        QCOMPARE(platform->capturedSelection(), captured);
-        // A blocking read holds the thread for the whole wait (600 ms, or its time-out),
-        // so the heartbeat could not beat while the read was pending.
-        QVERIFY2(beatsWhilePending >= 3, qPrintable(QString("%1 beats while the read was pending")
-                                                        .arg(beatsWhilePending)));
-        verifyClipboardUntouched(owner);
+            // The heartbeat must keep beating while the owner keeps us waiting.
+            int beatsWhilePending = 0;
+            Heartbeat heartbeat;
+            heartbeat.onBeat = [&] {
+                if (platform->isCapturePending())
+                    ++beatsWhilePending;
+            };
+            QVERIFY(heartbeat.nextBeat());
+            const qint64 start = monotonicMs();
+            platform->captureSelection(Platform::Selection::Current);
+            QVERIFY(platform->isCapturePending());
+            QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); },
+                                    X11SelectionReader::TimeoutMs + 30000));
+            QVERIFY(heartbeat.nextBeat());
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            if (platform->capturedSelection() != captured && delayMs >= 0 && heldUp(owner, start, stall, delayMs)) {
+                if (attempt < 5)
+                    continue;
+                QSKIP("the machine held the owner or us up past the time-out in every attempt");
+            }
+            QCOMPARE(platform->capturedSelection(), captured);
+            // A blocking read holds the thread for the whole wait (600 ms, or its time-out),
+            // so the heartbeat could not beat while the read was pending.
+            QVERIFY2(beatsWhilePending >= 3, qPrintable(QString("%1 beats while the read was pending")
+                                                            .arg(beatsWhilePending)));
+            verifyClipboardUntouched(owner);
+            return;
+        }
     }
 
     // The owner takes PRIMARY and holds back its answers; a capture starts and gets as
@@ -450,9 +484,7 @@ private slots:
                 inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
             QVERIFY(owner.ownPrimary(text, answer));
             Heartbeat heartbeat;
-            QElapsedTimer clock;
-            clock.start();
-            const qint64 start = clock.msecsSinceReference();
+            const qint64 start = monotonicMs();
             platform->captureSelection(Platform::Selection::Current);
             if (cancel) {
                 QVERIFY(owner.waitFor("incr start", 10000));
@@ -462,16 +494,8 @@ private slots:
                 QVERIFY2(owner.waitFor("incr done", 30000), "the transfer was left unfinished");
             QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000));
             const qint64 stall = heartbeat.stop(QTest::currentDataTag());
-            if (!delivered || !platform->capturedSelection().isEmpty())
+            if (!delivered || !platform->capturedSelection().isEmpty() || !heldUp(owner, start, stall))
                 break;
-            QVERIFY2(owner.waitFor("served PRIMARY", 30000), "the owner never answered");
-            const QStringList served = owner.reports().filter(QRegularExpression("^served at "));
-            const qint64 answeredAfter = served.isEmpty() ? -1 : served.last().mid(10).toLongLong() - start;
-            const int late = X11SelectionReader::TimeoutMs / 2;
-            if (answeredAfter < late && stall < late)
-                break;
-            qInfo("attempt %d: the owner answered after %lld ms, the longest stall was %lld ms", attempt,
-                  answeredAfter, stall);
             if (attempt == 5)
                 QSKIP("the machine held the owner or us up past the time-out in every attempt");
         }
@@ -562,32 +586,43 @@ private slots:
     void endlessTransferEnds()
     {
         QFETCH(int, pieceBytes);
-        SelectionOwner owner;
-        QVERIFY(owner.start());
-        SelectionOwner::Answer answer;
-        answer.transfer = SelectionOwner::Answer::Transfer::Endless;
-        answer.pieceBytes = pieceBytes;
-        QVERIFY(owner.ownPrimary("endless words ", answer));
-        QElapsedTimer clock;
-        clock.start();
-        auto* platform = static_cast<X11Platform*>(Platform::instance());
-        Heartbeat heartbeat;
-        platform->captureSelection(Platform::Selection::Current);
-        const bool over = QTest::qWaitFor(
-            [platform] { return !platform->isCapturePending() && !reader()->isDraining(); }, 60000);
-        heartbeat.stop(QTest::currentDataTag());
-        qInfo("read and drain over after %lld ms; the owner sent %lld bytes", clock.elapsed(), owner.bytesServed());
-        QVERIFY2(over, "the transfer is still being read");
-        QCOMPARE(platform->capturedSelection(), QString());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            SelectionOwner::Answer answer;
+            answer.transfer = SelectionOwner::Answer::Transfer::Endless;
+            answer.pieceBytes = pieceBytes;
+            QVERIFY(owner.ownPrimary("endless words ", answer));
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 start = monotonicMs();
+            auto* platform = static_cast<X11Platform*>(Platform::instance());
+            Heartbeat heartbeat;
+            platform->captureSelection(Platform::Selection::Current);
+            const bool over = QTest::qWaitFor(
+                [platform] { return !platform->isCapturePending() && !reader()->isDraining(); }, 60000);
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            qInfo("read and drain over after %lld ms; the owner sent %lld bytes", clock.elapsed(),
+                  owner.bytesServed());
+            QVERIFY2(over, "the transfer is still being read");
+            // Given up on before its first piece, the owner sends later what nobody reads.
+            if (heldUp(owner, start, stall)) {
+                if (attempt < 5)
+                    continue;
+                QSKIP("the machine held the owner or us up past the time-out in every attempt");
+            }
+            QCOMPARE(platform->capturedSelection(), QString());
 
-        // Nobody asks the owner for more (but perhaps the piece the last deletion asked
-        // for), while the reader serves the next owner.
-        const qint64 served = owner.bytesServed();
-        SelectionOwner next;
-        QVERIFY(next.start());
-        QVERIFY(next.ownPrimary("next words"));
-        QCOMPARE(captureWithHeartbeat("the next owner"), QString("next words"));
-        QVERIFY(owner.bytesServed() - served <= pieceBytes);
+            // Nobody asks the owner for more (but perhaps the piece the last deletion asked
+            // for), while the reader serves the next owner.
+            const qint64 served = owner.bytesServed();
+            SelectionOwner next;
+            QVERIFY(next.start());
+            QVERIFY(next.ownPrimary("next words"));
+            QCOMPARE(captureWithHeartbeat("the next owner"), QString("next words"));
+            QVERIFY(owner.bytesServed() - served <= pieceBytes);
+            return;
+        }
     }
 
     void doubleClickWithNothingSelectedCapturesNothing()
