@@ -3,6 +3,7 @@
 #include "crash/CrashHandler.h"
 #include "crash/CrashReport.h"
 #include "storage/QuickStorage.h"
+#include "util/OrbekService.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -48,6 +49,7 @@ private slots:
 
 private:
     QJsonArray crashRecords();
+    QJsonArray crashReportsBeforeMarker();
     static QString findCrashFolder(const QString& root);
     void writeRecord(const QString& dumpPath, const QString& history);
 
@@ -74,6 +76,29 @@ QJsonArray CrashHandlerTest::crashRecords()
         }
     }
     return crashes;
+}
+
+// Sends a marker crash report the way a report goes out and returns the crash records
+// that came before it: a report sent earlier arrives first.
+QJsonArray CrashHandlerTest::crashReportsBeforeMarker()
+{
+    const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    OrbekService::instance()->reportCrash("marker", marker);
+    QJsonArray before;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            before = QJsonArray();
+            for (const QJsonValue& record : crashRecords()) {
+                if (record.toObject().value("msg").toString() == marker)
+                    return true;
+                before.append(record);
+            }
+            return false;
+        },
+        30000);
+    if (!seen)
+        return QJsonArray{"<no marker>"};
+    return before;
 }
 
 QString CrashHandlerTest::findCrashFolder(const QString& root)
@@ -187,10 +212,14 @@ void CrashHandlerTest::nextStartReportsOnce()
     if (settings.open(QIODevice::ReadOnly))
         QVERIFY(!settings.readAll().contains("lastCrash"));
 
-    // A second start has nothing to report.
+    // A second start has nothing to report. A report goes out before the event loop
+    // runs; the version check, after the first frame: once that has come, a report
+    // would have too.
+    const QString versionCheck = "/api/resourcemanageserver/checkVersion";
+    const int checksBefore = m_env.control()->received(versionCheck).size();
     app.start();
     QVERIFY(!app.waitForWindow("^Glossamer$").isEmpty());
-    QTest::qWait(1500);
+    QVERIFY(QTest::qWaitFor([&] { return m_env.control()->received(versionCheck).size() > checksBefore; }, 60000));
     QCOMPARE(crashRecords().size(), 1);
     app.stop();
 }
@@ -247,8 +276,7 @@ void CrashHandlerTest::unsafeRecordsAreDroppedUnsent()
     writeRecord(target, "[\"Global_x\"]");
 
     CrashReport::reportLastCrash();
-    QTest::qWait(500);
-    QCOMPARE(crashRecords().size(), 0);
+    QCOMPARE(crashReportsBeforeMarker(), QJsonArray());
     QVERIFY(!QFile::exists(CrashReport::recordPath()));
     QVERIFY(QuickStorage::instance()->value("lastCrashDmp").isEmpty());
     QVERIFY(QuickStorage::instance()->value("lastCrashHistory").isEmpty());
@@ -277,8 +305,7 @@ void CrashHandlerTest::reportWithEmptyHistory()
 
     // Reported once only.
     CrashReport::reportLastCrash();
-    QTest::qWait(500);
-    QCOMPARE(crashRecords().size(), 1);
+    QCOMPARE(crashReportsBeforeMarker().size(), 1);
 }
 
 void CrashHandlerTest::faultInsideHandlerEndsAtOnce()

@@ -4,11 +4,13 @@
 #include "state/State.h"
 
 #include "TestSandbox.h"
+#include "TimerFence.h"
 
 #include <QtTest>
 #include <QApplication>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QX11Info>
 
 #include <memory>
 
@@ -59,6 +61,34 @@ private:
         TriggerPanel* panel = triggerPanel();
         return panel ? panel->render().pixelColor(1, 1) : QColor();
     }
+
+    static bool isViewable(xcb_connection_t* connection, xcb_window_t window)
+    {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
+    // Calls back for every event the object receives.
+    class EventWatcher : public QObject
+    {
+    public:
+        EventWatcher(QObject* watched, std::function<void(QObject*, QEvent*)> onEvent)
+            : m_onEvent(std::move(onEvent))
+        {
+            watched->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            m_onEvent(watched, event);
+            return false;
+        }
+
+    private:
+        std::function<void(QObject*, QEvent*)> m_onEvent;
+    };
 
     void useFake()
     {
@@ -220,9 +250,9 @@ private slots:
         if (pressBetween)
             ++presses;
         QCOMPARE(state->showCopyTransTrigger(), !opens && !pressBetween);
-        // The detail follows 20 ms later.
+        // The detail follows 20 ms later, from a timer.
         QVERIFY(!state->showCopyTransDetail());
-        QTest::qWait(60);
+        QVERIFY(TimerFence::pass(20));
         QCOMPARE(state->showCopyTransDetail(), opens);
     }
 
@@ -248,7 +278,7 @@ private slots:
 
         QTest::mousePress(detail.get(), Qt::LeftButton, {}, QPoint(40, 10));
         QTest::mouseMove(detail.get(), QPoint(70, 30));
-        QTRY_COMPARE(detail->position(), start + QPoint(30, 20));
+        QTRY_COMPARE_WITH_TIMEOUT(detail->position(), start + QPoint(30, 20), 10000);
         QTest::mouseRelease(detail.get(), Qt::LeftButton, {}, QPoint(40, 10));
     }
 
@@ -264,18 +294,28 @@ private slots:
                           0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(other, otherWindow);
         xcb_flush(other);
+        // Asked over our own connection: the server answers after every request we
+        // made before, a focus change among them.
         auto focused = [] {
-            QProcess process;
-            process.start("xdotool", { "getwindowfocus" });
-            process.waitForFinished(5000);
-            return process.readAllStandardOutput().trimmed().toULong();
+            xcb_connection_t* connection = QX11Info::connection();
+            xcb_get_input_focus_reply_t* reply =
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+            const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+            std::free(reply);
+            return focus;
+        };
+        // Our handling of the pointer's events, whatever it asks of the server.
+        int releases = 0;
+        auto countReleases = [&releases](QObject*, QEvent* event) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                ++releases;
         };
         auto run = [](const QStringList& arguments) {
             QProcess process;
             process.start("xdotool", arguments);
             return process.waitForFinished(5000) && process.exitCode() == 0;
         };
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(isViewable(other, otherWindow), 10000);
         QVERIFY(run({ "windowfocus", "--sync", QString::number(otherWindow) }));
         QCOMPARE(focused(), otherWindow);
 
@@ -285,22 +325,25 @@ private slots:
         auto triggerPanelOwner = std::make_unique<FloatingPanel>(trigger.get(), true);
         trigger->show();
         QVERIFY(QTest::qWaitForWindowExposed(triggerPanel()));
-        QTest::qWait(100);
         QCOMPARE(focused(), otherWindow);
-        // The QML window, shown after the panel, stays below it.
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, screen->root), nullptr);
-        QVERIFY(tree);
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        const int count = xcb_query_tree_children_length(tree);
-        const xcb_window_t* panelAt = std::find(children, children + count, xcb_window_t(triggerPanel()->winId()));
-        const xcb_window_t* qmlAt = std::find(children, children + count, xcb_window_t(trigger->winId()));
-        const bool panelAbove = panelAt != children + count && qmlAt != children + count && panelAt > qmlAt;
-        std::free(tree);
-        QVERIFY(panelAbove);
+        // The QML window, shown after the panel, ends below it.
+        auto panelAbove = [&] {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, screen->root), nullptr);
+            if (!tree)
+                return false;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            const int count = xcb_query_tree_children_length(tree);
+            const xcb_window_t* panelAt = std::find(children, children + count, xcb_window_t(triggerPanel()->winId()));
+            const xcb_window_t* qmlAt = std::find(children, children + count, xcb_window_t(trigger->winId()));
+            const bool above = panelAt != children + count && qmlAt != children + count && panelAt > qmlAt;
+            std::free(tree);
+            return above;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(panelAbove(), 10000);
 
         // A click on the trigger opens the detail and still leaves the focus alone.
         QVERIFY(run({ "mousemove", "820", "380", "click", "1" }));
-        QTRY_VERIFY(state->showCopyTransDetail());
+        QTRY_VERIFY_WITH_TIMEOUT(state->showCopyTransDetail(), 10000);
         QCOMPARE(focused(), otherWindow);
         triggerPanelOwner.reset();
 
@@ -310,10 +353,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(detail.get()));
         detail->raise();
         detail->requestActivate();
-        QTest::qWait(150);
         QCOMPARE(focused(), otherWindow);
+        EventWatcher watcher(detail.get(), countReleases);
         QVERIFY(run({ "mousemove", "900", "450", "click", "1" }));
-        QTest::qWait(150);
+        QTRY_COMPARE_WITH_TIMEOUT(releases, 1, 10000);
         QCOMPARE(focused(), otherWindow);
         xcb_disconnect(other);
     }

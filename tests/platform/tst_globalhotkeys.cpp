@@ -133,7 +133,33 @@ private:
                          [&finished] { finished = true; });
         process.start("xdotool", arguments);
         QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 10000));
-        QTest::qWait(150);
+    }
+
+    // Presses the keys, then the marker's combination (ctrl+shift+m, registered for the
+    // marker's type), and returns the types triggered before the marker's: the server
+    // hands us key events in order, so once the marker has triggered, every key pressed
+    // before it has been handled. Empty with a failure when the marker never comes.
+    static QList<GlobalHotkeys::HotkeyType> typeBeforeMarker(QSignalSpy& triggers, const QStringList& keys,
+                                                             GlobalHotkeys::HotkeyType marker)
+    {
+        triggers.clear();
+        type(keys + QStringList { "key", "ctrl+shift+m" });
+        QList<GlobalHotkeys::HotkeyType> before;
+        auto markerSeen = [&] {
+            before.clear();
+            for (const QList<QVariant>& trigger : qAsConst(triggers)) {
+                const auto type = trigger.at(0).value<GlobalHotkeys::HotkeyType>();
+                if (type == marker)
+                    return true;
+                before << type;
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(markerSeen, 10000)) {
+            QTest::qFail("the marker key never triggered", __FILE__, __LINE__);
+            return {};
+        }
+        return before;
     }
 
 private slots:
@@ -287,16 +313,16 @@ private slots:
         GlobalHotkeys hotkey;
         QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(1, key, ctrl, shift, cmd, alt));
+        QVERIFY(hotkey.registerHotkey(0, "m", true, true, false));
 
-        type({ "key", press });
-        QCOMPARE(triggers.count(), 1);
-        type({ "key", "Num_Lock", press, "Num_Lock" });
-        QCOMPARE(triggers.count(), 2);
-        type({ "key", "Caps_Lock", press, "Caps_Lock" });
-        QCOMPARE(triggers.count(), 3);
-        type({ "key", "Num_Lock", "Caps_Lock", press, "Caps_Lock", "Num_Lock" });
-        QCOMPARE(triggers.count(), 4);
-        QCOMPARE(triggers.at(3).at(0).value<GlobalHotkeys::HotkeyType>(), GlobalHotkeys::CopyTransQuick);
+        using Types = QList<GlobalHotkeys::HotkeyType>;
+        const Types once { GlobalHotkeys::CopyTransQuick };
+        const auto marker = GlobalHotkeys::CopyTransOpen;
+        QCOMPARE(typeBeforeMarker(triggers, { "key", press }, marker), once);
+        QCOMPARE(typeBeforeMarker(triggers, { "key", "Num_Lock", press, "Num_Lock" }, marker), once);
+        QCOMPARE(typeBeforeMarker(triggers, { "key", "Caps_Lock", press, "Caps_Lock" }, marker), once);
+        QCOMPARE(typeBeforeMarker(triggers, { "key", "Num_Lock", "Caps_Lock", press, "Caps_Lock", "Num_Lock" }, marker),
+                 once);
     }
 
     void x11OtherModifiersDoNotFire()
@@ -306,8 +332,9 @@ private slots:
         GlobalHotkeys hotkey;
         QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(0, "g", true, false, false));
-        type({ "key", "g", "shift+g", "alt+g" });
-        QCOMPARE(triggers.count(), 0);
+        QVERIFY(hotkey.registerHotkey(1, "m", true, true, false));
+        QCOMPARE(typeBeforeMarker(triggers, { "key", "g", "shift+g", "alt+g" }, GlobalHotkeys::CopyTransQuick),
+                 QList<GlobalHotkeys::HotkeyType>());
     }
 
     void x11AutoRepeatIgnored()
@@ -317,11 +344,13 @@ private slots:
         GlobalHotkeys hotkey;
         QSignalSpy triggers(&hotkey, &GlobalHotkeys::hotkeyTrigger);
         QVERIFY(hotkey.registerHotkey(0, "g", true, false, false));
+        QVERIFY(hotkey.registerHotkey(1, "m", true, true, false));
+        using Types = QList<GlobalHotkeys::HotkeyType>;
+        const auto marker = GlobalHotkeys::CopyTransQuick;
         // Held long past the repeat delay.
-        type({ "keydown", "ctrl+g", "sleep", "1", "keyup", "ctrl+g" });
-        QCOMPARE(triggers.count(), 1);
-        type({ "key", "ctrl+g" });
-        QCOMPARE(triggers.count(), 2);
+        QCOMPARE(typeBeforeMarker(triggers, { "keydown", "ctrl+g", "sleep", "1", "keyup", "ctrl+g" }, marker),
+                 Types { GlobalHotkeys::CopyTransOpen });
+        QCOMPARE(typeBeforeMarker(triggers, { "key", "ctrl+g" }, marker), Types { GlobalHotkeys::CopyTransOpen });
     }
 
     void x11TakenCombinationLeavesNothingGrabbed()
@@ -358,14 +387,14 @@ private slots:
         QCOMPARE(hotkey.registeredInfo(1), inForce);
         // Still ours: pressed it reaches us, and a third client cannot take it.
         type({ "key", "ctrl+super+g" });
-        QTRY_COMPARE(triggers.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(triggers.count(), 1, 10000);
         OtherClient third;
         QCOMPARE(third.grabAllVariants(XK_g, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4, false), 0);
         // The refused combination stays the holder's: the next trigger is the marker
         // pressed after it.
         QVERIFY(hotkey.registerHotkey(0, "o", true, false, true));
         type({ "key", "ctrl+alt+k", "ctrl+super+o" });
-        QTRY_COMPARE(triggers.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(triggers.count(), 2, 10000);
         QCOMPARE(triggers.at(1).at(0).value<GlobalHotkeys::HotkeyType>(), GlobalHotkeys::CopyTransOpen);
     }
 

@@ -3,6 +3,7 @@
 
 #include "TestClipboard.h"
 #include "TestSandbox.h"
+#include "TimerFence.h"
 
 #include <QtTest>
 #include <QClipboard>
@@ -11,10 +12,11 @@
 #include <memory>
 
 namespace {
-// One scripted step: an event of another application, or a pause ("W").
+// One scripted step: an event of another application, a pause ("W") or a wait for the
+// copy ("C").
 struct Step
 {
-    char kind; // D press, U release, M drag, S wheel, W wait
+    char kind; // D press, U release, M drag, S wheel, W pause, C copy
     quint32 window = 1;
     int clickCount = 1;
     double dx = 0.0;
@@ -25,7 +27,9 @@ Step press(quint32 window = 1, int count = 1) { return { 'D', window, count }; }
 Step release(quint32 window = 1, int count = 1) { return { 'U', window, count }; }
 Step drag(double dx, double dy, quint32 window = 1) { return { 'M', window, 0, dx, dy }; }
 Step wheel() { return { 'S', 7, 0 }; }
+// A pause shorter than the debounce, between two events of one burst.
 Step wait(int ms) { return { 'W', 0, 0, 0, 0, ms }; }
+Step copyRan() { return { 'C' }; }
 }
 Q_DECLARE_METATYPE(QVector<Step>)
 
@@ -50,11 +54,22 @@ private:
         });
     }
 
-    void play(const QVector<Step>& steps)
+    // Plays the steps; false when the machine stalled so long in a pause that the
+    // pending copy could have run (the script did not happen as written).
+    bool play(const QVector<Step>& steps)
     {
+        QElapsedTimer sinceEvent;
         for (const Step& step : steps) {
             if (step.kind == 'W') {
                 QTest::qWait(step.waitMs);
+                if (sinceEvent.isValid() && sinceEvent.elapsed() >= SelectionListener::DebounceMs) {
+                    qInfo("a pause of %d ms took %lld ms", step.waitMs, sinceEvent.elapsed());
+                    return false;
+                }
+                continue;
+            }
+            if (step.kind == 'C') {
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(!m_signals.filter("copy").isEmpty(), 10000); }();
                 continue;
             }
             GlobalMouseEvent event;
@@ -66,8 +81,10 @@ private:
             event.clickCount = step.clickCount;
             event.deltaX = step.dx;
             event.deltaY = step.dy;
+            sinceEvent.start();
             m_platform->postMouseEvent(event);
         }
+        return true;
     }
 
 private slots:
@@ -97,7 +114,7 @@ private slots:
             << QVector<Step> { press(), release(), press(1, 2), release(1, 2) }
             << QStringList { "down", "down", "up", copied };
         QTest::newRow("triple click, third after the copy")
-            << QVector<Step> { press(), release(), press(1, 2), release(1, 2), wait(150),
+            << QVector<Step> { press(), release(), press(1, 2), release(1, 2), copyRan(),
                                press(1, 3), release(1, 3) }
             << QStringList { "down", "down", "up", copied, "down" };
         QTest::newRow("triple click, third press cancels the copy")
@@ -137,11 +154,20 @@ private slots:
     {
         QFETCH(QVector<Step>, steps);
         QFETCH(QStringList, expected);
-        SelectionListener listener;
-        record(&listener);
-        play(steps);
-        // Long enough for a pending copy (80 ms) to run.
-        QTest::qWait(SelectionListener::DebounceMs + 70);
+        for (int attempt = 1;; ++attempt) {
+            m_signals.clear();
+            m_platform->clearCalls();
+            SelectionListener listener;
+            record(&listener);
+            if (!play(steps)) {
+                if (attempt < 5)
+                    continue;
+                QSKIP("the machine stalled past the debounce in every attempt");
+            }
+            // A pending copy falls due within the debounce of the last event.
+            QVERIFY(TimerFence::pass(SelectionListener::DebounceMs));
+            break;
+        }
         QCOMPARE(m_signals, expected);
         QCOMPARE(m_platform->callCount("captureSelection"), expected.filter("copy").size());
     }
@@ -165,12 +191,10 @@ private slots:
         if (selectedDuringGesture)
             m_platform->setSelectionText("picked words");
         play({ release(1, 2) });
-        QTRY_COMPARE(m_signals.filter("copy").size(), 1);
-        if (selectedDuringGesture)
-            QTRY_COMPARE(m_platform->capturedSelection(), QStringLiteral("picked words"));
-        QTest::qWait(50);
-        if (!selectedDuringGesture)
-            QCOMPARE(m_platform->capturedSelection(), QString());
+        QSignalSpy ended(m_platform, &Platform::captureEnded);
+        QTRY_COMPARE_WITH_TIMEOUT(m_signals.filter("copy").size(), 1, 10000);
+        QVERIFY(ended.count() || ended.wait(10000));
+        QCOMPARE(m_platform->capturedSelection(), selectedDuringGesture ? QStringLiteral("picked words") : QString());
         // The clipboard is never the way.
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QStringLiteral("old"));
     }
@@ -183,7 +207,7 @@ private slots:
         play({ press(), drag(10, 0), release() });
         listener.reset();
         QCOMPARE(m_platform->liveMouseMonitors(), 0);
-        QTest::qWait(SelectionListener::DebounceMs + 70);
+        QVERIFY(TimerFence::pass(SelectionListener::DebounceMs));
         QCOMPARE(m_signals, (QStringList { "down", "drag", "up" }));
         QCOMPARE(m_platform->callCount("captureSelection"), 0);
     }

@@ -33,7 +33,9 @@ private slots:
 
 private:
     QList<QJsonObject> bodies(const QString& fn);
-    void storeCache(int languages, quint32 ageSecs);
+    // Returns the second in which the age was written.
+    quint32 storeCache(int languages, quint32 ageSecs);
+    void languagesAfter(int delayMs);
 
     ServiceTestEnv m_env;
     RefServiceControl* m_control = nullptr;
@@ -69,7 +71,7 @@ QList<QJsonObject> FileTransServiceTest::bodies(const QString& fn)
     return out;
 }
 
-void FileTransServiceTest::storeCache(int languages, quint32 ageSecs)
+quint32 FileTransServiceTest::storeCache(int languages, quint32 ageSecs)
 {
     QVariantMap cache;
     for (int i = 0; i < languages; ++i)
@@ -78,8 +80,11 @@ void FileTransServiceTest::storeCache(int languages, quint32 ageSecs)
     // so that the read falls in the same one and the one-day boundary holds exactly.
     while (TimeUtil::currentMSecs() % 1000 > 500)
         QThread::msleep(5);
-    cache.insert("$time", TimeUtil::currentSecs() - ageSecs);
-    QVERIFY(SimpleStorage::instance()->setValue(FileTransService::CacheKey, QVariant(JsonUtil::mapToStr(cache))));
+    const quint32 now = TimeUtil::currentSecs();
+    cache.insert("$time", now - ageSecs);
+    if (!SimpleStorage::instance()->setValue(FileTransService::CacheKey, QVariant(JsonUtil::mapToStr(cache))))
+        QTest::qFail("the cache could not be stored", __FILE__, __LINE__);
+    return now;
 }
 
 void FileTransServiceTest::targetType_data()
@@ -159,23 +164,40 @@ void FileTransServiceTest::cacheByAge()
     QFETCH(quint32, age);
     QFETCH(bool, fromCache);
     QFETCH(bool, cacheKept);
-    storeCache(languages, age);
-    const QString stored = SimpleStorage::instance()->value(FileTransService::CacheKey).toString();
-
-    QSharedPointer<FileTransService> service(new FileTransService());
+    // The age is counted in whole seconds: a machine that stalls into the next second
+    // between writing the cache and reading it makes it a second older, and the
+    // request is made again.
+    QString stored;
     bool sawCacheKept = false;
-    const QVariantMap langs = ServiceTestEnv::await([&](RequestCallback cb) {
-        service->supportLang(
-            [&, cb](bool ok, const QVariantMap& map) {
-                // Looked at before the reply rewrites the cache.
-                sawCacheKept = SimpleStorage::instance()->value(FileTransService::CacheKey).toString() == stored;
-                cb(ok, map);
-            },
-            false);
-        // A cache that is dropped is gone before any reply arrives.
-        if (!fromCache)
-            QCOMPARE(SimpleStorage::instance()->value(FileTransService::CacheKey).toString() == stored, cacheKept);
-    });
+    bool keptBeforeReply = false;
+    QVariantMap langs;
+    for (int attempt = 1;; ++attempt) {
+        const quint32 written = storeCache(languages, age);
+        stored = SimpleStorage::instance()->value(FileTransService::CacheKey).toString();
+        QSharedPointer<FileTransService> service(new FileTransService());
+        quint32 read = 0;
+        langs = ServiceTestEnv::await([&](RequestCallback cb) {
+            service->supportLang(
+                [&, cb](bool ok, const QVariantMap& map) {
+                    // Looked at before the reply rewrites the cache.
+                    sawCacheKept = SimpleStorage::instance()->value(FileTransService::CacheKey).toString() == stored;
+                    cb(ok, map);
+                },
+                false);
+            read = TimeUtil::currentSecs();
+            // A cache that is dropped is gone before any reply arrives.
+            keptBeforeReply = SimpleStorage::instance()->value(FileTransService::CacheKey).toString() == stored;
+        });
+        if (read == written)
+            break;
+        qInfo("attempt %d: the cache was read %u s after it was written", attempt, read - written);
+        m_control->reset();
+        SimpleStorage::instance()->remove(FileTransService::CacheKey);
+        if (attempt == 5)
+            QSKIP("the machine stalled into the next second in every attempt");
+    }
+    if (!fromCache)
+        QCOMPARE(keptBeforeReply, cacheKept);
     QVERIFY(langs.value("$ok").toBool());
     QVERIFY(!langs.contains("$time"));
     QCOMPARE(langs.contains("l0"), fromCache);
@@ -214,15 +236,25 @@ void FileTransServiceTest::newerLanguageRequestSilencesTheOlder()
     service->supportLang([&](bool, const QVariantMap&) { ++first; }, true);
     const QVariantMap second = ServiceTestEnv::await([&](RequestCallback cb) { service->supportLang(cb, true); });
     QVERIFY(second.value("$ok").toBool());
-    QTest::qWait(400);
+    languagesAfter(200);
     QCOMPARE(first, 0);
 
     // Releasing the service cancels its pending language request too.
     int third = 0;
     service->supportLang([&](bool, const QVariantMap&) { ++third; }, true);
     service.reset();
-    QTest::qWait(300);
+    languagesAfter(0);
     QCOMPARE(third, 0);
+}
+
+// A language request on a service of its own, held by the service for delayMs, sent now
+// and awaited: an earlier request's answer, held no longer, has come before its answer.
+void FileTransServiceTest::languagesAfter(int delayMs)
+{
+    if (delayMs > 0)
+        m_control->delay("/api/imt", delayMs);
+    QSharedPointer<FileTransService> marker(new FileTransService());
+    QVERIFY(ServiceTestEnv::await([&](RequestCallback cb) { marker->supportLang(cb, true); }).value("$ok").toBool());
 }
 
 QTEST_MAIN(FileTransServiceTest)

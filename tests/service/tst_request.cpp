@@ -5,8 +5,11 @@
 #include "service/QSharedReply.h"
 #include "service/Request.h"
 
+#include "TimerFence.h"
+
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSslConfiguration>
@@ -27,21 +30,25 @@ struct Outcome
     int kind = 0;
     int code = 0;
     QVariantMap body;
+    // The reply delivered, watched without keeping it alive.
+    QPointer<QNetworkReply> reply;
 
     int total() const { return successes + errors; }
     Request::SuccessCallback onSuccess()
     {
-        return [this](const QVariantMap& map, Request::ReplyPtr) {
+        return [this](const QVariantMap& map, Request::ReplyPtr r) {
             ++successes;
             body = map;
+            reply = r.data();
         };
     }
     Request::ErrorCallback onError()
     {
-        return [this](Request::RequestErrorType k, int c, Request::ReplyPtr) {
+        return [this](Request::RequestErrorType k, int c, Request::ReplyPtr r) {
             ++errors;
             kind = k;
             code = c;
+            reply = r.data();
         };
     }
 };
@@ -73,6 +80,8 @@ public:
         qDeleteAll(m_open);
     }
     void heal() { m_healed = true; }
+    // Connections that have brought a request so far, closed ones included.
+    int requestsSeen() const { return m_seen; }
     // Open connections that carry a request; an idle one is the client's pool at work.
     int connectionsWithRequests() const
     {
@@ -87,6 +96,8 @@ private:
     void serve(QTcpSocket* socket)
     {
         QByteArray& buffer = m_buffers[socket];
+        if (buffer.isEmpty())
+            ++m_seen;
         buffer += socket->readAll();
         if (!m_healed || !buffer.contains("\r\n\r\n"))
             return;
@@ -96,6 +107,7 @@ private:
     }
 
     bool m_healed = false;
+    int m_seen = 0;
     QList<QTcpSocket*> m_open;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
@@ -123,10 +135,12 @@ static QMultiMap<QString, bool> noDelayByPeer(quint16 port)
 }
 
 // A throw-away self-signed certificate for 127.0.0.1.
-// Late signals (a second outcome) would arrive within a few event-loop turns.
-static void settle()
+// Waits until the reply object is gone. The request layer lets go of a reply once it
+// has delivered its outcome or dropped it; until then its watchers, and the time-out
+// that holds it, could still deliver. Once it is gone, nothing of it can.
+static bool released(const QPointer<QNetworkReply>& reply)
 {
-    QTest::qWait(150);
+    return QTest::qWaitFor([&reply] { return reply.isNull(); }, 30000);
 }
 
 class RequestTest : public QObject
@@ -200,11 +214,11 @@ void RequestTest::decodesByContentType()
     Request request;
     Outcome outcome;
     request.asyncGet(url("/api/decode"), nullptr, 10000, outcome.onSuccess(), outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     QCOMPARE(outcome.successes, 1);
     // Compare through JSON so that 1 and 1.0 are the same number.
     QCOMPARE(QJsonDocument::fromVariant(outcome.body).toJson(), QJsonDocument::fromVariant(expected).toJson());
-    settle();
+    QVERIFY(released(outcome.reply));
     QCOMPARE(outcome.total(), 1);
 }
 
@@ -235,11 +249,11 @@ void RequestTest::httpLevelFailures()
     Request request;
     Outcome outcome;
     request.asyncPostJson(url("/api/fail"), nullptr, 10000, outcome.onSuccess(), outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     QCOMPARE(outcome.errors, 1);
     QCOMPARE(outcome.kind, kind);
     QCOMPARE(outcome.code, code);
-    settle();
+    QVERIFY(released(outcome.reply));
     QCOMPARE(outcome.total(), 1);
 }
 
@@ -250,7 +264,7 @@ void RequestTest::postsIndentedJson()
     Outcome outcome;
     const QJsonObject body{{"value", QJsonObject{{"k", "v"}}}, {"n", 2}};
     request.asyncPostJson(url("/api/echo"), &body, 10000, outcome.onSuccess(), outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     // Unknown paths still answer an envelope: a refusal.
     QCOMPARE(outcome.successes, 1);
     QCOMPARE(outcome.body.value("status").toInt(), 401);
@@ -273,7 +287,7 @@ void RequestTest::queryValuesArriveIntact()
                             {"percent", "100%25 + x"},
                             {"text", QStringLiteral("中文 |x")}};
     request.asyncGet(url("/api/query?ignored=1"), &query, 10000, outcome.onSuccess(), outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     const QJsonArray received = m_control->received("/api/query");
     QCOMPARE(received.size(), 1);
     const QVariantMap got = received.at(0).toObject().value("query").toObject().toVariantMap();
@@ -291,10 +305,10 @@ void RequestTest::refusedConnectionOnce()
     Outcome outcome;
     request.asyncGet(QStringLiteral("http://127.0.0.1:%1/x").arg(port), nullptr, 10000, outcome.onSuccess(),
                      outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     QCOMPARE(outcome.kind, int(Request::RequestNetworkError));
     QCOMPARE(outcome.code, int(QNetworkReply::ConnectionRefusedError));
-    settle();
+    QVERIFY(released(outcome.reply));
     QCOMPARE(outcome.total(), 1);
 }
 
@@ -304,10 +318,10 @@ void RequestTest::silentServerTimesOutOnce()
     Request request;
     Outcome outcome;
     request.asyncPostJson(url("/api/slow"), nullptr, 300, outcome.onSuccess(), outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     QCOMPARE(outcome.kind, int(Request::RequestTimeout));
     QCOMPARE(outcome.code, -100);
-    settle();
+    QVERIFY(released(outcome.reply));
     QCOMPARE(outcome.total(), 1);
 }
 
@@ -328,24 +342,30 @@ void RequestTest::givesConnectionsBack()
     Request request;
     QSharedReply holder(nullptr);
     QVector<Outcome> abandoned(8);
+    QList<QPointer<QNetworkReply>> replies;
     for (Outcome& outcome : abandoned) {
         const QJsonObject body{{QStringLiteral("q"), QStringLiteral("x")}};
         if (superseded) {
-            holder.setPoint(request.asyncPostJson(server.url(), &body, 60000, outcome.onSuccess(), outcome.onError()));
+            const Request::ReplyPtr reply =
+                request.asyncPostJson(server.url(), &body, 60000, outcome.onSuccess(), outcome.onError());
+            replies << reply.data();
+            holder.setPoint(reply);
             // Let the request reach the server before the next one replaces it.
-            QTest::qWait(30);
+            const int seen = replies.size();
+            QTRY_COMPARE_WITH_TIMEOUT(server.requestsSeen(), seen, 10000);
         } else {
             request.asyncPostJson(server.url(), &body, 200, outcome.onSuccess(), outcome.onError());
         }
     }
     if (superseded) {
         holder.clear(true);
-        settle();
+        for (const QPointer<QNetworkReply>& reply : qAsConst(replies))
+            QVERIFY(released(reply));
     } else {
         for (const Outcome& outcome : abandoned)
-            QTRY_COMPARE(outcome.total(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     }
-    QTRY_COMPARE(server.connectionsWithRequests(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server.connectionsWithRequests(), 0, 10000);
     for (const Outcome& outcome : abandoned) {
         QCOMPARE(outcome.successes, 0);
         QCOMPARE(outcome.errors, superseded ? 0 : 1);
@@ -356,7 +376,7 @@ void RequestTest::givesConnectionsBack()
     server.heal();
     Outcome next;
     request.asyncPostJson(server.url(), nullptr, 5000, next.onSuccess(), next.onError());
-    QTRY_COMPARE(next.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(next.total(), 1, 10000);
     QCOMPARE(next.successes, 1);
     QCOMPARE(next.body.value("ok").toBool(), true);
 }
@@ -376,10 +396,10 @@ void RequestTest::untrustedCertificateFails()
     Outcome outcome;
     request.asyncPostJson(tls.baseUrl() + "/api/accesscontrol/fetchUser", nullptr, 10000, outcome.onSuccess(),
                           outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     QCOMPARE(outcome.kind, int(Request::RequestNetworkError));
     QCOMPARE(outcome.code, -200);
-    settle();
+    QVERIFY(released(outcome.reply));
     QCOMPARE(outcome.total(), 1);
     // The request never reached a handler.
     QCOMPARE(RefServiceControl(tls.baseUrl()).received().size(), 0);
@@ -390,10 +410,11 @@ void RequestTest::finishedReplyGetsNoTimeout()
     QNetworkAccessManager manager;
     Request::ReplyPtr reply(manager.get(QNetworkRequest(QUrl(url("/api/done")))), &QObject::deleteLater);
     reply->setParent(nullptr);
-    QTRY_VERIFY(reply->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
     QReplyTimeout timeout(reply, 1);
     QSignalSpy spy(&timeout, &QReplyTimeout::timeout);
-    settle();
+    // A time-out would be a timer of this thread, due in 1 ms.
+    QVERIFY(TimerFence::pass(1));
     QCOMPARE(spy.count(), 0);
 }
 
@@ -404,11 +425,17 @@ void RequestTest::newerRequestCancelsOlder()
     Outcome first;
     Outcome second;
     m_control->delay("/api/held", 100, 2);
-    holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 10000, first.onSuccess(), first.onError()));
+    QPointer<QNetworkReply> firstReply;
+    {
+        const Request::ReplyPtr reply =
+            request.asyncPostJson(url("/api/held"), nullptr, 10000, first.onSuccess(), first.onError());
+        firstReply = reply.data();
+        holder.setPoint(reply);
+    }
     holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 10000, second.onSuccess(), second.onError()));
-    QTRY_COMPARE(second.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(second.total(), 1, 10000);
     QCOMPARE(second.successes, 1);
-    settle();
+    QVERIFY(released(firstReply));
     QCOMPARE(first.total(), 0);
 }
 
@@ -420,7 +447,7 @@ void RequestTest::releasingHolderKeepsRequest()
     m_control->delay("/api/held", 100);
     holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 10000, outcome.onSuccess(), outcome.onError()));
     holder.clear(false);
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     QCOMPARE(outcome.successes, 1);
 }
 
@@ -429,12 +456,17 @@ void RequestTest::destroyingHolderCancels()
     Request request;
     Outcome outcome;
     m_control->delay("/api/held", 100);
+    QPointer<QNetworkReply> held;
     {
         QSharedReply holder(nullptr);
-        holder.setPoint(request.asyncPostJson(url("/api/held"), nullptr, 300, outcome.onSuccess(), outcome.onError()));
+        const Request::ReplyPtr reply =
+            request.asyncPostJson(url("/api/held"), nullptr, 300, outcome.onSuccess(), outcome.onError());
+        held = reply.data();
+        holder.setPoint(reply);
     }
-    // Not even the time-out reports.
-    QTest::qWait(600);
+    // Not even the time-out reports: a timer of this thread due 300 ms after the request.
+    QVERIFY(TimerFence::pass(300));
+    QVERIFY(released(held));
     QCOMPARE(outcome.total(), 0);
 }
 
@@ -444,9 +476,9 @@ void RequestTest::clearingDeliveredReplyIsHarmless()
     QSharedReply holder(nullptr);
     Outcome outcome;
     holder.setPoint(request.asyncPostJson(url("/api/x"), nullptr, 10000, outcome.onSuccess(), outcome.onError()));
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     holder.clear(true);
-    settle();
+    QVERIFY(released(outcome.reply));
     QCOMPARE(outcome.total(), 1);
     QCOMPARE(outcome.successes, 1);
 }
@@ -458,11 +490,13 @@ void RequestTest::destroyingRequestWithPendingReply()
     m_control->delay("/api/held", 200);
     {
         Request request;
-        kept = request.asyncPostJson(url("/api/held"), nullptr, 10000, outcome.onSuccess(), outcome.onError());
+        kept = request.asyncPostJson(url("/api/held"), nullptr, 300, outcome.onSuccess(), outcome.onError());
     }
-    settle();
-    QCOMPARE(outcome.total(), 0);
+    // Aborted: no answer can come any more.
     QVERIFY(!kept->isRunning());
+    // Nor does the time-out report: a timer of this thread due 300 ms after the request.
+    QVERIFY(TimerFence::pass(300));
+    QCOMPARE(outcome.total(), 0);
     // A holder that outlives the request layer can still let go of its reply.
     QSharedReply holder(nullptr);
     holder.setPoint(kept);
@@ -502,7 +536,7 @@ void RequestTest::connectionRunsWithoutDelay()
     Outcome outcome;
     const QJsonObject body{{"value", "x"}};
     request.asyncPostJson(service.baseUrl() + "/api/x", &body, 10000, outcome.onSuccess(), outcome.onError());
-    QTRY_COMPARE(outcome.total(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.total(), 1, 10000);
     QSslConfiguration::setDefaultConfiguration(defaults);
     QCOMPARE(outcome.successes, 1);
 

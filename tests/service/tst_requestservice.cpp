@@ -7,9 +7,11 @@
 #include "state/State.h"
 #include "state/User.h"
 #include "util/JsonUtil.h"
+#include "util/OrbekService.h"
 
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QUuid>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -119,11 +121,28 @@ void RequestServiceTest::signIn()
 
 void RequestServiceTest::waitForErrorReports(int expected)
 {
-    // Error reports go out 300 ms after the last one; give a late second batch time to show.
-    QTest::qWait(800);
+    // Error reports go out together a while after the last one. A marker error reported
+    // now goes out with them or after them: once it is in, every report made before it
+    // is too.
+    const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    OrbekService::instance()->error("marker", marker);
     int records = 0;
-    for (const QJsonValue& upload : m_control->telemetry())
-        records += upload.toObject().value("records").toArray().size();
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            records = 0;
+            bool markerIn = false;
+            for (const QJsonValue& upload : m_control->telemetry()) {
+                for (const QJsonValue& record : upload.toObject().value("records").toArray()) {
+                    if (record.toObject().value("msg").toString() == marker)
+                        markerIn = true;
+                    else
+                        ++records;
+                }
+            }
+            return markerIn;
+        },
+        30000);
+    QVERIFY2(seen, "the marker error never went out");
     QCOMPARE(records, expected);
 }
 
@@ -166,7 +185,7 @@ void RequestServiceTest::retriesServerFailures()
     Delivery delivery;
     const auto body = RequestService::buildJsonOfValue("bob", {"client_key", "k"});
     RequestService::instance()->postJson(path, *body, delivery.callback(), "main", true, attempts);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QCOMPARE(delivery.success, success);
 
     const QJsonArray received = m_control->received(path);
@@ -174,8 +193,14 @@ void RequestServiceTest::retriesServerFailures()
     for (const QJsonValue& request : received)
         QCOMPARE(request.toObject().value("body").toString(), received.at(0).toObject().value("body").toString());
     QCOMPARE(QJsonDocument::fromJson(received.at(0).toObject().value("body").toString().toUtf8()).object(), *body);
-    QTest::qWait(100);
+    // Nothing more: a marker call on the same path, sent now and answered, is the only
+    // request the service gets from here on and the only delivery.
+    m_control->reset();
+    Delivery marker;
+    RequestService::instance()->postJson(path, *body, marker.callback(), "main", true, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(marker.calls, 1, 10000);
     QCOMPARE(delivery.calls, 1);
+    QCOMPARE(countReceived(path), 1);
 }
 
 void RequestServiceTest::lastFailureShowsAndReportsOnce()
@@ -184,7 +209,7 @@ void RequestServiceTest::lastFailureShowsAndReportsOnce()
     m_control->envelopeStatus(path, 500, "E1", "Disk is full", 3);
     Delivery delivery;
     RequestService::instance()->postJson(path, *RequestService::buildJson({}), delivery.callback(), "term", true, 3);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(!delivery.success);
     QCOMPARE(delivery.data.value("message").toString(), QString("Disk is full"));
     QCOMPARE(delivery.data.value("status").toInt(), 500);
@@ -230,7 +255,7 @@ void RequestServiceTest::mapsSuccessValues()
     m_control->reply("/api/x", reply);
     Delivery delivery;
     RequestService::instance()->postJson("/api/x", *RequestService::buildJson({}), delivery.callback(), "main", true, 3);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(delivery.success);
     QCOMPARE(json(delivery.data), json(expected));
     QVERIFY(tips().isEmpty());
@@ -271,7 +296,7 @@ void RequestServiceTest::refusalAndSessionExpiry()
     m_control->envelopeStatus("/api/x", 401, error, "msg");
     Delivery delivery;
     RequestService::instance()->postJson("/api/x", *RequestService::buildJson({}), delivery.callback(), window, true, 3);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(!delivery.success);
     QVERIFY(delivery.data.isEmpty());
     QCOMPARE(countReceived("/api/x"), 1);
@@ -300,7 +325,7 @@ void RequestServiceTest::refusalTipComesAfterCallback()
     RequestService::instance()->postJson(
         "/api/x", *RequestService::buildJson({}),
         [&](bool, const QVariantMap&) { tipsSeenByCallback = tips().size(); }, "main", true, 3);
-    QTRY_COMPARE(tipsSeenByCallback, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(tipsSeenByCallback, 0, 10000);
     QCOMPARE(tips().size(), 1);
 }
 
@@ -347,7 +372,7 @@ void RequestServiceTest::networkFailureTips()
         RequestService::instance()->postJsonForTrans("/api/x", *body, delivery.callback(), window, 3);
     else
         RequestService::instance()->postJson("/api/x", *body, delivery.callback(), window, true, 3);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(!delivery.success);
     QVERIFY(delivery.data.isEmpty());
     // Transport failures are never retried.
@@ -380,7 +405,7 @@ void RequestServiceTest::noAnswerSaysSo()
             failure = RequestService::describeFailure(code, reply);
             kind = k;
         });
-    QTRY_COMPARE(kind, int(Request::RequestNetworkError));
+    QTRY_COMPARE_WITH_TIMEOUT(kind, int(Request::RequestNetworkError), 10000);
     QCOMPARE(failure.title, QString("网络异常，请检查网络"));
     QCOMPARE(failure.message, QString("code:%1").arg(int(QNetworkReply::ConnectionRefusedError)));
 }
@@ -415,7 +440,7 @@ void RequestServiceTest::refusalsShowTheServiceWords()
     m_control->reply("/api/x", reply, 3);
     Delivery delivery;
     RequestService::instance()->postJson("/api/x", *RequestService::buildJson({}), delivery.callback(), window, true, 3);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(!delivery.success);
     // A refusal is final: sent once.
     QCOMPARE(countReceived("/api/x"), 1);
@@ -491,7 +516,7 @@ void RequestServiceTest::translationReplies()
     m_control->reply("/api/imt", reply, 3);
     Delivery delivery;
     RequestService::instance()->postJsonForTrans("/api/imt", QJsonObject{{"text", "hi"}}, delivery.callback(), "main", 3);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QCOMPARE(delivery.success, success);
     // Whatever the server answered reaches the caller whole.
     QCOMPARE(json(delivery.data), json(reply.toVariantMap()));
@@ -508,7 +533,7 @@ void RequestServiceTest::translationRetriesThenTips()
     m_control->retCode("/api/imt", "E42", "", 3);
     Delivery delivery;
     RequestService::instance()->postJsonForTrans("/api/imt", QJsonObject{{"text", "hi"}}, delivery.callback(), "main", 3);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(!delivery.success);
     QCOMPARE(countReceived("/api/imt"), 3);
     QCOMPARE(tips().size(), 1);
@@ -545,7 +570,7 @@ void RequestServiceTest::busyMessageFollowsLanguage()
     m_control->retCode("/api/imt", "Busy", message, 1);
     Delivery delivery;
     RequestService::instance()->postJsonForTrans("/api/imt", QJsonObject(), delivery.callback(), "term", 1);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QCOMPARE(tips().size(), 1);
     QCOMPARE(tips().at(0).toMap().value("title").toString(), title);
     QCOMPARE(tips().at(0).toMap().value("window").toString(), QString("term"));

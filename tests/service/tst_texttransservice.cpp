@@ -83,6 +83,10 @@ private slots:
 private:
     // Bodies received on a path, optionally only those of one "/api/imt" function.
     QJsonArray bodiesOf(const QString& path, const QString& fn = QString());
+    // The texts of the translation requests received, in order.
+    QStringList translatedTexts();
+    static constexpr const char* MarkerText = "good night";
+    void translateAfter(int delayMs);
     QSharedPointer<TextTransService> m_service;
     ServiceTestEnv m_env;
     RefService& m_ref = m_env.service();
@@ -103,10 +107,32 @@ void TextTransServiceTest::initTestCase()
     auto service = QSharedPointer<TextTransService>::create();
     Delivery langs;
     service->supportLang(langs.callback(), true);
-    QTRY_COMPARE(langs.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(langs.calls, 1, 10000);
     QVERIFY(langs.success);
     m_langs = langs.data;
     QCOMPARE(m_langs.value("zh").toMap().value("targetPrf").toList().value(0).toString(), QString("en"));
+}
+
+QStringList TextTransServiceTest::translatedTexts()
+{
+    QStringList texts;
+    for (const QJsonValue& body : bodiesOf("/api/imt", "auto_translation"))
+        texts << body.toObject().value("source").toObject().value("text_list").toArray().at(0).toString();
+    return texts;
+}
+
+// A translation of MarkerText on a service of its own, its first request held by the
+// service for delayMs, sent now and awaited: whatever an earlier translation still had
+// on its way, due no later, has come before its answer.
+void TextTransServiceTest::translateAfter(int delayMs)
+{
+    if (delayMs > 0)
+        m_control->delay("/api/imt", delayMs);
+    const auto marker = QSharedPointer<TextTransService>::create();
+    Delivery delivery;
+    marker->translate(MarkerText, "en", "zh", delivery.callback(), false, false, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 15000);
+    QVERIFY(delivery.success);
 }
 
 void TextTransServiceTest::cleanupTestCase()
@@ -253,7 +279,7 @@ void TextTransServiceTest::guardsSendNothing()
     // A request sent afterwards marks the point by which a guarded one would have arrived.
     Delivery marker;
     m_service->suggestSurpportLang(marker.callback());
-    QTRY_COMPARE(marker.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(marker.calls, 1, 10000);
     QCOMPARE(m_control->received().size(), 1);
     QCOMPARE(guarded.calls, 0);
 }
@@ -291,7 +317,7 @@ void TextTransServiceTest::languageResolution()
 
     Delivery delivery;
     m_service->translate(text, source, target, delivery.callback(), false, false, 1);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     const QJsonArray translations = bodiesOf("/api/imt", "auto_translation");
     if (resolved.isEmpty()) {
         QVERIFY(!delivery.success);
@@ -323,7 +349,7 @@ void TextTransServiceTest::splitsAnalysedText()
                                                               QJsonObject{{"str", "good morning!"}, {"start", 17}, {"len", 13}}}}});
     Delivery delivery;
     m_service->translate(QStringLiteral("anything"), "en", "fr", delivery.callback(), false, false, 1);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(delivery.success);
     const QVariantMap r = delivery.data;
     QCOMPARE(r.value("realSourceText").toString(), analysed);
@@ -364,7 +390,7 @@ void TextTransServiceTest::positionsOutsideTheTextFail()
                                  {"sentence_list", QJsonArray{QJsonObject{{"str", "Hello world."}, {"start", start}, {"len", len}}}}});
     Delivery delivery;
     m_service->translate(QStringLiteral("Hello world."), "en", "fr", delivery.callback(), false, false, 1);
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QCOMPARE(delivery.success, ok);
     // A failure sends nothing further.
     QCOMPARE(m_control->received("/api/imt").size(), ok ? 2 : 1);
@@ -377,16 +403,13 @@ void TextTransServiceTest::newerTranslationSilencesOlder()
     Delivery second;
     m_service->translate("good morning", "en", "zh", first.callback(), false, false, 1);
     m_service->translate("thanks", "en", "zh", second.callback(), false, false, 1);
-    QTRY_COMPARE(second.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(second.calls, 1, 10000);
     QVERIFY(second.success);
     QCOMPARE(second.data.value("auto_translation").toList(), QVariantList{QStringLiteral("谢谢")});
     // Whether or not the cancelled analysis got out, its answer goes nowhere.
-    QTest::qWait(500);
+    translateAfter(300);
     QCOMPARE(first.calls, 0);
-    const QJsonArray translations = bodiesOf("/api/imt", "auto_translation");
-    QCOMPARE(translations.size(), 1);
-    QCOMPARE(translations.at(0).toObject().value("source").toObject().value("text_list").toArray().at(0).toString(),
-             QString("thanks"));
+    QCOMPARE(translatedTexts(), (QStringList{"thanks", MarkerText}));
 }
 
 void TextTransServiceTest::suggestionsLeaveTranslationAlone()
@@ -417,17 +440,14 @@ void TextTransServiceTest::supersededRetryStaysSilent()
     Delivery older;
     Delivery newer;
     m_service->translate("good morning", "en", "zh", older.callback(), false, false, 3);
-    QTRY_COMPARE(m_control->received("/api/imt").size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->received("/api/imt").size(), 2, 10000);
     m_service->translate("thanks", "en", "zh", newer.callback(), false, false, 3);
     QTRY_COMPARE_WITH_TIMEOUT(newer.calls, 1, 15000);
     QVERIFY(newer.success);
     QCOMPARE(newer.data.value("auto_translation").toList(), QVariantList{QStringLiteral("谢谢")});
-    QTest::qWait(300);
+    translateAfter(0);
     QCOMPARE(older.calls, 0);
-    const QJsonArray translations = bodiesOf("/api/imt", "auto_translation");
-    QCOMPARE(translations.size(), 1);
-    QCOMPARE(translations.at(0).toObject().value("source").toObject().value("text_list").toArray().at(0).toString(),
-             QString("thanks"));
+    QCOMPARE(translatedTexts(), (QStringList{"thanks", MarkerText}));
 }
 
 void TextTransServiceTest::languageCache_data()
@@ -468,14 +488,14 @@ void TextTransServiceTest::languageCache()
         QCOMPARE(m_control->received().size(), 0);
         return;
     }
-    QTRY_COMPARE(delivery.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.calls, 1, 10000);
     QVERIFY(!delivery.success);
     QCOMPARE(SimpleStorage::instance()->value(TextTransService::CacheKey).isValid(), keyRemains);
 
     // A successful fetch stores the map with its time.
     Delivery fetched;
     m_service->supportLang(fetched.callback(), true);
-    QTRY_COMPARE(fetched.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fetched.calls, 1, 10000);
     QVERIFY(fetched.success);
     QVERIFY(!fetched.data.contains("$time"));
     const QVariantMap cached = JsonUtil::mapFromStr(SimpleStorage::instance()->value(TextTransService::CacheKey).toString());

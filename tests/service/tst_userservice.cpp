@@ -60,6 +60,7 @@ private slots:
 private:
     QJsonObject lastBody(const QString& path);
     void signIn();
+    void fetchAfter(const QString& id, int delayMs);
 
     ServiceTestEnv m_env;
     RefService& m_service = m_env.service();
@@ -96,11 +97,23 @@ QJsonObject UserServiceTest::lastBody(const QString& path)
     return QJsonDocument::fromJson(received.last().toObject().value("body").toString().toUtf8()).object();
 }
 
+// One more workgroup fetch, on a service of its own, held by the service as long as
+// an earlier one was, and awaited: an earlier fetch's answer, had it been let through,
+// was on its way before this one was sent.
+void UserServiceTest::fetchAfter(const QString& id, int delayMs)
+{
+    m_control->delay("/api/accesscontrol/findWorkgroupInfo", delayMs);
+    QSharedPointer<UserService> marker(new UserService(nullptr));
+    Outcome outcome;
+    marker->fetchWorkgroupInfo(id, outcome.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, 10000);
+}
+
 void UserServiceTest::signIn()
 {
     Outcome login;
     m_users->login("alice", "pa55 word", false, login.callback());
-    QTRY_COMPARE(login.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(login.calls, 1, 10000);
     QVERIFY(login.ok);
     User* user = User::instance();
     user->userName = "alice";
@@ -138,7 +151,7 @@ void UserServiceTest::signInRequests()
         a = m_control->loginCode("alice");
         m_users->loginWithCode(a, "sonder", autoLogin, outcome.callback());
     }
-    QTRY_COMPARE(outcome.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, 10000);
     QVERIFY(outcome.ok);
     QCOMPARE(outcome.data.value("session").toString().size(), 64);
     QVERIFY(!outcome.data.value("user_id").toString().isEmpty());
@@ -180,13 +193,13 @@ void UserServiceTest::passwordsLeaveOnlyAsDigests()
     signIn();
     Outcome change;
     m_users->updatePasswd(User::instance()->userId, "old secret", "new secret", change.callback());
-    QTRY_COMPARE(change.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(change.calls, 1, 10000);
     Outcome reset;
     m_users->updatePasswdByCode("alice", "reset secret", "123456", reset.callback());
-    QTRY_COMPARE(reset.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reset.calls, 1, 10000);
     Outcome registration;
     m_users->addRegisterUser("zed", "zed@example.org", "123456", "register secret", registration.callback());
-    QTRY_COMPARE(registration.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(registration.calls, 1, 10000);
 
     for (const QJsonValue& request : m_control->received()) {
         const QString body = request.toObject().value("body").toString();
@@ -207,17 +220,17 @@ void UserServiceTest::tokenRequestsUseDefaultClientKey()
     const QString id = User::instance()->userId;
     Outcome add;
     m_users->addToken("alice", add.callback());
-    QTRY_COMPARE(add.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(add.calls, 1, 10000);
     QVERIFY(add.ok);
     const QString token = add.data.value("value").toString();
     QCOMPARE(token.size(), 64);
     Outcome fetch;
     m_users->fetchToken(id, fetch.callback());
-    QTRY_COMPARE(fetch.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fetch.calls, 1, 10000);
     QCOMPARE(fetch.data.value("token").toString(), token);
     Outcome renew;
     m_users->updateToken(id, token, fetch.data.value("id").toString(), renew.callback());
-    QTRY_COMPARE(renew.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(renew.calls, 1, 10000);
     QVERIFY(renew.ok);
     QVERIFY(renew.data.value("value").toString() != token);
 
@@ -234,7 +247,7 @@ void UserServiceTest::sessionRefreshWhileSignedOut()
 {
     Outcome refresh;
     m_users->updateSession(refresh.callback());
-    QTRY_COMPARE(refresh.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(refresh.calls, 1, 10000);
     QVERIFY(!refresh.ok);
     // No tip: the refresh names no window.
     QVERIFY(State::instance()->windowHud().isEmpty());
@@ -251,7 +264,7 @@ void UserServiceTest::costRecordTimesAreNumbers()
     signIn();
     Outcome records;
     m_users->fetchUserCostRecord("day", 20230101, 20231231, records.callback());
-    QTRY_COMPARE(records.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(records.calls, 1, 10000);
     QVERIFY(records.ok);
     const QJsonObject value = lastBody("/api/billingsystem/findUserCostRecord").value("value").toObject();
     QVERIFY(value.value("start_time").isDouble());
@@ -265,7 +278,7 @@ void UserServiceTest::newerWorkgroupFetchCancelsOlder()
     signIn();
     Outcome created;
     m_users->addWorkgroup("team", "alice", User::instance()->userId, created.callback());
-    QTRY_COMPARE(created.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(created.calls, 1, 10000);
     QVERIFY(created.ok);
     const QString id = created.data.value("id").toString();
 
@@ -274,11 +287,11 @@ void UserServiceTest::newerWorkgroupFetchCancelsOlder()
     Outcome second;
     m_users->fetchWorkgroupInfo(id, first.callback());
     m_users->fetchWorkgroupInfo(id, second.callback());
-    QTRY_COMPARE(second.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(second.calls, 1, 10000);
     QVERIFY(second.ok);
     QCOMPARE(second.data.value("name").toString(), QString("team"));
     QCOMPARE(second.data.value("admin_user_name").toString(), QString("alice"));
-    QTest::qWait(500);
+    fetchAfter(id, 300);
     QCOMPARE(first.calls, 0);
 }
 
@@ -315,9 +328,9 @@ void UserServiceTest::destroyingServiceCancelsOnlyHeldFetch()
         service->fetchWorkgroupInfo("nothing", held.callback());
         service->fetchUser(User::instance()->userId, plain.callback());
     }
-    QTRY_COMPARE(plain.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(plain.calls, 1, 10000);
     QVERIFY(plain.ok);
-    QTest::qWait(500);
+    fetchAfter("nothing", 300);
     QCOMPARE(held.calls, 0);
 }
 

@@ -146,6 +146,8 @@ struct Owner
         xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
         xcb_flush(connection);
         report("served " + name(request.selection));
+        // On the monotonic clock, which the tests' QElapsedTimer shares.
+        report("served at " + std::to_string(nowMs()));
     }
 
     // Notices a requestor cannot take for the answer to this request: half name its

@@ -34,6 +34,7 @@ private slots:
 
 private:
     QJsonArray uploadsTo(const QString& path, int expected);
+    int recordsUploaded();
 
     std::unique_ptr<TestSandbox> m_sandbox;
     RefService m_service;
@@ -73,9 +74,17 @@ QJsonArray OrbekServiceTest::uploadsTo(const QString& path, int expected)
                 found.append(request);
             return found.size() >= expected;
         },
-        15000);
+        30000);
     Q_UNUSED(done)
     return found;
+}
+
+int OrbekServiceTest::recordsUploaded()
+{
+    int records = 0;
+    for (const QJsonValue& upload : m_control->telemetry())
+        records += upload.toObject().value("records").toArray().size();
+    return records;
 }
 
 void OrbekServiceTest::pageViewCarriesStandardItems_data()
@@ -115,14 +124,38 @@ void OrbekServiceTest::errorsGoOutAsOneBatch()
     User::instance()->session = "the-session";
     User::instance()->logined = true;
     const quint32 before = TimeUtil::currentSecs();
-    OrbekService::instance()->error("post[r1]:/api/x", "e:m");
-    QTest::qWait(100);
-    OrbekService::instance()->error("ctx|2", "100% sure & more");
-    QTest::qWait(100);
-    OrbekService::instance()->error("中文", "");
-    const QJsonArray requests = uploadsTo("/collect", 1);
-    QTest::qWait(500);
-    QCOMPARE(m_control->received("/collect").size(), 1);
+    // The errors must come closer together than the quiet period (300 ms): a machine
+    // that stalls between two of them splits the batch, and the three are sent again.
+    constexpr int quietMs = 300;
+    QJsonArray requests;
+    for (int attempt = 1;; ++attempt) {
+        QElapsedTimer sinceLast;
+        qint64 longestGap = 0;
+        sinceLast.start();
+        OrbekService::instance()->error("post[r1]:/api/x", "e:m");
+        QTest::qWait(100);
+        longestGap = qMax(longestGap, sinceLast.restart());
+        OrbekService::instance()->error("ctx|2", "100% sure & more");
+        QTest::qWait(100);
+        longestGap = qMax(longestGap, sinceLast.restart());
+        OrbekService::instance()->error("中文", "");
+        if (longestGap < quietMs * 95 / 100) {
+            requests = uploadsTo("/collect", 1);
+            break;
+        }
+        qInfo("attempt %d: %lld ms between two errors, past the quiet period", attempt, longestGap);
+        // Every record of this attempt has gone out before the next begins.
+        QVERIFY(QTest::qWaitFor([this] { return recordsUploaded() >= 3; }, 30000));
+        m_control->reset();
+        if (attempt == 5)
+            QSKIP("the machine stalled past the quiet period in every attempt");
+    }
+    // No second batch: a marker error reported now goes out in a batch of its own,
+    // after anything the three could still have sent.
+    OrbekService::instance()->error("marker", "marker");
+    QCOMPARE(uploadsTo("/collect", 2).size(), 2);
+    QCOMPARE(recordsUploaded(), 4);
+    QVERIFY(m_control->received("/collect").at(1).toObject().value("body").toString().startsWith("msg[0]=marker&"));
 
     const QJsonObject request = requests.at(0).toObject();
     QCOMPARE(request.value("content_type").toString(), QString("application/x-www-form-urlencoded"));
@@ -171,20 +204,23 @@ void OrbekServiceTest::infoAndEventsWaitForQuiet()
     // Encoded once and decoded once, a "%" and an escape-like text stay as they are.
     OrbekService::instance()->reportEvent("done", "100% %41");
     OrbekService::instance()->info("n2", "t2");
-    // Nothing before the quiet period.
-    QTest::qWait(1000);
+    // Nothing before the quiet period: a page view, which goes out at once, is sent
+    // after them and arrives before either batch.
+    OrbekService::instance()->reportPv("marker");
+    QCOMPARE(uploadsTo("/collect/pv", 1).size(), 1);
     QCOMPARE(m_control->received("/collect").size(), 0);
     QCOMPARE(m_control->received("/collect/events").size(), 0);
 
     QCOMPARE(uploadsTo("/collect", 1).size(), 1);
     QCOMPARE(uploadsTo("/collect/events", 1).size(), 1);
+    QCOMPARE(m_control->received().at(0).toObject().value("path").toString(), QString("/collect/pv"));
     QJsonArray events;
     QJsonArray records;
     for (const QJsonValue& upload : m_control->telemetry()) {
         const QJsonObject object = upload.toObject();
         if (object.value("path").toString() == "/collect/events")
             events = object.value("records").toArray();
-        else
+        else if (object.value("path").toString() == "/collect")
             records = object.value("records").toArray();
     }
     QCOMPARE(events, (QJsonArray{QJsonObject{{"name", "open"}, {"ext1", "a&b"}},

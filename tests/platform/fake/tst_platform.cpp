@@ -59,7 +59,7 @@ private slots:
         m_platform->setSelectionText("picked");
         DesktopUtil::postKeyEvent(keyCode, down, flags);
         QCOMPARE(m_platform->callCount("captureSelection"), copies ? 1 : 0);
-        QTRY_COMPARE(m_platform->capturedSelection(), copies ? QStringLiteral("picked") : QString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_platform->capturedSelection(), copies ? QStringLiteral("picked") : QString(), 10000);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
     }
 
@@ -67,8 +67,9 @@ private slots:
     {
         QGuiApplication::clipboard()->setText("old", QClipboard::Clipboard);
         DesktopUtil::postKeyEvent(DesktopUtil::KeyCodeC, true, DesktopUtil::CommandFlag);
+        QSignalSpy ended(m_platform, &Platform::captureEnded);
         QCOMPARE(m_platform->calls(), QStringList { "captureSelection" });
-        QTest::qWait(20);
+        QVERIFY(ended.wait(10000));
         QCOMPARE(m_platform->capturedSelection(), QString());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
     }

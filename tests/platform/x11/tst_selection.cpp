@@ -6,6 +6,7 @@
 #include "SelectionOwner.h"
 #include "TestClipboard.h"
 #include "TestSandbox.h"
+#include "TimerFence.h"
 
 #include <QtTest>
 #include <QClipboard>
@@ -29,11 +30,18 @@ public:
             const qint64 now = m_clock.elapsed();
             m_longest = qMax(m_longest, now - m_last);
             m_last = now;
+            ++m_beats;
             if (onBeat)
                 onBeat();
         });
         m_clock.start();
         m_timer.start();
+    }
+    // Waits until the next beat, so that a stall up to now counts in the figure.
+    bool nextBeat()
+    {
+        const int from = m_beats;
+        return QTest::qWaitFor([this, from] { return m_beats > from; }, 30000);
     }
     // Stops beating and prints the figure.
     qint64 stop(const char* what)
@@ -49,6 +57,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    int m_beats = 0;
 };
 
 // Counts the SelectionNotify events this program receives. Installed after the
@@ -78,6 +87,9 @@ class X11SelectionTest : public QObject
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
     QStringList m_signals;
+    // When each signal came.
+    QList<qint64> m_times;
+    QElapsedTimer m_clock;
 
     static bool xdotool(const QStringList& arguments)
     {
@@ -88,16 +100,38 @@ private:
 
     void record(SelectionListener* listener)
     {
-        connect(listener, &SelectionListener::mouseDown, this, [this] { m_signals << "down"; });
-        connect(listener, &SelectionListener::mouseDrag, this, [this] { m_signals << "drag"; });
-        connect(listener, &SelectionListener::mouseUp, this, [this] { m_signals << "up"; });
-        connect(listener, &SelectionListener::mouseWheel, this, [this] { m_signals << "wheel"; });
-        connect(listener, &SelectionListener::startCopy, this, [this] { m_signals << "copy"; });
+        m_clock.start();
+        m_times.clear();
+        auto add = [this](const char* name) {
+            m_signals << name;
+            m_times << m_clock.elapsed();
+        };
+        connect(listener, &SelectionListener::mouseDown, this, [add] { add("down"); });
+        connect(listener, &SelectionListener::mouseDrag, this, [add] { add("drag"); });
+        connect(listener, &SelectionListener::mouseUp, this, [add] { add("up"); });
+        connect(listener, &SelectionListener::mouseWheel, this, [add] { add("wheel"); });
+        connect(listener, &SelectionListener::startCopy, this, [add] { add("copy"); });
     }
 
-    // Runs xdotool while the event loop keeps delivering the recorded events, then
-    // leaves time for a pending copy.
-    void gesture(const QStringList& arguments)
+    // Whether a press the expected signals count on to cancel a pending copy came
+    // within the debounce of the release before it, as xdotool's pauses mean it to.
+    bool pausesKept(const QStringList& expected) const
+    {
+        for (int i = 0; i + 1 < expected.size(); ++i) {
+            if (expected.at(i) != QLatin1String("up") || expected.at(i + 1) != QLatin1String("down"))
+                continue;
+            const int up = m_signals.indexOf("up");
+            const int down = m_signals.indexOf("down", up + 1);
+            if (up >= 0 && down > up && m_times.at(down) - m_times.at(up) >= SelectionListener::DebounceMs) {
+                qInfo("the press came %lld ms after the release", m_times.at(down) - m_times.at(up));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Runs xdotool while the event loop keeps delivering the recorded events.
+    static void run(const QStringList& arguments)
     {
         QProcess process;
         bool finished = false;
@@ -105,7 +139,24 @@ private:
                 [&finished] { finished = true; });
         process.start("xdotool", arguments);
         QVERIFY(QTest::qWaitFor([&finished] { return finished; }, 10000));
-        QTest::qWait(SelectionListener::DebounceMs + 120);
+    }
+
+    // Runs the gesture, then turns the wheel away from every window of ours as a marker:
+    // the listener gets the events in order, so once it reports the marker's wheel,
+    // every event of the gesture has been handled. A copy the gesture started is then
+    // due within the debounce. The marker's wheel is not kept among the signals.
+    void gesture(SelectionListener& listener, const QStringList& arguments)
+    {
+        QSignalSpy wheel(&listener, &SelectionListener::mouseWheel);
+        run(arguments + QStringList { "mousemove", "20", "20", "click", "5" });
+        QVERIFY2(wheel.count() || wheel.wait(10000), "the marker's wheel never came");
+        QVERIFY(TimerFence::pass(SelectionListener::DebounceMs));
+        const int marker = m_signals.lastIndexOf("wheel");
+        if (marker >= 0) {
+            m_signals.removeAt(marker);
+            if (marker < m_times.size())
+                m_times.removeAt(marker);
+        }
     }
 
 private slots:
@@ -122,9 +173,9 @@ private slots:
     void init()
     {
         m_signals.clear();
-        // Far from the last click, so that no gesture continues the previous one.
+        // Each test has a listener of its own, whose click counting starts afresh;
+        // the pointer starts away from every window of the test.
         QVERIFY(xdotool({ "mousemove", "20", "20" }));
-        QTest::qWait(500);
     }
     void gestures_data()
     {
@@ -157,9 +208,18 @@ private slots:
     {
         QFETCH(QStringList, xdotool);
         QFETCH(QStringList, expected);
-        SelectionListener listener;
-        record(&listener);
-        gesture(xdotool);
+        // A machine that stretches xdotool's pause between two clicks past the debounce
+        // lets the copy run before the next press: the gesture is made again.
+        for (int attempt = 1;; ++attempt) {
+            m_signals.clear();
+            SelectionListener listener;
+            record(&listener);
+            gesture(listener, xdotool);
+            if (pausesKept(expected))
+                break;
+            if (attempt == 5)
+                QSKIP("the machine stretched the pause past the debounce in every attempt");
+        }
         QCOMPARE(m_signals, expected);
     }
 
@@ -171,11 +231,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&own));
         SelectionListener listener;
         record(&listener);
-        gesture({ "mousemove", "600", "470", "click", "--repeat", "2", "--delay", "60", "1",
-                  "click", "5", "mousedown", "1", "mousemove", "650", "480", "mouseup", "1" });
+        gesture(listener, { "mousemove", "600", "470", "click", "--repeat", "2", "--delay", "60", "1",
+                            "click", "5", "mousedown", "1", "mousemove", "650", "480", "mouseup", "1" });
         QCOMPARE(m_signals, QStringList());
         // Outside it the same gesture counts.
-        gesture({ "mousemove", "300", "200", "click", "--repeat", "2", "--delay", "60", "1" });
+        gesture(listener, { "mousemove", "300", "200", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
     }
 
@@ -185,12 +245,12 @@ private slots:
         auto* listener = new SelectionListener();
         QPointer<SelectionListener> alive(listener);
         connect(listener, &SelectionListener::mouseDown, this, [&alive] { delete alive.data(); });
-        gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
-        QVERIFY(alive.isNull());
+        run({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 10000);
         // A fresh listener still sees everything.
         SelectionListener next;
         record(&next);
-        gesture({ "mousemove", "500", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        gesture(next, { "mousemove", "500", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
     }
 
@@ -203,20 +263,23 @@ private slots:
 
     // A drag whose application takes PRIMARY with this text between the press and the
     // release (none: the drag selects nothing); returns what was captured.
-    QString dragSelecting(SelectionListener& listener, SelectionOwner& owner, const QByteArray& text)
+    // Starts at x, away from the press before: a press near the last one soon after it
+    // would count as its second click.
+    QString dragSelecting(SelectionListener& listener, SelectionOwner& owner, const QByteArray& text, int x)
     {
         X11Platform* platform = static_cast<X11Platform*>(Platform::instance());
         QSignalSpy down(&listener, &SelectionListener::mouseDown);
         QSignalSpy copy(&listener, &SelectionListener::startCopy);
-        gesture({ "mousemove", "300", "300", "mousedown", "1" });
-        if (!down.count() && !down.wait(5000))
+        run({ "mousemove", QString::number(x), "300", "mousedown", "1" });
+        if (!down.count() && !down.wait(10000))
             return "<no press>";
         if (!text.isNull() && !owner.ownPrimary(text))
             return "<no owner>";
-        gesture({ "mousemove", "320", "302", "mousemove", "340", "305", "mouseup", "1" });
-        if (!copy.count() && !copy.wait(5000))
+        run({ "mousemove", QString::number(x + 20), "302", "mousemove", QString::number(x + 40), "305", "mouseup",
+              "1" });
+        if (!copy.count() && !copy.wait(10000))
             return "<no copy>";
-        if (!QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 5000))
+        if (!QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 10000))
             return "<pending>";
         return platform->capturedSelection();
     }
@@ -230,18 +293,43 @@ private slots:
         // Selected a while ago; a drag (a window moved) and a double click on the
         // desktop then select nothing.
         QVERIFY(owner.ownPrimary("older words"));
-        QCOMPARE(dragSelecting(listener, owner, QByteArray()), QString());
+        QCOMPARE(dragSelecting(listener, owner, QByteArray(), 300), QString());
         QSignalSpy copy(&listener, &SelectionListener::startCopy);
-        gesture({ "mousemove", "400", "300", "click", "--repeat", "2", "--delay", "60", "1" });
-        QVERIFY(copy.count() || copy.wait(5000));
-        QTRY_VERIFY(!static_cast<X11Platform*>(Platform::instance())->isCapturePending());
+        gesture(listener, { "mousemove", "400", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        QVERIFY(copy.count() || copy.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!static_cast<X11Platform*>(Platform::instance())->isCapturePending(), 10000);
         QCOMPARE(Platform::instance()->capturedSelection(), QString());
 
         // Selected during the drag, also the same words again.
         const QString selected = QString::fromUtf8("selected 中文 words");
-        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8()), selected);
-        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8()), selected);
+        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8(), 300), selected);
+        QCOMPARE(dragSelecting(listener, owner, selected.toUtf8(), 200), selected);
         verifyClipboardUntouched(owner);
+    }
+
+    static qint64 monotonicMs()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        return clock.msecsSinceReference();
+    }
+
+    // Whether the machine held the owner or us up so long that the reader, which gives an
+    // owner TimeoutMs to answer, may rightly have given up on an owner meant to answer in
+    // time (delayMs late): its answer came more than half the margin after that, or our
+    // thread stalled as long. The step is then made again rather than failed. The owner
+    // reports when it served, on the monotonic clock; start is on it too.
+    static bool heldUp(SelectionOwner& owner, qint64 start, qint64 stall, int delayMs = 0)
+    {
+        const qint64 margin = (X11SelectionReader::TimeoutMs - delayMs) / 2;
+        if (!owner.waitFor("served PRIMARY", 30000))
+            return false;
+        const QStringList served = owner.reports().filter(QRegularExpression("^served at "));
+        const qint64 answeredAfter = served.isEmpty() ? -1 : served.first().mid(10).toLongLong() - start;
+        if (answeredAfter < delayMs + margin && stall < margin)
+            return false;
+        qInfo("held up: the owner answered after %lld ms, our longest stall was %lld ms", answeredAfter, stall);
+        return true;
     }
 
     void slowOwnerCostsNoStall_data()
@@ -255,33 +343,42 @@ private slots:
     {
         QFETCH(int, delayMs);
         QFETCH(QString, captured);
-        SelectionOwner owner;
-        QVERIFY(owner.start());
-        QVERIFY(owner.ownClipboard());
-        QVERIFY(owner.ownPrimary("late words"));
-        QVERIFY(owner.setDelay(delayMs));
-        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            QVERIFY(owner.ownClipboard());
+            QVERIFY(owner.ownPrimary("late words"));
+            QVERIFY(owner.setDelay(delayMs));
+            auto* platform = static_cast<X11Platform*>(Platform::instance());
 
-        // The heartbeat must keep beating while the owner keeps us waiting.
-        int beatsWhilePending = 0;
-        Heartbeat heartbeat;
-        heartbeat.onBeat = [&] {
-            if (platform->isCapturePending())
-                ++beatsWhilePending;
-        };
-        QTest::qWait(50);
-        platform->captureSelection(Platform::Selection::Current);
-        QVERIFY(platform->isCapturePending());
-        QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); },
-                                X11SelectionReader::TimeoutMs + 5000));
-        QTest::qWait(50);
-        heartbeat.stop(QTest::currentDataTag());
-        QCOMPARE(platform->capturedSelection(), captured);
-        // A blocking read holds the thread for the whole wait (600 ms, or its time-out),
-        // so the heartbeat could not beat while the read was pending.
-        QVERIFY2(beatsWhilePending >= 3, qPrintable(QString("%1 beats while the read was pending")
-                                                        .arg(beatsWhilePending)));
-        verifyClipboardUntouched(owner);
+            // The heartbeat must keep beating while the owner keeps us waiting.
+            int beatsWhilePending = 0;
+            Heartbeat heartbeat;
+            heartbeat.onBeat = [&] {
+                if (platform->isCapturePending())
+                    ++beatsWhilePending;
+            };
+            QVERIFY(heartbeat.nextBeat());
+            const qint64 start = monotonicMs();
+            platform->captureSelection(Platform::Selection::Current);
+            QVERIFY(platform->isCapturePending());
+            QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); },
+                                    X11SelectionReader::TimeoutMs + 30000));
+            QVERIFY(heartbeat.nextBeat());
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            if (platform->capturedSelection() != captured && delayMs >= 0 && heldUp(owner, start, stall, delayMs)) {
+                if (attempt < 5)
+                    continue;
+                QSKIP("the machine held the owner or us up past the time-out in every attempt");
+            }
+            QCOMPARE(platform->capturedSelection(), captured);
+            // A blocking read holds the thread for the whole wait (600 ms, or its time-out),
+            // so the heartbeat could not beat while the read was pending.
+            QVERIFY2(beatsWhilePending >= 3, qPrintable(QString("%1 beats while the read was pending")
+                                                            .arg(beatsWhilePending)));
+            verifyClipboardUntouched(owner);
+            return;
+        }
     }
 
     // The owner takes PRIMARY and holds back its answers; a capture starts and gets as
@@ -374,23 +471,34 @@ private slots:
         QFETCH(bool, inPieces);
         QFETCH(bool, cancel);
         QFETCH(bool, delivered);
-        SelectionOwner owner;
-        QVERIFY(owner.start());
         const QByteArray text = textOfSize(size);
-        SelectionOwner::Answer answer;
-        answer.transfer = inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
-        QVERIFY(owner.ownPrimary(text, answer));
         auto* platform = static_cast<X11Platform*>(Platform::instance());
-        Heartbeat heartbeat;
-        platform->captureSelection(Platform::Selection::Current);
-        if (cancel) {
-            QVERIFY(owner.waitFor("incr start", 5000));
-            platform->cancelCapture();
+        // The owner must answer within the reader's time-out, and we must take the
+        // answer in time: a machine that held either up that long has the owner given
+        // up on, as it should, and the capture is made again.
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            SelectionOwner::Answer answer;
+            answer.transfer =
+                inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
+            QVERIFY(owner.ownPrimary(text, answer));
+            Heartbeat heartbeat;
+            const qint64 start = monotonicMs();
+            platform->captureSelection(Platform::Selection::Current);
+            if (cancel) {
+                QVERIFY(owner.waitFor("incr start", 10000));
+                platform->cancelCapture();
+            }
+            if (inPieces)
+                QVERIFY2(owner.waitFor("incr done", 30000), "the transfer was left unfinished");
+            QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000));
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            if (!delivered || !platform->capturedSelection().isEmpty() || !heldUp(owner, start, stall))
+                break;
+            if (attempt == 5)
+                QSKIP("the machine held the owner or us up past the time-out in every attempt");
         }
-        if (inPieces)
-            QVERIFY2(owner.waitFor("incr done", 30000), "the transfer was left unfinished");
-        QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000));
-        heartbeat.stop(QTest::currentDataTag());
         QCOMPARE(platform->capturedSelection().size(), delivered ? QString::fromUtf8(text).size() : 0);
         if (delivered)
             QVERIFY(platform->capturedSelection().toUtf8() == text);
@@ -478,43 +586,54 @@ private slots:
     void endlessTransferEnds()
     {
         QFETCH(int, pieceBytes);
-        SelectionOwner owner;
-        QVERIFY(owner.start());
-        SelectionOwner::Answer answer;
-        answer.transfer = SelectionOwner::Answer::Transfer::Endless;
-        answer.pieceBytes = pieceBytes;
-        QVERIFY(owner.ownPrimary("endless words ", answer));
-        QElapsedTimer clock;
-        clock.start();
-        auto* platform = static_cast<X11Platform*>(Platform::instance());
-        Heartbeat heartbeat;
-        platform->captureSelection(Platform::Selection::Current);
-        const bool over = QTest::qWaitFor(
-            [platform] { return !platform->isCapturePending() && !reader()->isDraining(); }, 60000);
-        heartbeat.stop(QTest::currentDataTag());
-        qInfo("read and drain over after %lld ms; the owner sent %lld bytes", clock.elapsed(), owner.bytesServed());
-        QVERIFY2(over, "the transfer is still being read");
-        QCOMPARE(platform->capturedSelection(), QString());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            SelectionOwner::Answer answer;
+            answer.transfer = SelectionOwner::Answer::Transfer::Endless;
+            answer.pieceBytes = pieceBytes;
+            QVERIFY(owner.ownPrimary("endless words ", answer));
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 start = monotonicMs();
+            auto* platform = static_cast<X11Platform*>(Platform::instance());
+            Heartbeat heartbeat;
+            platform->captureSelection(Platform::Selection::Current);
+            const bool over = QTest::qWaitFor(
+                [platform] { return !platform->isCapturePending() && !reader()->isDraining(); }, 60000);
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            qInfo("read and drain over after %lld ms; the owner sent %lld bytes", clock.elapsed(),
+                  owner.bytesServed());
+            QVERIFY2(over, "the transfer is still being read");
+            // Given up on before its first piece, the owner sends later what nobody reads.
+            if (heldUp(owner, start, stall)) {
+                if (attempt < 5)
+                    continue;
+                QSKIP("the machine held the owner or us up past the time-out in every attempt");
+            }
+            QCOMPARE(platform->capturedSelection(), QString());
 
-        // Nobody asks the owner for more (but perhaps the piece the last deletion asked
-        // for), while the reader serves the next owner.
-        const qint64 served = owner.bytesServed();
-        SelectionOwner next;
-        QVERIFY(next.start());
-        QVERIFY(next.ownPrimary("next words"));
-        QCOMPARE(captureWithHeartbeat("the next owner"), QString("next words"));
-        QVERIFY(owner.bytesServed() - served <= pieceBytes);
+            // Nobody asks the owner for more (but perhaps the piece the last deletion asked
+            // for), while the reader serves the next owner.
+            const qint64 served = owner.bytesServed();
+            SelectionOwner next;
+            QVERIFY(next.start());
+            QVERIFY(next.ownPrimary("next words"));
+            QCOMPARE(captureWithHeartbeat("the next owner"), QString("next words"));
+            QVERIFY(owner.bytesServed() - served <= pieceBytes);
+            return;
+        }
     }
 
     void doubleClickWithNothingSelectedCapturesNothing()
     {
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
-        QTRY_VERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(), 10000);
         SelectionListener listener;
         record(&listener);
-        gesture({ "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
+        gesture(listener, { "mousemove", "300", "300", "click", "--repeat", "2", "--delay", "60", "1" });
         QCOMPARE(m_signals, (QStringList { "down", "down", "up", "copy" }));
-        QTRY_VERIFY(!static_cast<X11Platform*>(Platform::instance())->isCapturePending());
+        QTRY_VERIFY_WITH_TIMEOUT(!static_cast<X11Platform*>(Platform::instance())->isCapturePending(), 10000);
         QVERIFY(Platform::instance()->capturedSelection().isEmpty());
     }
 };
