@@ -354,7 +354,10 @@ void MainShellTest::screenshots()
     State::instance()->setMainCurPage("envPage");
     mainWindow()->resize(sizing.preferredSize());
     QTRY_COMPARE(mainWindow()->size(), sizing.preferredSize());
-    QTest::qWait(200);
+    // A frame drawn at that size, with the page in it.
+    QSignalSpy frames(mainWindow(), &QQuickWindow::frameSwapped);
+    mainWindow()->update();
+    QVERIFY(frames.wait(10000));
     const QImage image = mainWindow()->grabWindow();
     QVERIFY(image.save(QStringLiteral("%1/main-window-%2x%3.png")
                            .arg(dir)

@@ -11,8 +11,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include "app/Startup.h"
 #include "ctrl/Dispatch.h"
@@ -65,24 +69,28 @@ int main(int argc, char* argv[])
     qputenv("GLOSSAMER_INSTANCE_KEY", "restart-test");
     qputenv(kMarkerEnv, markerPath.toLocal8Bit());
 
+    // What the old process starts detached comes to this one when its own parent
+    // leaves, so that this one can wait until every such process has ended.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     qAddPreRoutine(changeLanguageOnceRunning);
     const int code = Startup::run(argc, argv);
 
     int passed = 0, failed = 0;
     check(code == 0, "the old process returns 0", failed, passed);
 
+    // A second restart could only come from the old process, which has returned: once
+    // all it started have ended, the record is complete.
     QElapsedTimer clock;
     clock.start();
-    QString log;
-    while (clock.elapsed() < 15000) {
-        QFile file(markerPath);
-        if (file.open(QIODevice::ReadOnly))
-            log = QString::fromUtf8(file.readAll());
-        if (!log.isEmpty())
-            break;
-        QThread::msleep(50);
+    bool allEnded = false;
+    while (!allEnded && clock.elapsed() < 15000) {
+        const pid_t ended = waitpid(-1, nullptr, WNOHANG);
+        allEnded = ended < 0 && errno == ECHILD;
+        if (ended == 0)
+            QThread::msleep(20);
     }
-    QThread::msleep(500); // a second restart would show up by now
+    check(allEnded, "every process it started has ended", failed, passed);
+    QString log;
     QFile file(markerPath);
     if (file.open(QIODevice::ReadOnly))
         log = QString::fromUtf8(file.readAll());

@@ -1,3 +1,4 @@
+#include "ClientFence.h"
 #include "ServiceTestEnv.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
@@ -238,8 +239,10 @@ void VersionCheckTest::configuration()
         QCOMPARE(answer.value("text").toString(), text);
 
     GlobalCtrl::instance()->checkConfig();
-    // The configuration GET follows the envelope; give both time to land.
-    (void)QTest::qWaitFor([]() { return State::instance()->appThemeStyle() == "blackwhite"; }, 1500);
+    // The configuration GET follows the envelope's answer: one request of ours after
+    // the envelope, one after the GET, and both have been handled.
+    QVERIFY(ClientFence::pass());
+    QVERIFY(ClientFence::pass());
     QCOMPARE(State::instance()->appThemeStyle(), theme);
 }
 
