@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,6 +42,29 @@ bool check(bool ok, const char* what, int& failed, int& passed)
     std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
     (ok ? passed : failed)++;
     return ok;
+}
+
+// The copies of this program started by the old process that still run (it also
+// leaves a session bus behind, which runs on).
+int runningCopies()
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QByteArray parent = QByteArray::number(qint64(getpid()));
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == parent
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == self)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -83,12 +106,8 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     clock.start();
     bool allEnded = false;
-    while (!allEnded && clock.elapsed() < 15000) {
-        const pid_t ended = waitpid(-1, nullptr, WNOHANG);
-        allEnded = ended < 0 && errno == ECHILD;
-        if (ended == 0)
-            QThread::msleep(20);
-    }
+    while (!(allEnded = runningCopies() == 0) && clock.elapsed() < 15000)
+        QThread::msleep(20);
     check(allEnded, "every process it started has ended", failed, passed);
     QString log;
     QFile file(markerPath);
