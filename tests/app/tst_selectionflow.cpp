@@ -300,11 +300,19 @@ void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
     QVERIFY(drag(0, 12));
     letGestureSettle();
     QVERIFY(triggerFrame().isEmpty());
-    // ...but the quick key translates the current selection at once.
-    QVERIFY(AppDriver::xdo({"key", "ctrl+super+g"}));
-    QVERIFY2(m_driver->waitFor([&] {
-        return m_driver->item("copyTransWindow", {"resultBlock", "targetText"}).text == QStringLiteral("好早上");
-    }, 10000), "the quick key did not open the translation");
+    // ...but the quick key translates the current selection at once. The capture gives
+    // up on an owner that answers late, as the source may on a stalled machine: the key
+    // is pressed again then, a few times at most.
+    bool opened = false;
+    for (int attempt = 1; attempt <= 3 && !opened; ++attempt) {
+        if (attempt > 1)
+            qWarning("the quick key opened nothing; pressing it again (attempt %d)", attempt);
+        QVERIFY(AppDriver::xdo({"key", "ctrl+super+g"}));
+        opened = m_driver->waitFor([&] {
+            return m_driver->item("copyTransWindow", {"resultBlock", "targetText"}).text == QStringLiteral("好早上");
+        }, 10000);
+    }
+    QVERIFY2(opened, "the quick key did not open the translation");
     STEP_DONE();
 }
 

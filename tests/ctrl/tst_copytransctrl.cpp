@@ -10,6 +10,7 @@
 #include "service/TextTransService.h"
 #include "state/State.h"
 #include "state/WindowState.h"
+#include "util/CopyTransRules.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -263,13 +264,15 @@ void CopyTransCtrlTest::nothingCapturedGivesUp()
     QVERIFY(!state()->showCopyTransTrigger());
 
     // A capture that does not end: the poll gives up on its own.
+    // Timed from the gesture (when the poll began is not seen): a slow machine only
+    // makes it longer.
     QElapsedTimer clock;
     fake()->setCopyDelay(-1);
+    clock.start();
     select(QString());
     QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 10000);
-    clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 10000);
-    QVERIFY(clock.elapsed() >= 100);
+    QVERIFY(clock.elapsed() >= CopyTransRules::PollGiveUpMs);
     QVERIFY(!state()->showCopyTransTrigger());
 
     // An owner answering after the give-up, or never: nothing lands afterwards. The late

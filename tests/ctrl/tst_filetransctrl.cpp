@@ -379,7 +379,8 @@ void FileTransCtrlTest::failingDocumentShowsItsError()
     auto ctrl = mountedCtrl();
     QTRY_COMPARE(state()->fileTransStatus(), 0);
     ctrl->translation(writeFile(name, content), "en", "zh");
-    QTRY_VERIFY_WITH_TIMEOUT(row(name) && row(name)->transStatus == "aborted", 10000);
+    // Ten megabytes go through the service first.
+    QTRY_VERIFY_WITH_TIMEOUT(row(name) && row(name)->transStatus == "aborted", 30000);
     QVERIFY(row(name)->errorMessage.contains(error));
     QCOMPARE(row(name)->processText, text);
     QCOMPARE(lastHud().value("title").toString(), QString("文件翻译失败"));

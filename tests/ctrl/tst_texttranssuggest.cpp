@@ -468,6 +468,7 @@ void TextTransSuggestTest::newTextDropsPendingSuggestions()
     // Past both debounces (the typed text's is the longer), then until what they sent is
     // answered: the typed text's translation must not take the next part's delay.
     QVERIFY(TimerFence::pass(TypingDebounceMs));
+    QTRY_COMPARE_WITH_TIMEOUT(state()->textTransStatus(), 0, 10000);
     QVERIFY(ClientFence::pass());
     QCOMPARE(requests(), QStringList());
 

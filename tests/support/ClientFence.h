@@ -4,9 +4,12 @@
 
 class RefServiceControl;
 
-// Waits until what the client has already sent is answered and handled, without
-// guessing at the machine's speed: a request of ours through the client's own
-// connection manager, sent after those, whose answer is handled after theirs.
+// Waits until what the client has already sent has reached the service and been
+// answered, without guessing at the machine's speed: a request of ours through the
+// client's own connection manager, sent after those. The service answers each
+// connection on a thread of its own and may yet be slower with an earlier request
+// than with ours: it serves checks that something did not happen, which it can then
+// only let pass early, never fail.
 class ClientFence
 {
 public:
