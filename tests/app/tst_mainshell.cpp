@@ -354,7 +354,7 @@ void MainShellTest::screenshots()
     State::instance()->setMainCurPage("envPage");
     mainWindow()->resize(sizing.preferredSize());
     QTRY_COMPARE(mainWindow()->size(), sizing.preferredSize());
-    QTest::qWait(200);
+    // The grab lays the scene out and draws it itself, shown on screen or not.
     const QImage image = mainWindow()->grabWindow();
     QVERIFY(image.save(QStringLiteral("%1/main-window-%2x%3.png")
                            .arg(dir)

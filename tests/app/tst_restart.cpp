@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -13,6 +14,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include "app/Startup.h"
 #include "ctrl/Dispatch.h"
@@ -40,6 +44,29 @@ bool check(bool ok, const char* what, int& failed, int& passed)
     return ok;
 }
 
+// The copies of this program started by the old process that still run (it also
+// leaves a session bus behind, which runs on).
+int runningCopies()
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QByteArray parent = QByteArray::number(qint64(getpid()));
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == parent
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == self)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -65,24 +92,24 @@ int main(int argc, char* argv[])
     qputenv("GLOSSAMER_INSTANCE_KEY", "restart-test");
     qputenv(kMarkerEnv, markerPath.toLocal8Bit());
 
+    // What the old process starts detached comes to this one when its own parent
+    // leaves, so that this one can wait until every such process has ended.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     qAddPreRoutine(changeLanguageOnceRunning);
     const int code = Startup::run(argc, argv);
 
     int passed = 0, failed = 0;
     check(code == 0, "the old process returns 0", failed, passed);
 
+    // A second restart could only come from the old process, which has returned: once
+    // all it started have ended, the record is complete.
     QElapsedTimer clock;
     clock.start();
+    bool allEnded = false;
+    while (!(allEnded = runningCopies() == 0) && clock.elapsed() < 15000)
+        QThread::msleep(20);
+    check(allEnded, "every process it started has ended", failed, passed);
     QString log;
-    while (clock.elapsed() < 15000) {
-        QFile file(markerPath);
-        if (file.open(QIODevice::ReadOnly))
-            log = QString::fromUtf8(file.readAll());
-        if (!log.isEmpty())
-            break;
-        QThread::msleep(50);
-    }
-    QThread::msleep(500); // a second restart would show up by now
     QFile file(markerPath);
     if (file.open(QIODevice::ReadOnly))
         log = QString::fromUtf8(file.readAll());

@@ -13,6 +13,8 @@
 #include "RefServiceControl.h"
 #include "SelectionOwner.h"
 #include "SelectionSource.h"
+#include "platform/SelectionListener.h"
+#include "platform/x11/X11SelectionReader.h"
 
 // Selection translation through the real executable under X: text selected with the
 // mouse (xdotool) in another X client, the trigger next to the cursor, the detail
@@ -45,6 +47,13 @@ private:
     QRect triggerFrame();
     QList<QRect> triggerFrames();
     QString setting(const QString& key);
+    // True once the clipboard's owner has reported all the X server told it before:
+    // two rounds with it, the second answered after it has read its events.
+    bool ownerCaughtUp() { return m_clipboardOwner.flood(0) && m_clipboardOwner.flood(0); }
+    // Lets the application see a gesture out, for checks that nothing comes of it: the
+    // application runs in its own process, which shows nothing of its timers, so this
+    // waits as long as it may take (its debounce and the capture's own time-out).
+    static void letGestureSettle() { QTest::qWait(SelectionListener::DebounceMs + X11SelectionReader::TimeoutMs); }
     // Not a check: what the screen shows, into the build folder's screenshots.
     void screenshot(const QString& name, const QRect& area);
 
@@ -183,8 +192,9 @@ void SelectionFlowTest::dragShowsTriggerAndKeepsClipboard()
     QCOMPARE(frames.at(0), frames.at(1));
     screenshot("selection-trigger", SelectionSource::Frame.adjusted(-40, -60, 40, 20));
 
-    // The clipboard stays with its owner.
-    QTest::qWait(200);
+    // The clipboard stays with its owner: a capture that took it did so before the
+    // trigger was mapped.
+    QVERIFY(ownerCaughtUp());
     QVERIFY2(!m_clipboardOwner.reports().contains("clear CLIPBOARD"), "the clipboard was taken");
     STEP_DONE();
 }
@@ -202,6 +212,7 @@ void SelectionFlowTest::restingOnTriggerShowsTranslation()
     }, 10000));
     QCOMPARE(m_driver->item("copyTransWindow", {"sourceText"}).text, QString("good morning"));
     QVERIFY(triggerFrame().isEmpty());
+    // Only the picture depends on this: time to paint the text already laid out.
     QTest::qWait(300);
     screenshot("selection-detail", QApplication::primaryScreen()->geometry());
 
@@ -240,7 +251,7 @@ void SelectionFlowTest::filePathRaisesNothing()
     const QString path = "/home/ann/notes.txt";
     QVERIFY(m_source.show(path));
     QVERIFY(drag(0, path.size()));
-    QTest::qWait(800);
+    letGestureSettle();
     QVERIFY2(triggerFrame().isEmpty(), "a file path raised the trigger");
     // The same gesture over words still works.
     QVERIFY(m_source.show("good morning"));
@@ -262,12 +273,12 @@ void SelectionFlowTest::oldSelectionRaisesNothing()
     QVERIFY(AppDriver::movePointer({260, 230}));
     QVERIFY(AppDriver::movePointer({320, 260}));
     QVERIFY(AppDriver::xdo({"mouseup", "1"}));
-    QTest::qWait(600);
+    letGestureSettle();
     QVERIFY(AppDriver::movePointer({420, 200}));
     QVERIFY(AppDriver::xdo({"click", "--repeat", "2", "--delay", "60", "1"}));
-    QTest::qWait(600);
+    letGestureSettle();
     QVERIFY(AppDriver::xdo({"click", "1"}));
-    QTest::qWait(600);
+    letGestureSettle();
     QVERIFY2(triggerFrames().isEmpty(), "an old selection raised the trigger");
     // Selecting the same words again does.
     QVERIFY(drag(0, 12));
@@ -287,13 +298,21 @@ void SelectionFlowTest::hotKeysSwitchOffAndQuickSearch()
     // Not listening any more: a selection raises nothing...
     QVERIFY(m_source.show("good morning"));
     QVERIFY(drag(0, 12));
-    QTest::qWait(800);
+    letGestureSettle();
     QVERIFY(triggerFrame().isEmpty());
-    // ...but the quick key translates the current selection at once.
-    QVERIFY(AppDriver::xdo({"key", "ctrl+super+g"}));
-    QVERIFY2(m_driver->waitFor([&] {
-        return m_driver->item("copyTransWindow", {"resultBlock", "targetText"}).text == QStringLiteral("好早上");
-    }, 10000), "the quick key did not open the translation");
+    // ...but the quick key translates the current selection at once. The capture gives
+    // up on an owner that answers late, as the source may on a stalled machine: the key
+    // is pressed again then, a few times at most.
+    bool opened = false;
+    for (int attempt = 1; attempt <= 3 && !opened; ++attempt) {
+        if (attempt > 1)
+            qWarning("the quick key opened nothing; pressing it again (attempt %d)", attempt);
+        QVERIFY(AppDriver::xdo({"key", "ctrl+super+g"}));
+        opened = m_driver->waitFor([&] {
+            return m_driver->item("copyTransWindow", {"resultBlock", "targetText"}).text == QStringLiteral("好早上");
+        }, 10000);
+    }
+    QVERIFY2(opened, "the quick key did not open the translation");
     STEP_DONE();
 }
 

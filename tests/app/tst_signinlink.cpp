@@ -223,12 +223,17 @@ void SignInLinkTest::secondProcessForwardsToTheRunningOne()
     SingleInstance running(launcher.environment().value("GLOSSAMER_INSTANCE_KEY"));
     QVERIFY(running.listen());
     running.deliverAsFileOpen(qApp);
+    QSignalSpy links(&running, &SingleInstance::linkReceived);
 
     QCOMPARE(launcher.runSecond({"glossamer://login?token=tok%2B1&type=zo&auto=1&hash=" + m_hash}), 0);
     QTRY_COMPARE(probe()->m_calls.size(), 1);
     // The link's values are passed on as they came, not percent-decoded.
     QCOMPARE(probe()->m_calls.first().toList(), (QVariantList{"tok%2B1", "zo", true}));
-    QTest::qWait(200);
+    // Once more from the finished process would come before a link sent after it (one
+    // of no web sign-in of ours, so it signs nobody in).
+    QVERIFY(SingleInstance(launcher.environment().value("GLOSSAMER_INSTANCE_KEY")).forward("glossamer://login?token=later", 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(links.count(), 2, 10000);
+    QCOMPARE(links.last().first().toUrl().toString(), QString("glossamer://login?token=later"));
     QCOMPARE(probe()->m_calls.size(), 1);
 }
 

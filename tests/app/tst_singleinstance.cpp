@@ -65,11 +65,7 @@ QPoint SingleInstanceAppTest::itemCentre(const QString& name) const
 bool SingleInstanceAppTest::clickItem(const QString& window, const QString& name)
 {
     QPoint centre;
-    for (int i = 0; i < 100 && centre.isNull(); ++i) {
-        QTest::qWait(100);
-        centre = itemCentre(name);
-    }
-    if (centre.isNull())
+    if (!QTest::qWaitFor([&] { return !(centre = itemCentre(name)).isNull(); }, 10000))
         return false;
     const QPoint at = AppProcess::windowGeometry(window).topLeft() + centre;
     return AppDriver::xdo({"windowfocus", "--sync", window})
@@ -116,7 +112,9 @@ void SingleInstanceAppTest::secondStartShowsTheFirstAndLinksReachIt()
     QCOMPARE(first.runSecond({link}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_control->received("/api/qrloginserver/loginByCode").size(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!itemCentre("sidebar").isNull(), 10000);
-    QTest::qWait(300);
+    // Signed in once: a second use of the link would have come before the history the
+    // text page asks for once it is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_control->received("/api/transtask/findTransHistoryByUserIdByPage").isEmpty(), 10000);
     QCOMPARE(m_control->received("/api/qrloginserver/loginByCode").size(), 1);
     QCOMPARE(first.process().state(), QProcess::Running);
 

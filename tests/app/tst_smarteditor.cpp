@@ -1,6 +1,8 @@
+#include "ClientFence.h"
 #include "ServiceTestEnv.h"
 #include "RefServiceControl.h"
 #include "ServiceSession.h"
+#include "TimerFence.h"
 #include "app/Startup.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
@@ -75,6 +77,9 @@ QStringList SmartEditorTest::effectItems() const
 }
 
 namespace {
+
+// The text controller's suggestion debounce (SuggestDelayMs).
+constexpr int SuggestDebounceMs = 200;
 // The CPU OpenGL stack: Mesa's software driver and the LLVM it compiles shaders with.
 QStringList cpuOpenGlMapped()
 {
@@ -202,7 +207,9 @@ void SmartEditorTest::translateSuggestEditConfirm()
     click(panel->findChild<QQuickItem*>("clearButton"));
     QCOMPARE(panel->property("text").toString(), QString());
     QCOMPARE(state->textTransDynamicSugTips(), QString());
-    QTest::qWait(1000); // past the debounce and a reply: nothing may come
+    // Past the suggestion debounce, then past the answer to anything it sent.
+    QVERIFY(TimerFence::pass(SuggestDebounceMs));
+    QVERIFY(ClientFence::pass());
     QCOMPARE(dynamicRequests(), asked);
     QCOMPARE(state->textTransDynamicSugTips(), QString());
     QVERIFY(state->textTransDynamicSugIME().isEmpty());
@@ -217,7 +224,7 @@ void SmartEditorTest::translateSuggestEditConfirm()
     QTest::mouseClick(m_window, Qt::LeftButton, {}, resultEditor->mapToScene(QPointF(20, 20)).toPoint());
     QTRY_COMPARE(result->property("lastHighlightIndex").toInt(), 0);
     QCOMPARE(panel->property("text").toString(), QString());
-    QTest::qWait(1500); // past the slow reply
+    QVERIFY(ClientFence::passHeldBack(*m_env.control(), 800)); // past the slow reply
     QCOMPARE(state->textTransDynamicSugTips(), QString());
     QCOMPARE(panel->findChild<QQuickItem*>("mirror")->property("text").toString(), QString());
 }

@@ -16,7 +16,12 @@ private slots:
     void badCheckCodeOpensNothing();
 
 private:
+    bool versionAsked();
+
     ServiceTestEnv m_env;
+    // How long the window took to show once its answer was on its way, on this
+    // machine now; -1 until seen.
+    qint64 m_windowLatencyMs = -1;
 };
 
 void UpdateWindowTest::initTestCase()
@@ -29,14 +34,24 @@ void UpdateWindowTest::init()
     m_env.control()->reset();
 }
 
+bool UpdateWindowTest::versionAsked()
+{
+    return QTest::qWaitFor(
+        [this]() { return !m_env.control()->received("/api/resourcemanageserver/checkVersion").isEmpty(); }, 10000);
+}
+
 void UpdateWindowTest::newerVersionOpensUpdateWindowAtStart()
 {
     m_env.control()->post("/test/version", {{"version", "9.9.9"}, {"url", "https://example.test/get"},
                                             {"desc", "Faster"}});
     AppProcess app;
     app.start();
+    QVERIFY(versionAsked());
+    QElapsedTimer latency;
+    latency.start();
     const QString window = app.waitForWindow("^(更新|Update)$");
     QVERIFY(!window.isEmpty());
+    m_windowLatencyMs = latency.elapsed();
     // 0.24 of a 1600-pixel work area is below the lower width: 512 by 288 at scale 1.
     const QRect geometry = AppProcess::windowGeometry(window);
     QCOMPARE(geometry.size(), QSize(512, 288));
@@ -50,10 +65,10 @@ void UpdateWindowTest::badCheckCodeOpensNothing()
     AppProcess app;
     app.start();
     QVERIFY(!app.waitForWindow("^Glossamer$").isEmpty());
-    QVERIFY(QTest::qWaitFor([this]() {
-        return !m_env.control()->received("/api/resourcemanageserver/checkVersion").isEmpty();
-    }, 10000));
-    QTest::qWait(1000);
+    QVERIFY(versionAsked());
+    // Nothing outside the process shows that the answer has been handled: this waits
+    // at least a second, and twice as long as a good answer took to show its window.
+    QTest::qWait(int(qMax<qint64>(1000, 2 * m_windowLatencyMs)));
     QVERIFY(app.waitForWindow("^(更新|Update)$", 500).isEmpty());
     app.stop();
 }

@@ -77,7 +77,10 @@ void UserPageTest::click(QQuickItem* item)
 {
     QVERIFY(item);
     QTRY_VERIFY_WITH_TIMEOUT(item->isVisible(), kWait);
-    QTest::qWait(50);
+    // Clicked where it is drawn: a frame since it showed has its layout done.
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    QVERIFY(frames.wait(kWait));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

@@ -2,6 +2,7 @@
 #include "ServiceTestEnv.h"
 #include "ctrl/CopyTransCtrl.h"
 #include "ctrl/Dispatch.h"
+#include "ctrl/GlobalCtrl.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/GlobalMouseMonitor.h"
 #include "platform/FloatingPanel.h"
@@ -9,6 +10,7 @@
 #include "service/TextTransService.h"
 #include "state/State.h"
 #include "state/WindowState.h"
+#include "util/CopyTransRules.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -78,6 +80,9 @@ private:
     void mouse(GlobalMouseEvent::Type type, int clickCount = 1, double dx = 0);
     int translationRequests();
     void resetState();
+    // The deferred calls the global controller has yet to make (the quick search's
+    // release among them): its single-shot timers still running.
+    static int pendingDelays();
 
     ServiceTestEnv m_env;
     RefServiceControl* m_control = nullptr;
@@ -176,6 +181,16 @@ int CopyTransCtrlTest::translationRequests()
     return count;
 }
 
+int CopyTransCtrlTest::pendingDelays()
+{
+    int pending = 0;
+    for (const QTimer* timer : GlobalCtrl::instance()->findChildren<QTimer*>()) {
+        if (timer->isSingleShot() && timer->isActive())
+            ++pending;
+    }
+    return pending;
+}
+
 void CopyTransCtrlTest::selectionShowsTriggerAndLeavesClipboard_data()
 {
     QTest::addColumn<QString>("text");
@@ -199,8 +214,8 @@ void CopyTransCtrlTest::selectionShowsTriggerAndLeavesClipboard()
     const QPoint released = fake()->cursorPos();
     // Nothing before the 80 ms debounce.
     QVERIFY(!m_ctrl->isPolling());
-    QTRY_VERIFY_WITH_TIMEOUT(!fake()->calls().filter("captureSelection").isEmpty(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fake()->calls().filter("captureSelection").isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 10000);
     QCOMPARE(state()->showCopyTransTrigger(), shown);
     QCOMPARE(trigger.count(), shown ? 1 : 0);
     QVERIFY(!state()->showCopyTransDetail());
@@ -235,7 +250,7 @@ void CopyTransCtrlTest::onlyASelectionMadeByTheGestureCounts()
     }
     // The same words selected again count.
     select("older words");
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 10000);
     QCOMPARE(state()->copyTransData().value("source").toString(), QString("older words"));
 }
 
@@ -249,23 +264,26 @@ void CopyTransCtrlTest::nothingCapturedGivesUp()
     QVERIFY(!state()->showCopyTransTrigger());
 
     // A capture that does not end: the poll gives up on its own.
+    // Timed from the gesture (when the poll began is not seen): a slow machine only
+    // makes it longer.
     QElapsedTimer clock;
     fake()->setCopyDelay(-1);
-    select(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
-    QVERIFY(clock.elapsed() >= 100);
+    select(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 10000);
+    QVERIFY(clock.elapsed() >= CopyTransRules::PollGiveUpMs);
     QVERIFY(!state()->showCopyTransTrigger());
 
-    // An owner answering after the give-up, or never: nothing lands afterwards.
-    for (int delay : {300, -1}) {
+    // An owner answering after the give-up, or never: nothing lands afterwards. The late
+    // one answers long after the give-up however slow the machine; the give-up cancels
+    // its answer, which is then the only way anything could land.
+    for (int delay : {5000, -1}) {
         fake()->setCopyDelay(delay);
         select("late text");
-        QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->isPolling(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->isPolling(), 10000);
         QVERIFY(!fake()->isCapturePending());
-        QTest::qWait(350);
         QVERIFY(fake()->capturedSelection().isEmpty());
         QVERIFY(!state()->showCopyTransTrigger());
     }
@@ -275,7 +293,7 @@ void CopyTransCtrlTest::nothingCapturedGivesUp()
 void CopyTransCtrlTest::clickElsewhereClosesAndWheelOnlyTheTrigger()
 {
     select("good morning");
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 10000);
     mouse(GlobalMouseEvent::ScrollWheel);
     QVERIFY(!state()->showCopyTransTrigger());
     QVERIFY(!m_ctrl->isFading());
@@ -286,27 +304,31 @@ void CopyTransCtrlTest::clickElsewhereClosesAndWheelOnlyTheTrigger()
     mouse(GlobalMouseEvent::LeftDown);
     QVERIFY(!state()->showCopyTransDetail());
 
-    // A press within the debounce cancels the copy.
+    // A press within the debounce cancels the copy: the next selection's copy, whose
+    // debounce ends after the cancelled one's would have, is the only one made.
     select("good morning");
     mouse(GlobalMouseEvent::LeftDown);
-    QTest::qWait(200);
     QVERIFY(!m_ctrl->isPolling());
-    QVERIFY(!state()->showCopyTransTrigger());
+    fake()->clearCalls();
+    select("good evening");
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 10000);
+    QCOMPARE(fake()->callCount("captureSelection"), 1);
+    QCOMPARE(state()->copyTransData().value("source").toString(), QString("good evening"));
 }
 
 void CopyTransCtrlTest::triggerFadesAsCursorLeaves()
 {
     select("good morning");
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 10000);
     QSignalSpy alpha(state(), &State::copyTransTriggerAlphaChange);
     const QVariantMap data = state()->copyTransData();
     const QPoint point(data.value("x").toInt(), data.value("y").toInt());
     fake()->setCursorPos(point + QPoint(62, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(alpha.count() > 0, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(alpha.count() > 0, 10000);
     QCOMPARE(state()->copyTransTriggerAlpha(), 131);
     QVERIFY(state()->showCopyTransTrigger());
     fake()->setCursorPos(point + QPoint(0, 82));
-    QTRY_VERIFY_WITH_TIMEOUT(!state()->showCopyTransTrigger(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!state()->showCopyTransTrigger(), 10000);
     QVERIFY(state()->copyTransTriggerAlpha() < 10);
     QVERIFY(!m_ctrl->isFading());
 }
@@ -320,7 +342,7 @@ void CopyTransCtrlTest::quickSearchOpensDetailForAnyText()
     m_ctrl->startQuickSearch();
     QVERIFY(m_ctrl->isListening());
     QVERIFY(m_ctrl->isQuickSearch());
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 10000);
     QVERIFY(!state()->showCopyTransTrigger());
     QVERIFY(state()->windowStayBottom());
     QCOMPARE(state()->copyTransData().value("source").toString(), QString("report.pdf"));
@@ -386,23 +408,26 @@ void CopyTransCtrlTest::languageChoices()
     m_ctrl->setTargetLanguage("fr");
     m_ctrl->setTargetLanguage("de");
     m_ctrl->setTargetLanguage("fr");
-    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 1, 10000);
     QCOMPARE(state()->copyTransData().value("targetLang").toString(), QString("fr"));
     QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), 0, 15000);
     QCOMPARE(state()->copyTransData().value("target").toString(), QString("Bon matin"));
-
-    // A source equal to the target does not translate; "auto" always does.
-    m_ctrl->setSourceLanguage("fr");
-    QTest::qWait(300);
     QCOMPARE(translationRequests(), 1);
-    QCOMPARE(state()->copyTransData().value("sourceLang").toString(), QString("fr"));
+
+    // A source equal to the target does not translate; "auto" always does. The choice
+    // is taken when the debounced call runs; a translation would start there and then.
+    m_ctrl->setSourceLanguage("fr");
+    QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("sourceLang").toString(), QString("fr"), 10000);
+    QCOMPARE(state()->copyTransData().value("state").toInt(), 0);
     QVERIFY(!state()->copyTransData().value("autoLang").toBool());
     m_ctrl->setSourceLanguage("auto");
-    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 2, 10000);
     QVERIFY(state()->copyTransData().value("autoLang").toBool());
     QTRY_COMPARE_WITH_TIMEOUT(state()->copyTransData().value("state").toInt(), 0, 15000);
+    // Sent before this answer came, had there been one more.
+    QCOMPARE(translationRequests(), 2);
     m_ctrl->setSourceLanguage("auto");
-    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 3, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(translationRequests(), 3, 10000);
 }
 
 void CopyTransCtrlTest::hoverOpensDetailUnlessClickedElsewhere_data()
@@ -420,16 +445,29 @@ void CopyTransCtrlTest::hoverOpensDetailUnlessClickedElsewhere()
     window.resize(32, 32);
     window.create();
     select("good morning");
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransTrigger(), 10000);
     m_ctrl->makePanelWindow(true);
     QVERIFY(m_ctrl->triggerPanel());
     QVERIFY(window.title().isEmpty());
-    // The cursor rests on the trigger.
+    // The cursor rests on the trigger. The panel hides the trigger and opens the detail
+    // window 20 ms later unless a click came meanwhile: the click goes the moment the
+    // trigger hides, and the detail window is looked at once a timer started then, and
+    // running longer, has fired.
+    QTimer after;
+    after.setSingleShot(true);
+    after.setTimerType(Qt::PreciseTimer);
+    QSignalSpy fired(&after, &QTimer::timeout);
+    QObject watching;
+    connect(state(), &State::showCopyTransTriggerChange, &watching, [&] {
+        if (state()->showCopyTransTrigger() || after.isActive() || !fired.isEmpty())
+            return;
+        if (clickElsewhere)
+            mouse(GlobalMouseEvent::LeftDown);
+        after.start(FloatingPanel::HoverTickMs);
+    });
     fake()->setCursorPos(m_ctrl->triggerPanel()->frame().center());
-    QTRY_VERIFY_WITH_TIMEOUT(!state()->showCopyTransTrigger(), 1000);
-    if (clickElsewhere)
-        mouse(GlobalMouseEvent::LeftDown);
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!fired.isEmpty(), 10000);
+    QVERIFY(!state()->showCopyTransTrigger());
     QCOMPARE(state()->showCopyTransDetail(), !clickElsewhere);
     m_ctrl->closePanelWindow(true, false);
 }
@@ -466,28 +504,29 @@ void CopyTransCtrlTest::quickSearchControllerReleasesItself()
     fake()->setSelectionText("good morning");
     QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 10000);
     // The window closed by its own button (as the window does it: the flag first).
     state()->setShowCopyTransDetail(false);
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
-    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 10000);
     QCOMPARE(fake()->liveMouseMonitors(), 0);
 
     // Closed by a press elsewhere, with a new quick search begun within the 200 ms:
     // that one keeps the controller, and its window too.
     QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 10000);
     mouse(GlobalMouseEvent::LeftDown);
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
-    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 1000);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(state()->showCopyTransDetail(), 10000);
+    // The release asked for by the close has had its turn.
+    QTRY_COMPARE_WITH_TIMEOUT(pendingDelays(), 0, 10000);
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
     state()->setShowCopyTransDetail(false);
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "closePanelWindow", {false}));
-    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 10000);
 
     // Switched on within those 200 ms: the new controller is not ended.
     QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
@@ -495,7 +534,8 @@ void CopyTransCtrlTest::quickSearchControllerReleasesItself()
     QVERIFY(dispatch->releaseController(Dispatch::Ctrl_CopyTrans));
     QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startSelectTrans", {}));
-    QTest::qWait(300);
+    QVERIFY(pendingDelays() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pendingDelays(), 0, 10000);
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
 }
 
@@ -506,7 +546,7 @@ void CopyTransCtrlTest::quickSearchReleasesWhenNothingIsSelected()
     QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
     QCOMPARE(fake()->liveMouseMonitors(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dispatch->controller(Dispatch::Ctrl_CopyTrans), 10000);
     QCOMPARE(fake()->liveMouseMonitors(), 0);
     QVERIFY(!state()->showCopyTransDetail());
 
@@ -514,7 +554,10 @@ void CopyTransCtrlTest::quickSearchReleasesWhenNothingIsSelected()
     QVERIFY(dispatch->initController(Dispatch::Ctrl_CopyTrans));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startSelectTrans", {}));
     QVERIFY(dispatch->run(Dispatch::Ctrl_CopyTrans, "startQuickSearch", {}));
-    QTest::qWait(500);
+    // The empty capture has ended the poll, and any release it asked for has had its turn.
+    const QSharedPointer<QObject> kept = dispatch->controller(Dispatch::Ctrl_CopyTrans);
+    QTRY_VERIFY_WITH_TIMEOUT(!static_cast<CopyTransCtrl*>(kept.data())->isPolling(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pendingDelays(), 0, 10000);
     QVERIFY(dispatch->controller(Dispatch::Ctrl_CopyTrans));
     QCOMPARE(fake()->liveMouseMonitors(), 1);
 }

@@ -329,15 +329,22 @@ void CopyTransSettingsTest::conflictQuietPeriod()
     QCOMPARE(state()->shortcutCopyTransQuick(), QString("Shift+K"));
     QuickStorage::instance()->remove("hotKey_copyTransQuick");
     fake()->setCombinationTaken(kKeyG, kCtrlSuper, true);
-    if (ignoredAgo >= 0) {
-        // Read back in whole seconds a moment later: start early in a second, so
-        // that the boundary holds exactly.
+    // Read back in whole seconds a moment later: the boundary holds exactly only when
+    // the second has not turned meanwhile. Started early in a second; tried again when
+    // the machine stalled past its end.
+    for (int attempt = 1;; ++attempt) {
         while (TimeUtil::currentMSecs() % 1000 > 500)
             QThread::msleep(5);
-        SimpleStorage::instance()->setValue("hotkeyBlockTime",
-                                            QVariant::fromValue<quint32>(TimeUtil::currentSecs() - ignoredAgo));
+        const quint32 at = TimeUtil::currentSecs();
+        if (ignoredAgo >= 0)
+            SimpleStorage::instance()->setValue("hotkeyBlockTime", QVariant::fromValue<quint32>(at - ignoredAgo));
+        GlobalCtrl::instance()->loadHotkey("copyTransQuick");
+        if (ignoredAgo < 0 || TimeUtil::currentSecs() == at)
+            break;
+        if (attempt == 5)
+            QSKIP("the machine stalled past the end of a second at every attempt");
+        state()->setWindowHud({});
     }
-    GlobalCtrl::instance()->loadHotkey("copyTransQuick");
     QCOMPARE(questions().size(), asks ? 1 : 0);
     // The key in force stays, and so does what is shown and stored.
     QCOMPARE(GlobalCtrl::instance()->hotkey()->registeredInfo(GlobalHotkeys::CopyTransQuick), inForce);

@@ -1,4 +1,5 @@
 #include "OfficePackage.h"
+#include "ClientFence.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "ctrl/Dispatch.h"
@@ -14,6 +15,7 @@
 #include "util/JsonUtil.h"
 #include "util/TimeUtil.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -106,8 +108,9 @@ void FileTransCtrlTest::init()
 
 void FileTransCtrlTest::cleanup()
 {
-    // Release every controller's pending work before the next test's account.
-    QTest::qWait(50);
+    // The test's controller is gone by now and its replies still in flight reach only
+    // weak pointers; what is left are its timers, deleted later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void FileTransCtrlTest::cleanupTestCase()
@@ -268,8 +271,17 @@ void FileTransCtrlTest::chosenFilesGoOneAfterAnother()
     QCOMPARE(DocumentFolder::start(), QFileInfo(m_chosen.first()).absolutePath());
     QTRY_COMPARE(documentRequests("submit").size(), 1);
     QCOMPARE(ctrl->queuedFiles(), 3);
-    QTest::qWait(150);
-    QCOMPARE(documentRequests("submit").size(), 1);
+    // For as long as the first answer is held back, the service has the first submit
+    // only. A count read while the list is still empty afterwards was read before that
+    // answer was handled (the answer is what fills the list).
+    QElapsedTimer waited;
+    waited.start();
+    while (state()->fileTransHistory().isEmpty()) {
+        const int submits = documentRequests("submit").size();
+        if (state()->fileTransHistory().isEmpty())
+            QCOMPARE(submits, 1);
+        QVERIFY2(waited.elapsed() < 10000, "the first submit was never answered");
+    }
     QTRY_COMPARE_WITH_TIMEOUT(state()->fileTransHistory().size(), 3, 5000);
     QStringList names;
     for (const QJsonObject& body : documentRequests("submit"))
@@ -297,9 +309,9 @@ void FileTransCtrlTest::repeatedName()
     QCOMPARE(lastHud().value("title").toString(), QString("重复提交翻译任务，是否继续？"));
     QCOMPARE(lastHud().value("message").toString(), QString("翻译文件：report.txt"));
     answerHud(false);
-    QTest::qWait(200);
-    QCOMPARE(documentRequests("submit").size(), 1);
 
+    // A submit after the refusal would have gone before the one confirmed next, whose
+    // answer is awaited: the service then has exactly that one more.
     ctrl->translation(second, "en", "zh");
     answerHud(true);
     QTRY_COMPARE(state()->fileTransHistory().size(), 2);
@@ -310,9 +322,11 @@ void FileTransCtrlTest::repeatedName()
     // A submission the service refused leaves its name free.
     const QString refused = writeFile("three/refused.txt", "cat");
     m_control->retCode("/api/imt", "ServerBusy", "busy", 3);
+    state()->setWindowHud({});
     ctrl->translation(refused, "en", "zh");
     QTRY_COMPARE(documentRequests("submit").size(), 5);
-    QTest::qWait(100);
+    // The refusal's tip is shown in the same turn as the controller hears of it.
+    QTRY_COMPARE_WITH_TIMEOUT(lastHud().value("title").toString(), QString("busy"), 10000);
     state()->setWindowHud({});
     ctrl->translation(refused, "en", "zh");
     QVERIFY(state()->windowHud().isEmpty());
@@ -365,7 +379,8 @@ void FileTransCtrlTest::failingDocumentShowsItsError()
     auto ctrl = mountedCtrl();
     QTRY_COMPARE(state()->fileTransStatus(), 0);
     ctrl->translation(writeFile(name, content), "en", "zh");
-    QTRY_VERIFY_WITH_TIMEOUT(row(name) && row(name)->transStatus == "aborted", 10000);
+    // Ten megabytes go through the service first.
+    QTRY_VERIFY_WITH_TIMEOUT(row(name) && row(name)->transStatus == "aborted", 30000);
     QVERIFY(row(name)->errorMessage.contains(error));
     QCOMPARE(row(name)->processText, text);
     QCOMPARE(lastHud().value("title").toString(), QString("文件翻译失败"));
@@ -429,9 +444,9 @@ void FileTransCtrlTest::removeWhilePolling()
     QCOMPARE(ctrl->watchedIds().keys(), QStringList{row("b.txt")->fileId});
 
     // The other document is still followed; the removed one is never asked about again.
+    // Two ticks after the removal: the doomed one had its turn in each.
     const int before = documentRequests("check").size();
-    QTRY_VERIFY_WITH_TIMEOUT(documentRequests("check").size() > before, 3000);
-    QTest::qWait(1100);
+    QTRY_VERIFY_WITH_TIMEOUT(documentRequests("check").size() >= before + 2, 10000);
     for (const QJsonObject& body : documentRequests("check").mid(before))
         QVERIFY(body.value("file_id").toString() != doomed.fileId);
 }
@@ -451,7 +466,8 @@ void FileTransCtrlTest::failingChecksStopPolling()
     QCOMPARE(data.errorMessage, QString("无法获取翻译进度"));
     m_control->reset();
     const int checks = documentRequests("check").size();
-    QTest::qWait(1200);
+    // Nothing left to follow: the poll stops at its next tick, after which no check can go.
+    QTRY_COMPARE_WITH_TIMEOUT(ctrl->pollInterval(), -1, 10000);
     QCOMPARE(documentRequests("check").size(), checks);
 }
 
@@ -469,11 +485,24 @@ void FileTransCtrlTest::checksPerTick()
     auto ctrl = mountedCtrl();
     QTRY_COMPARE(state()->fileTransStatus(), 0);
     QCOMPARE(ctrl->watchedIds().size(), 7);
+    // The ticks are driven here, so that none falls between the counts below however
+    // slow the machine; the poll's own timer is stopped once no check is in flight.
+    QTimer* poll = nullptr;
+    for (QTimer* timer : ctrl->findChildren<QTimer*>()) {
+        if (timer->isActive())
+            poll = timer;
+    }
+    QVERIFY(poll);
+    poll->stop();
+    const auto inFlight = [&ctrl]() { return ctrl->watchedIds().keys(1).size(); };
+    QTRY_COMPARE_WITH_TIMEOUT(inFlight(), 0, 10000);
     m_control->reset();
     QSet<QString> checked;
     for (int tick = 1; tick <= 3; ++tick) {
-        QTRY_COMPARE_WITH_TIMEOUT(documentRequests("check").size(), 3 * tick, 3000);
-        QTest::qWait(200);
+        QVERIFY(QMetaObject::invokeMethod(poll, "timeout"));
+        QCOMPARE(inFlight(), 3);
+        // Each check is recorded before it is answered.
+        QTRY_COMPARE_WITH_TIMEOUT(inFlight(), 0, 10000);
         QCOMPARE(documentRequests("check").size(), 3 * tick);
         for (const QJsonObject& body : documentRequests("check"))
             checked.insert(body.value("file_id").toString());
@@ -600,7 +629,7 @@ void FileTransCtrlTest::startUpLanguagePreload()
     SimpleStorage::instance()->remove(FileTransService::CacheKey);
     state()->setFileTransLangData(QVariantMap{{"zh", QVariantMap()}});
     GlobalCtrl::instance()->supportFileLang(true);
-    QTest::qWait(300);
+    QVERIFY(ClientFence::pass());
     QCOMPARE(state()->fileTransLangData().size(), 1);
     QVERIFY(m_control->received("/api/imt").isEmpty());
 

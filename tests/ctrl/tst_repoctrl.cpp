@@ -1,3 +1,4 @@
+#include "ClientFence.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "ctrl/Dispatch.h"
@@ -199,13 +200,14 @@ void RepoCtrlTest::pagesThroughBasesToTheEnd()
     QCOMPARE(bases().value("$end").toMap().value("id").toString(), QString("$end"));
     QCOMPARE(requests(findPath), 3);
 
-    // Every page is loaded: only a refresh asks again.
+    // Every page is loaded: only a refresh asks again. A next page asked for would have
+    // gone before the refresh, whose answer is awaited.
+    m_codes.clear();
     run("updateRepoList", {false});
-    QTest::qWait(100);
-    QCOMPARE(requests(findPath), 3);
     run("updateRepoList", {true});
-    QTRY_COMPARE(requests(findPath), 4);
     QTRY_COMPARE(bases().size(), 20);
+    QCOMPARE(m_codes, (QList<int>{kind().listRequested, kind().listArrived}));
+    QCOMPARE(requests(findPath), 4);
 }
 
 void RepoCtrlTest::basesCreatedHereDoNotSkipAPage()
@@ -245,8 +247,12 @@ void RepoCtrlTest::refreshIsNotRepeatedWhilePending()
     // Nor does a next page start: it would carry the old list's page count.
     run("updateRepoList", {false});
     QTRY_COMPARE(bases().size(), 20);
-    QTest::qWait(200);
-    QCOMPARE(requests(findPath), 1);
+    // A request held back until the first answer would go before this refresh.
+    run("updateRepoList", {true});
+    QTRY_COMPARE_WITH_TIMEOUT(m_codes, (QList<int>{kind().listRequested, kind().listArrived, kind().listRequested,
+                                                   kind().listArrived}),
+                              10000);
+    QCOMPARE(requests(findPath), 2);
 }
 
 void RepoCtrlTest::nextPageDuringRefreshSkipsNothing()
@@ -292,7 +298,9 @@ void RepoCtrlTest::staleNextPageAfterRefresh()
     QTRY_COMPARE(requests(findPath), 2);
     run("updateRepoList", {true});
     QTRY_COMPARE(requests(findPath), 3);
-    QTest::qWait(800);
+    QTRY_COMPARE(m_codes.last(), kind().listArrived);
+    // By then the late page has come and been dropped.
+    QVERIFY(ClientFence::passHeldBack(*m_control, 500));
     QCOMPARE(bases().size(), 20);
     // The late page left the paging alone: the next load asks for page 1.
     run("updateRepoList", {false});
@@ -364,11 +372,14 @@ void RepoCtrlTest::pagesThroughEntries()
     QCOMPARE(second.first().toMap().value("source").toString(), QString("source 50"));
     QCOMPARE(base.value("sentences").toMap().value("0").toList().size(), 50);
 
-    // An unknown base sends nothing.
+    // An unknown base sends nothing: a request would have gone before the next one,
+    // whose answer is awaited.
     const int before = requests(service()->paths().findRepoSent);
+    m_codes.clear();
     run("updateRepoSentences", {"nope", true});
-    QTest::qWait(50);
-    QCOMPARE(requests(service()->paths().findRepoSent), before);
+    run("updateRepoSentences", {repoId, true});
+    QTRY_COMPARE(m_codes, (QList<int>{kind().entriesRequested, kind().entriesArrived}));
+    QCOMPARE(requests(service()->paths().findRepoSent), before + 1);
 }
 
 void RepoCtrlTest::entriesAddedEditedAndDeleted()
@@ -398,7 +409,7 @@ void RepoCtrlTest::entriesAddedEditedAndDeleted()
     const QString deletePath = service()->paths().deleteRepoSent;
     run("deleteRepoSent", {entryId, repoId, "edited source", "edited target"});
     QVERIFY(answer(false));
-    QTest::qWait(50);
+    // Checked for good below, after the confirmed deletion's answer.
     QCOMPARE(requests(deletePath), 0);
 
     m_codes.clear();

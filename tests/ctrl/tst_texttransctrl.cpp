@@ -1,9 +1,11 @@
 #include "ServiceTestEnv.h"
+#include "ClientFence.h"
 #include "FakeSecretStore.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
 #include "ServiceSession.h"
 #include "TestSandbox.h"
+#include "TimerFence.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/TextTransCtrl.h"
 #include "platform/fake/FakePlatform.h"
@@ -27,6 +29,9 @@
 #include <memory>
 
 namespace {
+
+// The controller's history upload debounce (HistoryDelayMs).
+constexpr int HistoryDebounceMs = 10000;
 
 QByteArray compact(const QVariant& value)
 {
@@ -221,7 +226,8 @@ void TextTransCtrlTest::replyForShorterTextIsDropped()
     m_ctrl->translation("good morning", "en", "zh", true, false);
     QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 15000);
     QCOMPARE(state()->textTransResult(), QStringLiteral("好早上"));
-    QTest::qWait(300);
+    // Both texts were sent before ours: their answers have been handled.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(results.count(), 1);
     QCOMPARE(state()->textTransStatus(), 0);
 }
@@ -325,7 +331,11 @@ void TextTransCtrlTest::throughDispatchWithHistory()
     // The same text and languages again: translated, not uploaded again.
     QVERIFY(dispatch->run(Dispatch::Ctrl_TextTrans, "translation", {text, "auto", "en", false, false}));
     QTRY_COMPARE_WITH_TIMEOUT(bodiesOf("auto_translation").size(), 2, 15000);
-    QTest::qWait(11000);
+    QTRY_COMPARE_WITH_TIMEOUT(state()->textTransStatus(), 0, 15000);
+    // An upload would wait out the history debounce (nothing outside shows it), then go
+    // before our request.
+    QVERIFY(TimerFence::pass(HistoryDebounceMs));
+    QVERIFY(ClientFence::pass());
     QCOMPARE(m_control->received("/api/transtask/addTransHistory").size(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "FakeSecretStore.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
+#include "ClientFence.h"
 #include "ServiceSession.h"
 #include "TestSandbox.h"
 #include "ctrl/TextTransCtrl.h"
@@ -49,6 +50,7 @@ private:
     QStringList seed(int count, const QMap<int, QString>& longTexts = {});
     QList<int> requestedPages();
     QStringList ids() const;
+
     State* state() const { return State::instance(); }
 
     ServiceTestEnv m_env;
@@ -170,10 +172,8 @@ void TextTransHistoryTest::pagesClipsAndCopies()
     QCOMPARE(clipped.value("clip").toBool(), true);
     QCOMPARE(clipped.value("cloud").toBool(), false);
 
-    // The end row stops paging.
+    // The end row stops paging (counted below, once a later request is answered).
     m_ctrl->refreshTransHistory(false, false);
-    QTest::qWait(200);
-    QCOMPARE(requestedPages().size(), 2);
 
     QClipboard* clipboard = QGuiApplication::clipboard();
     m_ctrl->transHistoryMakeCopy(0, false);
@@ -198,6 +198,7 @@ void TextTransHistoryTest::pagesClipsAndCopies()
     QCOMPARE(whole.value("result").toString(), "result " + longLast);
     QCOMPARE(whole.value("clip").toBool(), false);
     QCOMPARE(m_control->received("/api/transtask/fetchTransHistory").size(), 1);
+    QCOMPARE(requestedPages().size(), 2);
 
     // Out of range: nothing.
     m_ctrl->transHistoryMakeCopy(26, false);
@@ -257,10 +258,13 @@ void TextTransHistoryTest::emptyHistoryEndsAtOnce()
     m_ctrl->mounted();
     QTRY_COMPARE_WITH_TIMEOUT(ids(), QStringList{"$end"}, 10000);
     m_ctrl->refreshTransHistory(false, false);
-    // A reload the page asks for waits for more than five uploads.
+    // A reload the page asks for waits for more than five uploads. Either would have
+    // gone before the forced reload, whose answer is awaited.
     m_ctrl->refreshTransHistory(true, false);
-    QTest::qWait(200);
-    QCOMPARE(requestedPages(), QList<int>{0});
+    QSignalSpy changes(state(), &State::textTransHistoryChange);
+    m_ctrl->refreshTransHistory(true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), 10000);
+    QCOMPARE(requestedPages(), (QList<int>{0, 0}));
 }
 
 void TextTransHistoryTest::deleteWhileAnUploadLands()
@@ -330,7 +334,8 @@ void TextTransHistoryTest::nextAccountSeesNoRows()
     m_ctrl->mounted();
     QTRY_COMPARE_WITH_TIMEOUT(m_control->received("/api/transtask/findTransHistoryByUserIdByPage").size(),
                               asked + 3, 10000);
-    QTest::qWait(200);
+    // The last attempt's answer is handled before the answer to ours.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(ids(), QStringList());
     QCOMPARE(model.rowCount(), 0);
 
@@ -351,7 +356,7 @@ void TextTransHistoryTest::lateHistoryPageOfPreviousAccount()
                               10000);
     UserLoginCtrl::signOutLocally();
     QVERIFY(ServiceSession::signIn(*m_control, QStringLiteral("historian%1").arg(++m_users)));
-    QTest::qWait(800);
+    QVERIFY(ClientFence::passHeldBack(*m_control, 400));
     QCOMPARE(ids(), QStringList());
 }
 

@@ -2,6 +2,7 @@
 #include "FakeSecretStore.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
+#include "ClientFence.h"
 #include "ServiceSession.h"
 #include "TestSandbox.h"
 #include "ctrl/GlobalCtrl.h"
@@ -114,7 +115,7 @@ void TextTransLangTest::loadedMapIsKept()
     ctrl->supportLang(false);
     // The suggestion list would be asked for alongside: nothing at all leaves.
     QCOMPARE(state()->textTransLangData(), four);
-    QTest::qWait(200);
+    QVERIFY(ClientFence::pass());
     QCOMPARE(requests("auto_translation"), 0);
     QCOMPARE(requests("dynamic_suggestion"), 0);
     QCOMPARE(state()->textTransTargetLang(), QString("ja"));
@@ -175,7 +176,8 @@ void TextTransLangTest::failureLeavesTheMaps()
     QSharedPointer<TextTransCtrl> ctrl(new TextTransCtrl(nullptr));
     ctrl->supportLang(true);
     QTRY_COMPARE_WITH_TIMEOUT(m_control->received("/api/imt").size(), 6, 10000);
-    QTest::qWait(200);
+    // The last answers are handled before the answer to ours.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(state()->textTransLangData(), m_defaultLangs);
     QVERIFY(state()->textTransSugLangData().isEmpty());
     QCOMPARE(state()->textTransTargetLang(), QString("ja"));
@@ -186,7 +188,8 @@ void TextTransLangTest::preloadWithoutCacheWritesNoTranslationMap()
     GlobalCtrl::instance()->supportTextLang(true);
     // The suggestion request belongs to no controller and lands.
     QTRY_VERIFY_WITH_TIMEOUT(!state()->textTransSugLangData().isEmpty(), 10000);
-    QTest::qWait(300);
+    // Anything else the preload sent has been answered and handled before ours.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(state()->textTransLangData(), m_defaultLangs);
     QCOMPARE(state()->textTransTargetLang(), QString("ja"));
     QVERIFY(SimpleStorage::instance()->value(TextTransService::CacheKey).toString().isEmpty());

@@ -1,6 +1,8 @@
 #include "ServiceTestEnv.h"
 #include "RefServiceControl.h"
+#include "ClientFence.h"
 #include "ServiceSession.h"
+#include "TimerFence.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/TextTransCtrl.h"
 #include "platform/Platform.h"
@@ -32,6 +34,19 @@ QJsonArray candidates(int n)
     for (int i = 0; i < n; ++i)
         list.append(QJsonObject{{"text", QString("word%1").arg(i)}, {"source_str", "w"}});
     return list;
+}
+
+// The controller's suggestion and typing debounces (SuggestDelayMs, TypingDelayMs).
+constexpr int SuggestDebounceMs = 200;
+constexpr int TypingDebounceMs = 300;
+
+// How long the service holds back the answer a scenario delays.
+int heldBackMs = 0;
+
+void holdBack(RefServiceControl& control, int ms)
+{
+    control.delay("/api/imt", ms);
+    heldBackMs = ms;
 }
 
 const QString Source = QStringLiteral("谢谢你的帮助");
@@ -94,8 +109,9 @@ void TextTransSuggestTest::init()
     m_ctrl.reset(new TextTransCtrl(nullptr));
     // The mount's list and history requests settle before anything is counted.
     m_ctrl->mounted();
-    QTest::qWait(200);
+    QVERIFY(ClientFence::pass());
     m_control->reset();
+    heldBackMs = 0;
     state()->setTextTransSelectSugStcs({});
     state()->setTextTransSelectSugTerms({});
     state()->setTextTransSelectPartSugStcs({});
@@ -283,9 +299,11 @@ void TextTransSuggestTest::suggestionRules_data()
         << QStringList{} << QStringList{"part"} << "part=old";
     QTest::newRow("the selection collapses before the answer")
         << Scenario([](TextTransCtrl& c, RefServiceControl& control) {
-               control.delay("/api/imt", 400);
+               // Collapsed once the request is out, long before its answer however slow
+               // the machine.
+               holdBack(control, 2000);
                c.searchSelectSuggestions("good morning", QStringLiteral("好早上"), 0, 4, "en", "zh");
-               QTest::qWait(300);
+               QTRY_VERIFY_WITH_TIMEOUT(!control.received("/api/imt").isEmpty(), 10000);
                c.searchSelectSuggestions("good morning", QStringLiteral("好早上"), 2, 2, "en", "zh");
            })
         << QStringList{"selection_suggestion:good"} << QStringList{"part"} << "part=";
@@ -336,11 +354,11 @@ void TextTransSuggestTest::suggestionRules()
     QFETCH(QString, expected);
     scenario(*m_ctrl, *m_control);
     // Past the shared debounce, then until the answers are in.
-    QTest::qWait(250);
+    QVERIFY(TimerFence::pass(SuggestDebounceMs));
     QTRY_COMPARE_WITH_TIMEOUT(requests(), sent, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(describe(keys), expected, 10000);
     // Nothing further is sent or changed once settled.
-    QTest::qWait(100);
+    QVERIFY(ClientFence::passHeldBack(*m_control, heldBackMs));
     QCOMPARE(requests(), sent);
     QCOMPARE(describe(keys), expected);
 }
@@ -437,9 +455,9 @@ void TextTransSuggestTest::newTextDropsPendingSuggestions()
     QSignalSpy examples(state(), &State::textTransSelectSugStcsChange);
     m_ctrl->searchSuggestions("I love my cat.", "en", "zh");
     QCOMPARE(examples.count(), 1);
-    QTRY_COMPARE(m_control->received("/api/imt").size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control->received("/api/imt").size(), 1, 10000);
     m_ctrl->translation(QString(), "en", "zh", true, false);
-    QTest::qWait(900);
+    QVERIFY(ClientFence::passHeldBack(*m_control, 500));
     QCOMPARE(examples.count(), 1);
     QVERIFY(state()->textTransSelectSugStcs().isEmpty());
 
@@ -447,18 +465,22 @@ void TextTransSuggestTest::newTextDropsPendingSuggestions()
     m_control->reset();
     m_ctrl->searchSelectSuggestions("good morning", QStringLiteral("好早上"), 0, 4, "en", "zh");
     m_ctrl->translation("good evening", "en", "zh", true, false);
-    QTest::qWait(700);
+    // Past both debounces (the typed text's is the longer), then until what they sent is
+    // answered: the typed text's translation must not take the next part's delay.
+    QVERIFY(TimerFence::pass(TypingDebounceMs));
+    QTRY_COMPARE_WITH_TIMEOUT(state()->textTransStatus(), 0, 10000);
+    QVERIFY(ClientFence::pass());
     QCOMPARE(requests(), QStringList());
 
     // A span translation in flight is dropped by an explicit translation.
     m_control->reset();
     m_control->delay("/api/imt", 500);
     m_ctrl->searchSelectSuggestions("good morning", QStringLiteral("好早上"), 0, 4, "en", "zh");
-    QTRY_COMPARE(requests(), QStringList{"selection_suggestion:good"});
+    QTRY_COMPARE_WITH_TIMEOUT(requests(), QStringList{"selection_suggestion:good"}, 10000);
     QSignalSpy spans(state(), &State::textTransSelectPartSugStcsChange);
     m_ctrl->translation("good evening", "en", "zh", false, false);
     QTRY_COMPARE_WITH_TIMEOUT(state()->textTransStatus(), 0, 10000);
-    QTest::qWait(300);
+    QVERIFY(ClientFence::passHeldBack(*m_control, 500));
     QCOMPARE(spans.count(), 0);
     QVERIFY(state()->textTransSelectPartSugStcs().isEmpty());
 }
@@ -478,7 +500,7 @@ void TextTransSuggestTest::droppedDynamicSuggestionBringsNothing()
     tips.clear();
     ime.clear();
     // Nothing must arrive: wait past the delayed reply.
-    QTest::qWait(1200);
+    QVERIFY(ClientFence::passHeldBack(*m_control, 500));
     QCOMPARE(tips.count(), 0);
     QCOMPARE(sentence.count(), 0);
     QCOMPARE(ime.count(), 0);
@@ -506,7 +528,7 @@ void TextTransSuggestTest::throughDispatch()
     m_ctrl.reset();
     Dispatch* dispatch = Dispatch::instance();
     QVERIFY(dispatch->initController(Dispatch::Ctrl_TextTrans));
-    QTest::qWait(200);
+    QVERIFY(ClientFence::pass());
     m_control->reset();
     QVERIFY(dispatch->run(Dispatch::Ctrl_TextTrans, "searchSuggestions", {"I love my cat.", "en", "zh"}));
     QTRY_COMPARE_WITH_TIMEOUT(state()->textTransSelectSugStcs().size(), 3, 10000);

@@ -1,4 +1,5 @@
 #include "FakeSecretStore.h"
+#include "ClientFence.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "TestSandbox.h"
@@ -148,7 +149,8 @@ void UserInfoCtrlTest::apiTokenCreatedThenRenewed()
     QVERIFY(run("updateApiToken"));
     QVERIFY(run("updateApiToken"));
     QTRY_VERIFY(!State::instance()->userApiToken().isEmpty());
-    QTest::qWait(300);
+    // Whatever the second press sent, then or on the first answer, went before ours.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(m_control->received("/api/accesscontrol/addUserToken").size(), 1);
     const QString created = State::instance()->userApiToken();
 

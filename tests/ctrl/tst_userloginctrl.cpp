@@ -1,4 +1,5 @@
 #include "FakeSecretStore.h"
+#include "ClientFence.h"
 #include "ServiceTestEnv.h"
 #include "TestSandbox.h"
 #include "app/AppEventFilter.h"
@@ -280,10 +281,10 @@ void UserLoginCtrlTest::webSignInThroughTheLink()
     State::instance()->setWindowHud({});
     QFileOpenEvent again{QUrl(link)};
     QVERIFY(static_cast<QObject*>(&m_filter)->eventFilter(qApp, &again));
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(hasTip(QString::fromUtf8("登录链接已失效，请重新登录")), 10000);
+    QVERIFY(ClientFence::pass());
     QCOMPARE(State::instance()->userLoginStatus(), 0);
     QVERIFY(m_control->received("/api/qrloginserver/loginByCode").size() == 1);
-    QVERIFY(hasTip(QString::fromUtf8("登录链接已失效，请重新登录")));
     State::instance()->setLanguage("zh");
 }
 
@@ -297,7 +298,7 @@ void UserLoginCtrlTest::foreignLinkDoesNotSignIn()
     QFileOpenEvent event{
         QUrl("glossamer://login?token=" + code + "&type=sn&auto=1&hash=" + QString::number((ours + 1) % 1000000))};
     QVERIFY(static_cast<QObject*>(&m_filter)->eventFilter(qApp, &event));
-    QTest::qWait(300);
+    QVERIFY(ClientFence::pass());
     QVERIFY(m_control->received("/api/qrloginserver/loginByCode").isEmpty());
     QVERIFY(!State::instance()->userLogined());
     // An unknown type opens nothing.
@@ -414,7 +415,8 @@ void UserLoginCtrlTest::refreshWithoutSessionKeepsOldSession()
     m_control->reply("/api/accesscontrol/updateUserSession", QJsonObject{{"status", 200}, {"value", QJsonObject{}}});
     GlobalCtrl::instance()->updateSession();
     QTRY_COMPARE(m_control->received("/api/accesscontrol/updateUserSession").size(), 1);
-    QTest::qWait(200);
+    // Its answer is handled before the answer to ours.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(User::instance()->session, session);
     QCOMPARE(m_secrets->secrets.values(), QStringList{session});
 

@@ -1,3 +1,4 @@
+#include "ClientFence.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "ctrl/Dispatch.h"
@@ -229,15 +230,17 @@ void UserWorkgroupsTest::additions()
     QCOMPARE(state->retcode(), 0);
     if (retcode != 0)
         QTRY_COMPARE(state->retcode(), retcode);
-    QTest::qWait(200);
+    const auto list = [&] { return ip ? group(id).value("ips").toStringList() : memberNames(id); };
+    QTRY_COMPARE(list().contains(value), listed);
+    // Nothing the addition set off comes after this.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(state->retcode(), retcode);
+    QCOMPARE(list().contains(value), listed);
 
     if (!warning.isEmpty()) {
         QCOMPARE(lastHud().value("title").toString(), warning);
         QCOMPARE(lastHud().value("type").toString(), QString("warning"));
     }
-    const QStringList list = ip ? group(id).value("ips").toStringList() : memberNames(id);
-    QTRY_COMPARE(list.contains(value), listed);
     // A failed or refused addition reloads nothing; the address rule sends nothing.
     QCOMPARE(m_control->received("/api/accesscontrol/findWorkgroupInfo").size(), listed ? 1 : 0);
     if (!ip)
@@ -283,7 +286,7 @@ void UserWorkgroupsTest::removalsAskFirst()
     QCOMPARE(lastHud().value("title").toString(), question);
     QCOMPARE(lastHud().value("type").toString(), QString("ask"));
     answer(false);
-    QTest::qWait(200);
+    QVERIFY(ClientFence::pass());
     QCOMPARE(m_control->received(path).size(), 0);
 
     QVERIFY(run(action, {id, value}));
@@ -302,7 +305,7 @@ void UserWorkgroupsTest::dialogOutlivesThePage()
     QCOMPARE(lastHud().value("title").toString(), QString("确定转移管理员权限给用户「zoe」吗？"));
     Dispatch::instance()->releaseController(Dispatch::Ctrl_UserInfo);
     answer(true);
-    QTest::qWait(200);
+    QVERIFY(ClientFence::pass());
     QVERIFY(m_control->received("/api/accesscontrol/updateWorkgroupAdminUser").isEmpty());
 
     // Deletion's answer still lands after the page is gone.
@@ -329,7 +332,8 @@ void UserWorkgroupsTest::administratorTransfer()
     QVERIFY(run("updateWorkgroupAdmin", {id, m_ids.value("yuki"), "yuki"}));
     answer(true);
     QTRY_COMPARE(m_control->received("/api/accesscontrol/updateWorkgroupAdminUser").size(), 1);
-    QTest::qWait(200);
+    // Its answer, already on its way, is handled before the answer to ours.
+    QVERIFY(ClientFence::pass());
     QCOMPARE(group(id), before);
 
     QSignalSpy changes(state, &State::workgroupInfoChange);

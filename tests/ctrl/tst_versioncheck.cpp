@@ -1,3 +1,4 @@
+#include "ClientFence.h"
 #include "ServiceTestEnv.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
@@ -238,9 +239,15 @@ void VersionCheckTest::configuration()
         QCOMPARE(answer.value("text").toString(), text);
 
     GlobalCtrl::instance()->checkConfig();
-    // The configuration GET follows the envelope; give both time to land.
-    (void)QTest::qWaitFor([]() { return State::instance()->appThemeStyle() == "blackwhite"; }, 1500);
-    QCOMPARE(State::instance()->appThemeStyle(), theme);
+    if (theme == "blackwhite") {
+        QTRY_COMPARE_WITH_TIMEOUT(State::instance()->appThemeStyle(), theme, 10000);
+    } else {
+        // The configuration GET follows the envelope's answer: one request of ours after
+        // the envelope, one after the GET.
+        QVERIFY(ClientFence::pass());
+        QVERIFY(ClientFence::pass());
+        QCOMPARE(State::instance()->appThemeStyle(), theme);
+    }
 }
 
 void VersionCheckTest::configAddressMustBeWeb()

@@ -1,19 +1,17 @@
 #include "TimerFence.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
-namespace TimerFence {
-
-bool pass(int spanMs, int ceilingMs)
+bool TimerFence::pass(int intervalMs, int ceilingMs)
 {
-    bool fired = false;
     QTimer fence;
     fence.setSingleShot(true);
     fence.setTimerType(Qt::PreciseTimer);
+    bool fired = false;
     QObject::connect(&fence, &QTimer::timeout, [&fired] { fired = true; });
-    fence.start(spanMs + spanMs / 20 + 1);
-    return QTest::qWaitFor([&fired] { return fired; }, ceilingMs);
+    const int due = intervalMs + intervalMs / 20 + 1;
+    fence.start(due);
+    return QTest::qWaitFor([&fired] { return fired; }, due + ceilingMs);
 }
-
-} // namespace TimerFence

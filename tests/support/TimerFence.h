@@ -1,12 +1,13 @@
 #pragma once
 
-// Proves that the timers of this thread that fall due within a span have fired, without
-// waiting a fixed time: Qt fires the timers that are due in the order they fall due, so
-// once a timer started now for longer than the span has fired, every earlier one has
-// too, however slow the machine. For "nothing happens" checks whose unwanted effect
-// would come from such a timer (a debounce, a time-out, a deferred call).
-namespace TimerFence {
-// Coarse timers may fire up to 5% late: the fence allows for that. False only when the
-// fence itself did not fire within the ceiling.
-bool pass(int spanMs, int ceilingMs = 30000);
-}
+// Waits until a timer the code under test has already started has had its turn,
+// without guessing at the machine's speed: a precise timer of ours, started after it
+// and due after its latest firing (a coarse timer may fire up to 5% late), fires after
+// it, since one thread's timers fire in the order they fall due.
+class TimerFence
+{
+public:
+    // True once past a timer of intervalMs started before this call; false when the
+    // event loop did not get there within ceilingMs of the fence's own time.
+    static bool pass(int intervalMs, int ceilingMs = 30000);
+};
