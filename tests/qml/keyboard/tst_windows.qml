@@ -6,6 +6,7 @@ import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
+import "../shared/Frames.js" as Frames
 
 // Escape closes each window of its own, after any popup open in it; in the base
 // windows the new-base form works by keyboard and starts from the text page's pair.
@@ -21,6 +22,7 @@ Item {
     Component { id: termSentComponent; TermSentPage {} }
 
     TestCase {
+        id: tc
         name: "WindowKeyboard"
         when: windowShown
 
@@ -53,11 +55,7 @@ Item {
         function open(component) {
             win = createTemporaryObject(component, top)
             verify(win)
-            var drawn = false
-            win.frameSwapped.connect(function() { drawn = true })
-            win.show()
-            win.requestActivate()
-            tryVerify(function() { return drawn && win.active }, 10000)
+            Frames.shown(tc, win)
             return win
         }
 
