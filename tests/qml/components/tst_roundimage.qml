@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/components"
+import "../shared/Frames.js" as Frames
 
 Rectangle {
     id: top
@@ -12,6 +13,7 @@ Rectangle {
 
     // Runs under both scene graphs: the mask with OpenGL, the canvas without it.
     TestCase {
+        id: tc
         name: "RoundImage"
         when: windowShown
 
@@ -40,7 +42,7 @@ Rectangle {
             var item = createTemporaryObject(roundImage, top, { x: 10, y: 10 })
             item.source = Qt.resolvedUrl("missing.png")
             tryCompare(item, "status", Image.Error)
-            wait(50)
+            Frames.drawn(tc, top)
             compare(grabImage(top).pixel(50, 50), Qt.rgba(0, 0, 1, 1))
         }
     }
