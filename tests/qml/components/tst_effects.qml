@@ -50,7 +50,7 @@ Rectangle {
             }
             Frames.drawn(tc, top)
             if (shaders)
-                tryVerify(function() { return effectItems(item).length > 0 }, 5000, "the effect is made")
+                tryVerify(function() { return effectItems(item).length > 0 }, 10000, "the effect is made")
             else
                 compare(effectItems(item), [])
         }

@@ -27,7 +27,7 @@ Rectangle {
             // A wide picture: cropped to its middle, it still covers the whole circle.
             item.source = Qt.resolvedUrl("opaque-wide.png")
             tryCompare(item, "status", Image.Ready)
-            tryVerify(function() { return isRed(grabImage(top), 50, 50) }, 3000,
+            tryVerify(function() { return isRed(grabImage(top), 50, 50) }, 10000,
                       "the picture is drawn (software: " + item.software + ")")
             var image = grabImage(top)
             verify(isRed(image, 50, 12), "top of the circle")

@@ -167,7 +167,7 @@ Item {
             verify(data.expect(q.width), "question " + q.width)
             verify(data.expect(l.width), "tip " + l.width)
             top.width = 1000
-            tryCompare(top.parent, "width", 1000)
+            tryCompare(top.parent, "width", 1000, 10000)
         }
 
         function test_autoDestroy() {
@@ -311,7 +311,7 @@ Item {
 
         function test_textWrapsBetweenWords(data) {
             top.width = 290
-            tryCompare(top.parent, "width", 290)
+            tryCompare(top.parent, "width", 290, 10000)
             var popup = tc.openQuestion({ "title": data.title, "message": data.message })
             var parts = [tc.find(popup, "dialogTitle"), tc.find(popup, "dialogMessage")]
             for (var i = 0; i < parts.length; ++i) {

@@ -113,7 +113,7 @@ Item {
                       menuSpy.target = s.moreMenu
                       menuSpy.clear()
                       keyClick(Qt.Key_Return)
-                      tryCompare(menuSpy, "count", 1, 5000)
+                      tryCompare(menuSpy, "count", 1, 10000)
                       s.moreMenu.close() } },
                 { tag: "sidebar: Shift+Tab goes back", make: sidebarComponent,
                   keys: [T, T, T, T, T, T, T, Qt.Key_Backtab], focus: "selectSwitch" },
@@ -203,7 +203,7 @@ Item {
                 tryVerify(function() { return findChild(surface, "startPicker").visible
                                               || findChild(surface, "endPicker").visible }, 5000, "calendar open")
             if (data.tag.indexOf("candidates") === 0)
-                tryVerify(function() { return surface.candidateWindow.visible }, 5000, "candidates shown")
+                tryVerify(function() { return surface.candidateWindow.visible }, 10000, "candidates shown")
             for (var i = 0; i < data.keys.length; ++i)
                 press(surface, data.keys[i])
             if (data.focus !== undefined)

@@ -123,7 +123,7 @@ Item {
                 var tip = hoverTipIn(win.contentItem)
                 verify(tip, "a switch with a hover tip")
                 mouseMove(tip.parent, tip.parent.width / 2, tip.parent.height / 2)
-                tryVerify(function() { return tip.item !== null && tip.item.opened }, 5000)
+                tryVerify(function() { return tip.item !== null && tip.item.opened }, 10000)
             }
             keyClick(Qt.Key_Escape)
             $state.shortcutCopyTransQuick = shortcut

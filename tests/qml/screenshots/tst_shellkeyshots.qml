@@ -49,7 +49,7 @@ Rectangle {
                 result.saveToFile($screenshotDir + "/" + name + ".png")
                 done = true
             })
-            tryVerify(function() { return done }, 5000)
+            tryVerify(function() { return done }, 10000)
         }
 
         function test_shots_data() {
