@@ -12,6 +12,7 @@
 #include "TestHud.h"
 #include "TestAccount.h"
 #include "TestFileHistory.h"
+#include "TestFrames.h"
 #include "model/FileTransTableModel.h"
 #include "app/FontSubstitution.h"
 #include "app/StartupSizing.h"
@@ -157,6 +158,7 @@ public slots:
         context->setContextProperty("$testScreen", new TestScreen(engine));
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
         context->setContextProperty("$testBases", new TestBases(engine));
+        context->setContextProperty("$testFrames", new TestFrames(engine));
     }
 
 private:

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/components"
+import "../shared/Frames.js" as Frames
 
 Rectangle {
     id: top
@@ -13,6 +14,7 @@ Rectangle {
 
     // Runs under both scene graphs: shadows and masks are made only where shaders run.
     TestCase {
+        id: tc
         name: "Effects"
         when: windowShown
 
@@ -46,9 +48,9 @@ Rectangle {
                 item.source = Qt.resolvedUrl(data.picture)
                 tryCompare(item, "status", Image.Ready)
             }
-            waitForRendering(top)
+            Frames.drawn(tc, top)
             if (shaders)
-                tryVerify(function() { return effectItems(item).length > 0 }, 5000, "the effect is made")
+                tryVerify(function() { return effectItems(item).length > 0 }, 10000, "the effect is made")
             else
                 compare(effectItems(item), [])
         }

@@ -21,6 +21,7 @@ Item {
     SignalSpy { id: changeSpy; signalName: "textChange" }
     SignalSpy { id: rightSpy; signalName: "rightBtnTap" }
     SignalSpy { id: pastedSpy; signalName: "pasted" }
+    SignalSpy { id: releasedSpy; signalName: "released" }
 
     TestCase {
         name: "PasswdInput"
@@ -173,8 +174,11 @@ Item {
 
         function test_noMenuUnlessEnabled() {
             var area = make({ "text": "abc", "rightMouseMenuEnabled": false })
+            releasedSpy.clear()
+            releasedSpy.target = area
             mouseClick(area, 20, 20, Qt.RightButton)
-            wait(50)
+            // A menu opens as the click ends; the box itself sees the release after that.
+            tryVerify(function() { return releasedSpy.count === 1 || area.contextMenu.visible }, 10000)
             compare(area.contextMenu.visible, false)
         }
     }

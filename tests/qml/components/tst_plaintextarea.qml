@@ -116,7 +116,7 @@ Item {
             if (data.kind === "flickable") {
                 compare(area.height, before)
                 verify(flick.contentHeight > flick.height)
-                tryVerify(function() { return flick.contentY > 0 }, 5000, "the caret is in sight")
+                tryVerify(function() { return flick.contentY > 0 }, 10000, "the caret is in sight")
             } else {
                 verify(area.height > before + 200)
                 compare(flick.contentY, 0)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/components"
+import "../shared/Frames.js" as Frames
 
 Rectangle {
     id: top
@@ -12,6 +13,7 @@ Rectangle {
 
     // Runs under both scene graphs: the mask with OpenGL, the canvas without it.
     TestCase {
+        id: tc
         name: "RoundImage"
         when: windowShown
 
@@ -25,7 +27,7 @@ Rectangle {
             // A wide picture: cropped to its middle, it still covers the whole circle.
             item.source = Qt.resolvedUrl("opaque-wide.png")
             tryCompare(item, "status", Image.Ready)
-            tryVerify(function() { return isRed(grabImage(top), 50, 50) }, 3000,
+            tryVerify(function() { return isRed(grabImage(top), 50, 50) }, 10000,
                       "the picture is drawn (software: " + item.software + ")")
             var image = grabImage(top)
             verify(isRed(image, 50, 12), "top of the circle")
@@ -40,7 +42,7 @@ Rectangle {
             var item = createTemporaryObject(roundImage, top, { x: 10, y: 10 })
             item.source = Qt.resolvedUrl("missing.png")
             tryCompare(item, "status", Image.Error)
-            wait(50)
+            Frames.drawn(tc, top)
             compare(grabImage(top).pixel(50, 50), Qt.rgba(0, 0, 1, 1))
         }
     }

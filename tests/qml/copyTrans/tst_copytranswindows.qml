@@ -180,7 +180,9 @@ Item {
             var detail = createTemporaryObject(detailComponent, top)
             var scroll = findChild(detail, "sourceScroll")
             var shortHeight = detail.height
-            wait(50)
+            // The window asks once after it opens to be kept on screen: not the request
+            // checked below.
+            tryVerify(function() { return $dispatch.runsOf("fixDetailWindowPosi").length >= 1 }, 10000)
             $dispatch.clear()
             var text = ""
             for (var i = 0; i < 80; ++i)
@@ -189,11 +191,18 @@ Item {
             tryVerify(function() { return scroll.height === detail.textMaxHeight })
             verify(detail.height > shortHeight)
             var tall = detail.height
+            // The grown window asks to be kept on screen.
+            tryVerify(function() { return $dispatch.runsOf("fixDetailWindowPosi").length >= 1 }, 10000)
+            // A longer source, translated anew, scrolls in the same height. The source
+            // is shown again as the result comes; the window asks to be kept on screen
+            // once it is laid out.
+            $dispatch.clear()
+            $state.copyTransData = top.record({ "source": text + text, "state": 1 })
             $state.copyTransData = top.record({ "source": text + text, "state": 0, "target": "好" })
-            wait(50)
+            tryVerify(function() { return $dispatch.runsOf("fixDetailWindowPosi").length >= 1 }, 10000)
+            compare(findChild(detail, "sourceText").length, (text + text).length)
+            compare(scroll.height, detail.textMaxHeight)
             compare(detail.height, tall)
-            // The grown window asked to be kept on screen.
-            verify($dispatch.runsOf("fixDetailWindowPosi").length >= 1)
         }
     }
 }

@@ -131,11 +131,26 @@ Item {
             var popup = popupOf(mainWatcher, tag)
             compare(popup.type, "warning")
             compare(popup.hudTag, tag)
-            wait(1500)
-            compare($testHud.answers, [])
-            tryCompare($testHud, "answers", ["sure:" + tag], 2000)
+            // Its time runs from the end of its enter transition. The answer is timed
+            // from there: a busy machine can only make it later, never sooner.
+            verify(!popup.opened)
+            var openedAt = 0
+            popup.openedChanged.connect(function() { if (popup.opened && !openedAt) openedAt = Date.now() })
+            var answeredAt = 0
+            var noteAnswer = function() { if (!answeredAt) answeredAt = Date.now() }
+            $testHud.answersChanged.connect(noteAnswer)
+            var destroyed = false
+            popup.Component.destruction.connect(function() { destroyed = true })
+            var showTime = popup.showTime
+            tryCompare($testHud, "answers", ["sure:" + tag], 10000)
+            $testHud.answersChanged.disconnect(noteAnswer)
+            verify(openedAt > 0, "the tip opened before it answered")
+            // Qt's coarse timers may fire up to 5% early.
+            verify(answeredAt - openedAt >= 0.9 * showTime,
+                   "answered " + (answeredAt - openedAt) + " ms after it opened, its time is " + showTime)
             compare(recordTags(), [])
-            wait(300)
+            // Gone, it can answer no more.
+            tryVerify(function() { return destroyed }, 10000, "the tip is destroyed once closed")
             compare($testHud.answers, ["sure:" + tag])
         }
 

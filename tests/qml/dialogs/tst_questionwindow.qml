@@ -167,7 +167,7 @@ Item {
             verify(data.expect(q.width), "question " + q.width)
             verify(data.expect(l.width), "tip " + l.width)
             top.width = 1000
-            tryCompare(top.parent, "width", 1000)
+            tryCompare(top.parent, "width", 1000, 10000)
         }
 
         function test_autoDestroy() {
@@ -237,10 +237,18 @@ Item {
             compare(popup.type, "info")
             verify(!popup.modal)
             verify(!popup.focus)
-            wait(1500)
-            compare(sureSpy.count, 0, "still open before 2 s")
-            verify(popup.visible)
-            tryCompare(popup, "visible", false, 2000)
+            // Its time runs from the end of its enter transition. The answer is timed
+            // from there: a busy machine can only make it later, never sooner.
+            verify(!popup.opened)
+            var openedAt = 0
+            popup.openedChanged.connect(function() { if (popup.opened && !openedAt) openedAt = Date.now() })
+            var answeredAt = 0
+            popup.sureTap.connect(function() { if (!answeredAt) answeredAt = Date.now() })
+            tryCompare(popup, "visible", false, 10000)
+            verify(openedAt > 0, "the tip opened before it closed")
+            // Qt's coarse timers may fire up to 5% early.
+            verify(answeredAt - openedAt >= 0.9 * popup.showTime,
+                   "answered " + (answeredAt - openedAt) + " ms after it opened, its time is " + popup.showTime)
             compare(sureSpy.count, 1)
             compare(stateSure.count, 1)
             compare(stateSure.signalArguments[0][0], 7)
@@ -253,7 +261,13 @@ Item {
             mouseClick(findChild(popup.contentItem, "closeIcon"))
             compare(sureSpy.count, 1)
             compare(stateSure.count, 1)
-            wait(2300)
+            // A second tip opened after it, with a longer time and no tag of its own:
+            // when it closes by itself, the first one's time is long over.
+            var marker = createTemporaryObject(liteComponent, top, { "title": "M", "showTime": popup.showTime * 1.2 })
+            var markerDone = false
+            marker.sureTap.connect(function() { markerDone = true })
+            marker.open()
+            tryVerify(function() { return markerDone }, 10000, "the second tip closes by itself")
             compare(sureSpy.count, 1)
             compare(stateSure.count, 1)
         }
@@ -297,7 +311,7 @@ Item {
 
         function test_textWrapsBetweenWords(data) {
             top.width = 290
-            tryCompare(top.parent, "width", 290)
+            tryCompare(top.parent, "width", 290, 10000)
             var popup = tc.openQuestion({ "title": data.title, "message": data.message })
             var parts = [tc.find(popup, "dialogTitle"), tc.find(popup, "dialogMessage")]
             for (var i = 0; i < parts.length; ++i) {

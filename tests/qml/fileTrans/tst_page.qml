@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared/Frames.js" as Frames
 
 Item {
     id: host
@@ -50,7 +51,7 @@ Item {
         function makePage() {
             var page = createTemporaryObject(pageComponent, host, { "width": host.width, "height": host.height })
             verify(page)
-            waitForRendering(page)
+            Frames.drawn(tc, page)
             return page
         }
 
@@ -179,8 +180,10 @@ Item {
             compare(page.quickPop.opened, false)
             // An unsupported file does not open it.
             $state.quickTransfileData = { "path": "/x/tool.exe", "name": "tool.exe", "type": "exe", "typeValid": false }
-            wait(50)
-            compare(page.quickPop.opened, false)
+            // It opens as the record changes; a frame drawn after it comes later. Visible
+            // covers its opening too.
+            Frames.drawn(tc, page)
+            compare(page.quickPop.visible, false)
             $state.quickTransfileData = { "path": "/x/Report.PDF", "name": "Report.PDF", "type": "pdf", "typeValid": true }
             tryCompare(page.quickPop, "opened", true)
             compare(findChild(page.quickPop.contentItem, "quickName").text, "Report.PDF")

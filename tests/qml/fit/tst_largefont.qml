@@ -12,6 +12,7 @@ import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
 import "qrc:/ui/copyTransWindow"
 import "../shared/TextFit.js" as TextFit
+import "../shared/Frames.js" as Frames
 
 // Every page, window and dialog as laid out on a 1280x720 and a 960x600 screen (the main
 // window about 1024x576 and 768x472), at the default and the Large font, in English and
@@ -63,6 +64,7 @@ Rectangle {
     Component { id: liteComponent; QuestionWindowLite { showTime: 60000 } }
 
     TestCase {
+        id: tc
         name: "LargeFont"
         when: windowShown
 
@@ -115,25 +117,12 @@ Rectangle {
             wait(0)
         }
 
-        // The window's next frame is drawn. waitForRendering would wait out its whole
-        // time-out on a window that has nothing new to draw.
-        function drawn(w) {
-            var swapped = false
-            var mark = function() { swapped = true }
-            w.frameSwapped.connect(mark)
-            w.update()
-            tryVerify(function() { return swapped }, 10000)
-            w.frameSwapped.disconnect(mark)
-        }
-
         // Checks the text and controls of a window (or of this test's own window, the
         // size of the page) and keeps a picture.
         function holds(root, shot, view) {
-            drawn(root.Window.window)
-            if ($screenshotDir !== "") {
-                wait(200)
+            Frames.finished(tc, root)
+            if ($screenshotDir !== "")
                 grabImage(view ? stage : root).save($screenshotDir + "/fit-" + shot + ".png")
-            }
             var faults = TextFit.faults(root, outsideText, view)
             verify(faults.length === 0, shot + ":\n" + faults.join("\n"))
         }

@@ -4,6 +4,7 @@ import QtTest 1.15
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
 import "qrc:/ui/pages/fileTrans"
+import "../shared/Frames.js" as Frames
 
 // The base windows and the document page by keyboard alone, with real key events on
 // the real pages: each case starts with the focus on one item, presses keys, and
@@ -27,6 +28,7 @@ Item {
     }
 
     TestCase {
+        id: tc
         name: "BaseKeys"
         when: windowShown
 
@@ -80,22 +82,7 @@ Item {
         function show(w) {
             win = w
             verify(win)
-            var drawn = false
-            win.frameSwapped.connect(function() { drawn = true })
-            win.show()
-            win.requestActivate()
-            tryVerify(function() { return drawn && win.active }, 10000)
-        }
-
-        // The next frame of the window is drawn. waitForRendering would wait out its whole
-        // time-out on a window that has nothing new to draw.
-        function waitDrawn() {
-            var swapped = false
-            var mark = function() { swapped = true }
-            win.frameSwapped.connect(mark)
-            win.update()
-            tryVerify(function() { return swapped }, 10000)
-            win.frameSwapped.disconnect(mark)
+            Frames.shown(tc, win)
         }
 
         function base(id, name, time) {
@@ -116,7 +103,7 @@ Item {
             $testBases.setPage(kind.prefix, "a", 0, list, 9, 3)
             tryCompare(item("entryTable"), "rows", 3)
             tryCompare($state, kind.prefix + "SentIndex", 0)
-            waitDrawn()
+            Frames.drawn(tc, win)
             $dispatch.clear()
         }
 
@@ -124,7 +111,7 @@ Item {
             show(filesComponent.createObject(top))
             $testFileHistory.setRows(documents)
             tryCompare(item("fileHistoryTable"), "rows", 3)
-            waitDrawn()
+            Frames.drawn(tc, win)
             $dispatch.clear()
         }
 

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/user"
+import "../shared/Frames.js" as Frames
 
 // Every form by keyboard alone, with real key events: where typing starts, the Tab
 // order, Return submitting, Escape leaving, and an empty or mismatched field named
@@ -21,6 +22,7 @@ Item {
     SignalSpy { id: naviSpy; signalName: "naviPop" }
 
     TestCase {
+        id: tc
         name: "FormKeyboard"
         when: windowShown
 
@@ -36,7 +38,7 @@ Item {
         function make(component) {
             var form = createTemporaryObject(component, top)
             verify(form)
-            waitForRendering(form)
+            Frames.drawn(tc, form)
             return form
         }
 

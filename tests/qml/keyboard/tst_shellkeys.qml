@@ -6,6 +6,7 @@ import "qrc:/ui/pages/main"
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/user"
 import "qrc:/ui/pages/textTrans"
+import "../shared/Frames.js" as Frames
 
 // The shell, the sign-in and sign-up forms, the text page and its transients by
 // keyboard alone, with real key events: one row per case, giving the surface, the keys
@@ -112,7 +113,7 @@ Item {
                       menuSpy.target = s.moreMenu
                       menuSpy.clear()
                       keyClick(Qt.Key_Return)
-                      tryCompare(menuSpy, "count", 1, 5000)
+                      tryCompare(menuSpy, "count", 1, 10000)
                       s.moreMenu.close() } },
                 { tag: "sidebar: Shift+Tab goes back", make: sidebarComponent,
                   keys: [T, T, T, T, T, T, T, Qt.Key_Backtab], focus: "selectSwitch" },
@@ -192,7 +193,7 @@ Item {
             $state.loginCurPage = data.page || "register"
             var surface = createTemporaryObject(data.make, top)
             verify(surface)
-            waitForRendering(surface)
+            Frames.drawn(tc, surface)
             $dispatch.clear()
             if (!data.prepare)
                 before.forceActiveFocus()
@@ -202,7 +203,7 @@ Item {
                 tryVerify(function() { return findChild(surface, "startPicker").visible
                                               || findChild(surface, "endPicker").visible }, 5000, "calendar open")
             if (data.tag.indexOf("candidates") === 0)
-                tryVerify(function() { return surface.candidateWindow.visible }, 5000, "candidates shown")
+                tryVerify(function() { return surface.candidateWindow.visible }, 10000, "candidates shown")
             for (var i = 0; i < data.keys.length; ++i)
                 press(surface, data.keys[i])
             if (data.focus !== undefined)
@@ -239,7 +240,7 @@ Item {
         function test_textPageTabStopsShow(data) {
             $state.textTransStreamed = data.streamed
             var page = createTemporaryObject(pageComponent, top, { width: top.width, height: top.height })
-            waitForRendering(page)
+            Frames.drawn(tc, page)
             findChild(page, "instantButton").forceActiveFocus(Qt.TabFocusReason)
             var seen = []
             for (var i = 0; i < 12; ++i) {

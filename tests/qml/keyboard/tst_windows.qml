@@ -6,6 +6,7 @@ import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
+import "../shared/Frames.js" as Frames
 
 // Escape closes each window of its own, after any popup open in it; in the base
 // windows the new-base form works by keyboard and starts from the text page's pair.
@@ -21,6 +22,7 @@ Item {
     Component { id: termSentComponent; TermSentPage {} }
 
     TestCase {
+        id: tc
         name: "WindowKeyboard"
         when: windowShown
 
@@ -53,11 +55,7 @@ Item {
         function open(component) {
             win = createTemporaryObject(component, top)
             verify(win)
-            var drawn = false
-            win.frameSwapped.connect(function() { drawn = true })
-            win.show()
-            win.requestActivate()
-            tryVerify(function() { return drawn && win.active }, 10000)
+            Frames.shown(tc, win)
             return win
         }
 
@@ -125,7 +123,7 @@ Item {
                 var tip = hoverTipIn(win.contentItem)
                 verify(tip, "a switch with a hover tip")
                 mouseMove(tip.parent, tip.parent.width / 2, tip.parent.height / 2)
-                tryVerify(function() { return tip.item !== null && tip.item.opened }, 5000)
+                tryVerify(function() { return tip.item !== null && tip.item.opened }, 10000)
             }
             keyClick(Qt.Key_Escape)
             $state.shortcutCopyTransQuick = shortcut

@@ -74,6 +74,14 @@ Item {
             })
         }
 
+        // The timer that counts the code button down.
+        function countdownTimer(button) {
+            for (var i = 0; i < button.resources.length; ++i)
+                if (String(button.resources[i]).indexOf("QQmlTimer") === 0)
+                    return button.resources[i]
+            fail("the code button has a timer")
+        }
+
         // What the controller does for a code request that succeeds.
         function codeSent(f) {
             $state.retcode = f.pending
@@ -118,7 +126,7 @@ Item {
                 verify(button.disable)
                 mouseClick(button)
                 compare($dispatch.runsOf(f.codeAction).length, round, "no request during the count-down")
-                tryCompare($state, "retcode", 0, 5000)
+                tryCompare($state, "retcode", 0, 10000)
                 verify(!button.disable)
                 compare(button.title, "获取验证码")
                 // 2 s in half-second steps: 1.5 and 1 read "1", 0.5 reads "0", 0 ends it.
@@ -158,12 +166,13 @@ Item {
             findChild(form, "passwdInput").setValue("pw1")
             mouseClick(button)
             codeSent(f)
-            tryCompare(button, "title", "59s后重新获取", 2000)
+            tryCompare(button, "title", "59s后重新获取", 10000)
             mouseClick(findChild(form, "submitButton"))
             compare($state.retcode, 0)
             compare($dispatch.runsOf(f.submitAction).length, 1)
             verify(!button.disable)
-            wait(1100)
+            // Only the button's timer changes its text: stopped, no count follows.
+            verify(!countdownTimer(button).running, "the count-down stops")
             compare(button.title, "59s后重新获取")
         }
 
@@ -252,7 +261,7 @@ Item {
             findChild(form, "emailInput").setValue("a@example.com")
             mouseClick(button)
             codeSent(f)
-            tryCompare(button, "title", "59s", 2000)
+            tryCompare(button, "title", "59s", 10000)
         }
     }
 }

@@ -4,6 +4,7 @@ import QtTest 1.15
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
 import "qrc:/ui/pages/fileTrans"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the base windows and the document page with the keyboard focus on one
 // of their controls, at the main window's size on 1280x720 and 960x600 screens, in
@@ -23,6 +24,7 @@ Item {
     }
 
     TestCase {
+        id: tc
         name: "BaseKeyScreenshots"
         when: windowShown
 
@@ -97,9 +99,7 @@ Item {
             win = data.surface.component.createObject(host)
             win.width = data.w
             win.height = data.h
-            win.show()
-            win.requestActivate()
-            tryVerify(function() { return win.active }, 10000)
+            Frames.shown(tc, win)
             if (data.surface.prefix !== "") {
                 fillBases(data.surface.prefix)
                 $state[data.surface.prefix + "SentIndex"] = 1
@@ -114,7 +114,7 @@ Item {
                       "trans_status": "aborted" }])
                 tryCompare(findChild(win.contentItem, "fileHistoryTable"), "rows", 2)
             }
-            waitForRendering(win.contentItem)
+            Frames.drawn(tc, win)
             var focus = data.surface.focus
             if (focus === "pager") {
                 var bar = findChild(win.contentItem, "entryPageBar")
@@ -128,8 +128,7 @@ Item {
                 findChild(win.contentItem, focus).forceActiveFocus(Qt.TabFocusReason)
             }
             verify(win.activeFocusItem && win.activeFocusItem !== win.contentItem, "something has the focus")
-            waitForRendering(win.contentItem)
-            wait(200)
+            Frames.finished(tc, win)
             grabImage(win.contentItem).save($screenshotDir + "/keys-" + data.tag + ".png")
         }
     }

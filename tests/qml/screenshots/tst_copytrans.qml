@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/copyTransWindow"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the selection-translation detail window as a person sees it, in the
 // build folder ("screenshots/copytrans-*.png"), in the Chinese and the English interface.
@@ -21,6 +22,7 @@ Item {
     }
 
     TestCase {
+        id: tc
         name: "CopyTransScreenshots"
         when: windowShown
 
@@ -36,8 +38,7 @@ Item {
         }
 
         function shoot(detail, name) {
-            waitForRendering(detail.contentItem)
-            wait(250)
+            Frames.finished(tc, detail)
             grabImage(detail.contentItem).save($screenshotDir + "/" + name + ".png")
         }
 

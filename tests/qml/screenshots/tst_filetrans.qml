@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared/Frames.js" as Frames
 
 // Not a check: the document page as a person sees it, in the build folder
 // ("screenshots/filetrans-*.png"), in the Chinese and the English interface.
@@ -23,6 +24,7 @@ Rectangle {
     }
 
     TestCase {
+        id: tc
         name: "FileTransScreenshots"
         when: windowShown
 
@@ -42,8 +44,7 @@ Rectangle {
         }
 
         function save(name) {
-            waitForRendering(stage)
-            wait(250)
+            Frames.finished(tc, stage)
             grabImage(stage).save($screenshotDir + "/" + name + ".png")
         }
 

@@ -5,6 +5,7 @@ import "qrc:/ui/pages/main"
 import "qrc:/ui/pages/user"
 import "qrc:/ui/pages/term"
 import "qrc:/ui/components"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the quit prompt and the forms with their field hints, in PNG files under
 // the build folder ("screenshots/"), in Chinese and English, at the default and the
@@ -38,6 +39,7 @@ Rectangle {
     TextInput { id: beforePicker; width: 1; height: 1 }
 
     TestCase {
+        id: tc
         name: "FormHintScreenshots"
         when: windowShown
 
@@ -56,8 +58,7 @@ Rectangle {
         function save(name) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(stage)
-            wait(250)
+            Frames.finished(tc, stage)
             grabImage(stage).save($screenshotDir + "/" + name + ".png")
         }
 

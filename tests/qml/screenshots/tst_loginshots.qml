@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the sign-in page, its forms and the signed-in page's sidebar in PNG
 // files under the build folder ("screenshots/"), in Chinese and in English.
@@ -22,6 +23,7 @@ Rectangle {
     }
 
     TestCase {
+        id: tc
         name: "LoginScreenshots"
         when: windowShown
 
@@ -42,8 +44,7 @@ Rectangle {
         function save(name) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(stage)
-            wait(250)
+            Frames.finished(tc, stage)
             grabImage(stage).save($screenshotDir + "/" + name + ".png")
         }
 
@@ -71,8 +72,11 @@ Rectangle {
                 $state.userLoginStatus = 1
             if (data.retcode !== undefined)
                 $state.retcode = data.retcode
-            if (data.retcode === 310 || data.retcode === 110)
-                wait(1100)
+            // The count-down shows its first count.
+            if (data.retcode === 310 || data.retcode === 110) {
+                var button = findChild(page, "codeButton")
+                tryVerify(function() { return button.title.indexOf("59") >= 0 }, 10000, button.title)
+            }
             save(data.tag)
         }
 

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
 import "qrc:/ui/components"
+import "../shared/Frames.js" as Frames
 
 // Not a check: renders every component and every dialog kind to PNG files in the
 // build folder ("screenshots/"), for a person to look at.
@@ -95,14 +96,14 @@ Rectangle {
     }
 
     TestCase {
+        id: tc
         name: "Screenshots"
         when: windowShown
 
         function save(name) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(stage)
-            wait(250)
+            Frames.finished(tc, stage)
             var image = grabImage(stage)
             image.save($screenshotDir + "/" + name + ".png")
         }

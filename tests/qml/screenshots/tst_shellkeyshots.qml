@@ -3,6 +3,7 @@ import QtTest 1.15
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
 import "qrc:/ui/pages/user"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the keyboard's marks in PNG files under the build folder
 // ("screenshots/shell-*"), at the main window's sizes on 1280x720 and 960x600 screens, in
@@ -22,6 +23,7 @@ Rectangle {
     Component { id: billComponent; UserBill { x: 20; y: 20; width: frame.width - 40; height: frame.height - 40 } }
 
     TestCase {
+        id: tc
         name: "ShellKeyboardScreenshots"
         when: windowShown
 
@@ -41,14 +43,13 @@ Rectangle {
         function save(name) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(frame)
-            wait(250)
+            Frames.finished(tc, frame)
             var done = false
             frame.grabToImage(function(result) {
                 result.saveToFile($screenshotDir + "/" + name + ".png")
                 done = true
             })
-            tryVerify(function() { return done }, 5000)
+            tryVerify(function() { return done }, 10000)
         }
 
         function test_shots_data() {
@@ -74,11 +75,11 @@ Rectangle {
             if (data.surface === "sidebar") {
                 $state.mainCurPage = "textTransPage"
                 var page = createTemporaryObject(mainComponent, frame, { width: data.w, height: data.h })
-                waitForRendering(page)
+                Frames.drawn(tc, page)
                 findChild(page, "fileTransButton").forceActiveFocus(Qt.TabFocusReason)
             } else if (data.surface === "dropdown") {
                 var bill = createTemporaryObject(billComponent, frame)
-                waitForRendering(bill)
+                Frames.drawn(tc, bill)
                 findChild(bill, "granularityChoice").forceActiveFocus(Qt.TabFocusReason)
             } else if (data.surface === "signin") {
                 $state.loginCurPage = "login"

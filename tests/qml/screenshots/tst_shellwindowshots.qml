@@ -3,6 +3,7 @@ import QtTest 1.15
 import "qrc:/ui/settingWindow"
 import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the settings tabs, the about window and the update window in PNG files
 // under the build folder ("screenshots/"), in Chinese and in English.
@@ -14,6 +15,7 @@ Item {
     Component { id: updateComponent; UpdateWindow {} }
 
     TestCase {
+        id: tc
         name: "ShellWindowScreenshots"
         when: windowShown
 
@@ -34,8 +36,7 @@ Item {
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
             var window = createTemporaryObject(component, top)
             window.show()
-            waitForRendering(window.contentItem)
-            wait(250)
+            Frames.finished(tc, window)
             grabImage(window.contentItem).save($screenshotDir + "/" + name + ".png")
         }
 
@@ -97,14 +98,13 @@ Item {
             $state.settingCurTab = "copyTrans"
             var window = createTemporaryObject(settingComponent, top)
             window.show()
-            waitForRendering(window.contentItem)
+            Frames.drawn(tc, window)
             var modifier = findChild(window.contentItem, "copyTransQuickModifier")
             modifier.currentIndex = 3
             modifier.activated(3)
             var row = findChild(window.contentItem, "copyTransQuickRow")
             tryVerify(function() { return row.refusalShown })
-            waitForRendering(window.contentItem)
-            wait(250)
+            Frames.finished(tc, window)
             grabImage(window.contentItem).save($screenshotDir + "/" + data.tag + ".png")
             $state.windowFontSize = fontSize
         }

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the term-base and sentence-base windows with bases and entries, their
 // create pop-ups and their empty states in PNG files under the build folder
@@ -15,6 +16,7 @@ Item {
     Component { id: termSentComponent; TermSentPage {} }
 
     TestCase {
+        id: tc
         name: "BaseWindowScreenshots"
         when: windowShown
 
@@ -47,8 +49,7 @@ Item {
         function save(name) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(win.contentItem)
-            wait(300)
+            Frames.finished(tc, win)
             grabImage(win.contentItem).save($screenshotDir + "/" + name + ".png")
         }
 
@@ -96,6 +97,9 @@ Item {
             win.show()
             win.width = 1200
             win.height = 720
+            // The window server sizes a shown window in its own time.
+            tryCompare(win.contentItem, "width", 1200, 10000)
+            tryCompare(win.contentItem, "height", 720, 10000)
             if (data.what === "empty") {
                 $state.retcode = data.prefix === "termRepo" ? 600 : 800
             } else if (data.what === "no-entries") {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared/Frames.js" as Frames
 
 // Not a check: the text translation page as a person sees it, in the build folder
 // ("screenshots/texttrans-*.png"), in the Chinese and the English interface.
@@ -27,6 +28,7 @@ Rectangle {
     }
 
     TestCase {
+        id: tc
         name: "TextTransScreenshots"
         when: windowShown
 
@@ -45,8 +47,7 @@ Rectangle {
         }
 
         function save(name) {
-            waitForRendering(stage)
-            wait(250)
+            Frames.finished(tc, stage)
             grabImage(stage).save($screenshotDir + "/" + name + ".png")
         }
 

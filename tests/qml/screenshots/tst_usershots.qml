@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/main"
+import "../shared/Frames.js" as Frames
 
 // Not a check: the user page with a workgroup, its cost records, the password change
 // and each pop-up in PNG files under the build folder ("screenshots/"), in Chinese and
@@ -28,6 +29,7 @@ Rectangle {
     })
 
     TestCase {
+        id: tc
         name: "UserScreenshots"
         when: windowShown
 
@@ -57,8 +59,7 @@ Rectangle {
         function save(name) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(stage)
-            wait(300)
+            Frames.finished(tc, stage)
             grabImage(stage).save($screenshotDir + "/" + name + ".png")
         }
 
@@ -68,7 +69,7 @@ Rectangle {
             verify(main)
             var loader = findChild(main, "mainPageLoader")
             tryVerify(function() { return loader.item !== null })
-            waitForRendering(stage)
+            Frames.drawn(tc, stage)
             return loader.item
         }
 

@@ -4,6 +4,7 @@ import QtTest 1.15
 import "qrc:/ui/settingWindow"
 import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
+import "../shared/Frames.js" as Frames
 
 // The settings, about and update windows against the real State and a recording
 // dispatcher.
@@ -15,6 +16,7 @@ Item {
     Component { id: updateComponent; UpdateWindow {} }
 
     TestCase {
+        id: tc
         name: "ShellWindows"
         when: windowShown
 
@@ -39,7 +41,7 @@ Item {
             var window = createTemporaryObject(component, top)
             verify(window)
             window.show()
-            waitForRendering(window.contentItem)
+            Frames.drawn(tc, window.contentItem)
             return window
         }
 
@@ -153,7 +155,8 @@ Item {
             var select = languageSelect(window)
             compare(select.currentValue, "en")
             select.activated(1)
-            wait(50)
+            // A question opens as the choice is handled; a frame drawn after it comes later.
+            Frames.drawn(tc, window)
             compare(findChild(window.contentItem, "generalPanel").question, null)
             compare(runs("changeLanguage").length, 0)
         }

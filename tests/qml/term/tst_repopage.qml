@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
+import "../shared/Frames.js" as Frames
 
 // Both base windows in a real engine, with the real models over State and a recording
 // "$dispatch". Every case runs for both kinds.
@@ -14,6 +15,7 @@ Item {
     Component { id: termSentComponent; TermSentPage {} }
 
     TestCase {
+        id: tc
         name: "RepoPage"
         when: windowShown
 
@@ -52,7 +54,7 @@ Item {
             verify(win)
             tryCompare(win, "visible", false) // the loader shows it; here it stays hidden until asked
             win.show()
-            waitForRendering(win.contentItem)
+            Frames.drawn(tc, win.contentItem)
             return win
         }
         function child(name) {

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/textTrans"
+import "../shared/Frames.js" as Frames
 
 Item {
     id: host
@@ -22,6 +23,7 @@ Item {
     SignalSpy { id: doubleSpy; signalName: "doubleClickHistory" }
 
     TestCase {
+        id: tc
         name: "TextTransHistory"
         when: windowShown
 
@@ -33,7 +35,7 @@ Item {
             doubleSpy.target = h
             var table = findChild(h, "historyTable")
             tryCompare(table, "rows", 3)
-            waitForRendering(h)
+            Frames.drawn(tc, h)
             $dispatch.clear()
             return h
         }
@@ -76,7 +78,7 @@ Item {
             var h = make()
             $state.language = data.lang
             rows.setProperty(0, "display", "A long line of history text that runs on and on past any pair of languages")
-            waitForRendering(h)
+            Frames.drawn(tc, h)
             mouseMove(h, 30, data.hovered ? rowY(0) : 5)
             var text = findChild(h, "historyText")
             var pair = findChild(h, "historyPair")

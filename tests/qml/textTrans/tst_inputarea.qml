@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/textTrans"
+import "../shared/Frames.js" as Frames
 
 Item {
     id: host
@@ -21,6 +22,7 @@ Item {
     SignalSpy { id: changeSpy; signalName: "editorTextChange" }
 
     TestCase {
+        id: tc
         name: "TextTransInputArea"
         when: windowShown
 
@@ -35,7 +37,7 @@ Item {
 
         function test_clickPicksTheSentenceUnderThePointer() {
             var box = makeResult()
-            waitForRendering(box)
+            Frames.drawn(tc, box)
             var e = box.editor()
             var r = e.positionToRectangle(8)
             var p = e.mapToItem(box, r.x, r.y + r.height / 2)

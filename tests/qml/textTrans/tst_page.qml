@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared/Frames.js" as Frames
 
 Item {
     id: host
@@ -486,7 +487,7 @@ Item {
             history.model = fakeHistory
             var table = findChild(history, "historyTable")
             tryCompare(table, "rows", 2)
-            waitForRendering(table)
+            Frames.drawn(tc, table)
             $dispatch.clear()
             mouseDoubleClickSequence(table, 40, 18)
             compare($state.textTransSourceLang, "zh")
@@ -552,7 +553,7 @@ Item {
             $state.qmlTextEditSelectedId = "someone"
             var terms = findChild(page, "termList")
             tryVerify(function() { return terms.visible && terms.height > 30 })
-            waitForRendering(terms)
+            Frames.drawn(tc, terms)
             // The insert button of the term's first translation, 10 in from its right end.
             mouseMove(terms, terms.width - 30, 30 + 25 + 12)
             mouseClick(terms, terms.width - 30, 30 + 25 + 12)

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/user"
 import "qrc:/ui/pages/user/UserLogic.js" as Logic
+import "../shared/Frames.js" as Frames
 
 // The cost-record sub-page on the real cost-record model: the week it asks for first,
 // the rows it shows, and the date pickers.
@@ -16,6 +17,7 @@ Item {
     }
 
     TestCase {
+        id: tc
         name: "UserBill"
         when: windowShown
 
@@ -28,7 +30,7 @@ Item {
         function make() {
             var bill = createTemporaryObject(billComponent, host)
             verify(bill)
-            waitForRendering(bill)
+            Frames.drawn(tc, bill)
             return bill
         }
 
@@ -50,7 +52,7 @@ Item {
                                          { "time": "2023-01-06", "cost": 1000000 }])
             tryCompare(table, "rows", 2)
             verify(!findChild(bill, "noRecord").visible)
-            waitForRendering(table)
+            Frames.drawn(tc, table)
             var times = findChild(table, "costTime")
             verify(times)
             compare(times.text, "2023-01-05")

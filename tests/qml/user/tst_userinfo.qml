@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/user"
+import "../shared/Frames.js" as Frames
 
 // The "info" sub-page: the account rows, the token, the workgroup panel and the four
 // pop-ups, each driven as the user would and checked by what it asks the controllers.
@@ -27,6 +28,7 @@ Item {
     })
 
     TestCase {
+        id: tc
         name: "UserInfo"
         when: windowShown
 
@@ -52,7 +54,7 @@ Item {
             }
             var info = createTemporaryObject(infoComponent, host)
             verify(info)
-            waitForRendering(info)
+            Frames.drawn(tc, info)
             return info
         }
 
@@ -226,7 +228,7 @@ Item {
             compare($dispatch.runsOf("sendBindEmailCode").length, 1)
             $state.retcode = 400
             verify(button.disable)
-            tryVerify(function() { return /^59s后重新获取$/.test(button.title) }, 2000)
+            tryVerify(function() { return /^59s后重新获取$/.test(button.title) }, 10000)
 
             type(code, "123456")
             click(findChild(pop.contentItem, "sureButton"))

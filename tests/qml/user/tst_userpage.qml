@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/user"
+import "../shared/Frames.js" as Frames
 
 // The user page's frame and its password sub-page: the controllers it holds, the menu,
 // log-out, and the password change through retcode.
@@ -15,6 +16,7 @@ Item {
     }
 
     TestCase {
+        id: tc
         name: "UserPage"
         when: windowShown
 
@@ -35,7 +37,7 @@ Item {
         function make() {
             var page = createTemporaryObject(pageComponent, host)
             verify(page)
-            waitForRendering(page)
+            Frames.drawn(tc, page)
             return page
         }
 
