@@ -16,12 +16,9 @@
 
 namespace {
 
-constexpr int TypingDelayMs = 300;
-constexpr int SuggestDelayMs = 200;
 constexpr int CandidatesPerPage = 9;
 // The dynamic suggestion asks for the first two pages of candidates.
 constexpr int FirstCandidatePages = 2;
-constexpr int HistoryDelayMs = 10000;
 constexpr int DefaultLineHeight = 26;
 constexpr int HistoryKeptOnRelease = 20;
 constexpr int HistoryPageSize = 20;
@@ -40,9 +37,9 @@ QString englishName(const QVariantMap& langs, const QString& code)
 
 TextTransCtrl::TextTransCtrl(QObject* parent)
     : QObject(parent)
-    , m_typingDebounce(new Debounce(TypingDelayMs))
-    , m_historyDebounce(new Debounce(HistoryDelayMs))
-    , m_suggestDebounce(new Debounce(SuggestDelayMs))
+    , m_typingDebounce(new Debounce(TextTransCtrl::TypingDelayMs))
+    , m_historyDebounce(new Debounce(TextTransCtrl::HistoryDelayMs))
+    , m_suggestDebounce(new Debounce(TextTransCtrl::SuggestDelayMs))
     , m_service(new TextTransService())
     , m_lastUpload{QString(), QString(), QString()}
 {

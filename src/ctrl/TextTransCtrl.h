@@ -20,6 +20,12 @@ class TextTransCtrl : public QObject, public QEnableSharedFromThis<TextTransCtrl
 {
     Q_OBJECT
 public:
+    // Typing waits this long before the text is translated, and before a suggestion
+    // is asked for; a new history row is uploaded after this long.
+    static constexpr int TypingDelayMs = 300;
+    static constexpr int SuggestDelayMs = 200;
+    static constexpr int HistoryDelayMs = 10000;
+
     explicit TextTransCtrl(QObject* parent = nullptr);
     ~TextTransCtrl() override;
 

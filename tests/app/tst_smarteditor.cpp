@@ -3,6 +3,7 @@
 #include "RefServiceControl.h"
 #include "ServiceSession.h"
 #include "TimerFence.h"
+#include "ctrl/TextTransCtrl.h"
 #include "app/Startup.h"
 #include "platform/Platform.h"
 #include "service/RequestService.h"
@@ -78,8 +79,6 @@ QStringList SmartEditorTest::effectItems() const
 
 namespace {
 
-// The text controller's suggestion debounce (SuggestDelayMs).
-constexpr int SuggestDebounceMs = 200;
 // The CPU OpenGL stack: Mesa's software driver and the LLVM it compiles shaders with.
 QStringList cpuOpenGlMapped()
 {
@@ -208,7 +207,7 @@ void SmartEditorTest::translateSuggestEditConfirm()
     QCOMPARE(panel->property("text").toString(), QString());
     QCOMPARE(state->textTransDynamicSugTips(), QString());
     // Past the suggestion debounce, then past the answer to anything it sent.
-    QVERIFY(TimerFence::pass(SuggestDebounceMs));
+    QVERIFY(TimerFence::pass(TextTransCtrl::SuggestDelayMs));
     QVERIFY(ClientFence::pass());
     QCOMPARE(dynamicRequests(), asked);
     QCOMPARE(state->textTransDynamicSugTips(), QString());

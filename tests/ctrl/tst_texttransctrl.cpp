@@ -30,9 +30,6 @@
 
 namespace {
 
-// The controller's history upload debounce (HistoryDelayMs).
-constexpr int HistoryDebounceMs = 10000;
-
 QByteArray compact(const QVariant& value)
 {
     return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
@@ -334,7 +331,7 @@ void TextTransCtrlTest::throughDispatchWithHistory()
     QTRY_COMPARE_WITH_TIMEOUT(state()->textTransStatus(), 0, 15000);
     // An upload would wait out the history debounce (nothing outside shows it), then go
     // before our request.
-    QVERIFY(TimerFence::pass(HistoryDebounceMs));
+    QVERIFY(TimerFence::pass(TextTransCtrl::HistoryDelayMs));
     QVERIFY(ClientFence::pass());
     QCOMPARE(m_control->received("/api/transtask/addTransHistory").size(), 1);
 }

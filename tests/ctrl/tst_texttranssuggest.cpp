@@ -36,10 +36,6 @@ QJsonArray candidates(int n)
     return list;
 }
 
-// The controller's suggestion and typing debounces (SuggestDelayMs, TypingDelayMs).
-constexpr int SuggestDebounceMs = 200;
-constexpr int TypingDebounceMs = 300;
-
 // How long the service holds back the answer a scenario delays.
 int heldBackMs = 0;
 
@@ -354,7 +350,7 @@ void TextTransSuggestTest::suggestionRules()
     QFETCH(QString, expected);
     scenario(*m_ctrl, *m_control);
     // Past the shared debounce, then until the answers are in.
-    QVERIFY(TimerFence::pass(SuggestDebounceMs));
+    QVERIFY(TimerFence::pass(TextTransCtrl::SuggestDelayMs));
     QTRY_COMPARE_WITH_TIMEOUT(requests(), sent, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(describe(keys), expected, 10000);
     // Nothing further is sent or changed once settled.
@@ -467,7 +463,7 @@ void TextTransSuggestTest::newTextDropsPendingSuggestions()
     m_ctrl->translation("good evening", "en", "zh", true, false);
     // Past both debounces (the typed text's is the longer), then until what they sent is
     // answered: the typed text's translation must not take the next part's delay.
-    QVERIFY(TimerFence::pass(TypingDebounceMs));
+    QVERIFY(TimerFence::pass(TextTransCtrl::TypingDelayMs));
     QTRY_COMPARE_WITH_TIMEOUT(state()->textTransStatus(), 0, 10000);
     QVERIFY(ClientFence::pass());
     QCOMPARE(requests(), QStringList());
