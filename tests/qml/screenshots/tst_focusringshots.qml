@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
+import "../shared/Frames.js" as Frames
 
 // Not a check: a button, a link, a check box, a radio button, a switch and a language
 // picker reached by Tab on the pages that hold them, with their focus rings, at the main
@@ -21,6 +22,7 @@ Rectangle {
     Component { id: quitComponent; WindowQuitPop {} }
 
     TestCase {
+        id: tc
         name: "FocusRingScreenshots"
         when: windowShown
 
@@ -39,8 +41,7 @@ Rectangle {
         function save(name, item) {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
-            waitForRendering(item)
-            wait(250)
+            Frames.finished(tc, item)
             // From the window, so that a pop-up above the item is in the picture.
             grabImage(item).save($screenshotDir + "/" + name + ".png")
         }
