@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import QtQuick.Window 2.15
 import "qrc:/ui/components"
+import "../shared/Frames.js" as Frames
 
 Item {
     id: top
@@ -34,6 +35,7 @@ Item {
     }
 
     TestCase {
+        id: tc
         name: "Buttons"
         when: windowShown
 
@@ -99,7 +101,7 @@ Item {
             var control = createTemporaryObject(data.component, slot)
             verify(control)
             var on = control[data.prop]
-            waitForRendering(control)
+            Frames.drawn(tc, control)
 
             // Usable: Tab lands on it, its ring shows, Space presses it.
             before.forceActiveFocus(Qt.TabFocusReason)

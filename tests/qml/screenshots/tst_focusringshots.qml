@@ -89,7 +89,7 @@ Rectangle {
                 tryCompare(surface, "opened", true)
                 surface = surface.contentItem
             }
-            waitForRendering(frame)
+            Frames.drawn(tc, frame)
             var target = findChild(surface, data.control.item)
             verify(target, data.control.item)
             // Reached the way a user reaches it: Tab from the stop before it.
