@@ -27,10 +27,9 @@ Item {
     }
 
     Column {
-        // The longest label keeps the window's margin at its left.
-        x: 20
         spacing: 20
-        readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
+        readonly property real labelColumn: SettingLogic.labelColumn($state.windowWidthScale,
+                                                                     LayoutLogic.widest(children, "labelNeeds"))
 
         SettingRow {
             label: qsTr("语言")
