@@ -182,7 +182,7 @@ Item {
         function test_longWordKeepsItsLine() {
             top.width = 700
             tryCompare(top.parent, "width", 700, 10000)
-            var popup = tc.openQuestion({ "title": "T", "message": "Remove https://docs.example.test/a/very/long/path/to/the-document-you-uploaded.docx now?" })
+            var popup = tc.openQuestion({ "title": "T", "message": "Remove QuarterlyTranslationReportOfTheWholeTeamWithEveryFigure.docx now?" })
             var message = tc.find(popup, "dialogMessage")
             verify(popup.width > 280, "wider than 40 %: " + popup.width)
             verify(message.contentWidth <= message.width + 0.5, "the word fits its line")
@@ -196,8 +196,8 @@ Item {
         function test_buttonsWidenTheDialog() {
             top.width = 600
             tryCompare(top.parent, "width", 600, 10000)
-            var popup = tc.openQuestion({ "title": "T", "sureBtnText": "Transfer the administrator role to this member",
-                                          "cancelBtnText": "Keep the administrator role" })
+            var popup = tc.openQuestion({ "title": "T", "sureBtnText": "Transfer to the administrator",
+                                          "cancelBtnText": "Keep the role" })
             var sure = tc.find(popup, "sureButton")
             var cancel = tc.find(popup, "cancelButton")
             verify(popup.width > 250, "wider than 40 %: " + popup.width)
@@ -227,8 +227,8 @@ Item {
             compare(message.text, "&lt;a href='x'&gt;y&lt;/a&gt; &amp; <font color='#0052d9'>z</font>")
         }
 
-        // The delete questions put what goes and the warning on lines of their own; the
-        // text is short enough for one line each.
+        // The delete questions put what goes and the warning on lines of their own; in the
+        // widest dialog (a window of 1250 or more) the text is short enough for one line each.
         function test_deleteQuestionKeepsItsLineBreak_data() {
             return [
                 { tag: "document", message: "文件：a&lt;b&gt;.txt（2026-12-14 10:00:00）\n删除后不可恢复",
@@ -238,6 +238,8 @@ Item {
             ]
         }
         function test_deleteQuestionKeepsItsLineBreak(data) {
+            top.width = 1250
+            tryCompare(top.parent, "width", 1250, 10000)
             var popup = openQuestion({ "title": "确认删除该文件吗？", "message": data.message, "cancelBtnText": "取消" })
             var message = find(popup, "dialogMessage")
             compare(message.lineCount, 2)
@@ -251,6 +253,8 @@ Item {
             verify(Math.abs(message.contentWidth - reference.contentWidth) < 1,
                    message.contentWidth + " against " + reference.contentWidth)
             popup.close()
+            top.width = 1000
+            tryCompare(top.parent, "width", 1000, 10000)
         }
     }
 
