@@ -11,7 +11,12 @@ Item {
         $dispatch.run($dispatch.Ctrl_Global, action, args || [])
     }
 
+    // What the rows need: the window grows to it.
+    implicitWidth: rows.width
+    implicitHeight: rows.height
+
     Column {
+        id: rows
         spacing: 20
         readonly property real labelColumn: SettingLogic.labelColumn($state.windowWidthScale,
                                                                      LayoutLogic.widest(children, "labelNeeds"))

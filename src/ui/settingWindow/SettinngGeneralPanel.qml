@@ -26,7 +26,12 @@ Item {
         question.open()
     }
 
+    // What the rows need: the window grows to it.
+    implicitWidth: rows.width
+    implicitHeight: rows.height
+
     Column {
+        id: rows
         spacing: 20
         readonly property real labelColumn: SettingLogic.labelColumn($state.windowWidthScale,
                                                                      LayoutLogic.widest(children, "labelNeeds"))
