@@ -38,7 +38,7 @@ Rectangle {
     }
 
     implicitWidth: 300
-    implicitHeight: 290
+    implicitHeight: CalendarLogic.height(dayMetrics.height, weekdayMetrics.height)
     color: "white"
     radius: 4
     border.color: "#e4e7ed"
@@ -56,6 +56,8 @@ Rectangle {
     Keys.onEscapePressed: closeRequested()
 
     FocusReturn { id: focusReturn }
+    FontMetrics { id: dayMetrics; font.family: $mainfont; font.pixelSize: $state.windowFontSize["normal"] }
+    FontMetrics { id: weekdayMetrics; font.family: $mainfont; font.pixelSize: $state.windowFontSize["small"] }
     Component.onCompleted: showCurDate()
 
     Column {
@@ -139,7 +141,7 @@ Rectangle {
                 id: weekdays
                 x: weeks.width
                 width: parent.width - weeks.width
-                height: 24
+                height: CalendarLogic.weekdayRow(weekdayMetrics.height)
                 locale: body.shownLocale
                 delegate: Text {
                     objectName: "weekday_" + index

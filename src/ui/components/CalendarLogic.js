@@ -39,3 +39,14 @@ function localeName(language, systemName) {
         return "zh_TW";
     return "zh_CN";
 }
+
+// The calendar's height: 250 where its grid fits, taller where the font needs it. Inside
+// margins of 8: the title row (28), a gap of 6, the weekday row (24, or a line of the
+// weekday font) and six rows of days (a line of the day font each) 6 apart.
+function height(dayLine, weekdayLine) {
+    return Math.max(250, Math.ceil(2 * 8 + 28 + 6 + weekdayRow(weekdayLine) + 6 * dayLine + 5 * 6));
+}
+
+function weekdayRow(weekdayLine) {
+    return Math.max(24, Math.ceil(weekdayLine));
+}

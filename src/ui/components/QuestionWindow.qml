@@ -40,16 +40,25 @@ Popup {
     QtObject {
         id: d
         property bool answered: false
+        // The popup stands over its whole window, so the window is the parent it takes a share of.
+        readonly property real windowWidth: root.Overlay.overlay ? root.Overlay.overlay.width
+                                                                 : root.parent ? root.parent.width : 0
     }
+
+    FontMetrics { id: titleMetrics; font: titleText.font }
+    FontMetrics { id: messageMetrics; font: messageText.font }
 
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
-    // The words on one line beside the icon, or the buttons, whichever is wider.
-    width: DialogLogic.popupWidth(Math.max(textColumn.chrome + Math.max(titleText.implicitWidth, messageText.implicitWidth),
+    // The window's share, widened where its longest word beside the icon, or its
+    // buttons, need more.
+    width: DialogLogic.popupWidth(d.windowWidth,
+                                  Math.max(textColumn.chrome + Math.max(DialogLogic.longestWord(titleMetrics, titleText.text),
+                                                                        DialogLogic.longestWord(messageMetrics, messageText.text)),
                                            buttons.implicitWidth + 40 * xScale),
-                                  Overlay.overlay ? Overlay.overlay.width : parent ? parent.width : 0)
+                                  d.windowWidth)
     padding: 0
 
     onAboutToHide: answer(cancelBtnText === "")

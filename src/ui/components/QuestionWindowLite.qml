@@ -28,14 +28,21 @@ Popup {
     QtObject {
         id: d
         property bool answered: false
+        readonly property real windowWidth: root.Overlay.overlay ? root.Overlay.overlay.width
+                                                                 : root.parent ? root.parent.width : 0
     }
+
+    FontMetrics { id: titleMetrics; font: liteTitle.font }
+    FontMetrics { id: messageMetrics; font: liteMessage.font }
 
     modal: false
     focus: false
     closePolicy: Popup.NoAutoClose
-    // The words on one line, between the margins.
-    width: DialogLogic.popupWidth(16 + 30 + Math.max(liteTitle.implicitWidth, liteMessage.implicitWidth),
-                                  Overlay.overlay ? Overlay.overlay.width : parent ? parent.width : 0)
+    // The window's share, widened where its longest word between the margins needs more.
+    width: DialogLogic.popupWidth(d.windowWidth,
+                                  16 + 30 + Math.max(DialogLogic.longestWord(titleMetrics, liteTitle.text),
+                                                     DialogLogic.longestWord(messageMetrics, liteMessage.text)),
+                                  d.windowWidth)
     x: parent ? (parent.width - width) / 2 : 0
     y: 64
     padding: 0

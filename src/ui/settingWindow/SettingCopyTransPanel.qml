@@ -11,11 +11,15 @@ Item {
         $dispatch.run($dispatch.Ctrl_Global, action, args || [])
     }
 
+    // What the rows need: the window grows to it.
+    implicitWidth: rows.width
+    implicitHeight: rows.height
+
     Column {
-        // The longest label keeps the window's margin at its left.
-        x: 20
+        id: rows
         spacing: 20
-        readonly property real labelColumn: LayoutLogic.widest(children, "labelNeeds")
+        readonly property real labelColumn: SettingLogic.labelColumn($state.windowWidthScale,
+                                                                     LayoutLogic.widest(children, "labelNeeds"))
 
         Repeater {
             model: [

@@ -88,3 +88,9 @@ function fontLevel(fontSize) {
     var level = fontSize ? Number(fontSize["level"]) : 0
     return isNaN(level) ? 0 : level
 }
+
+// The width of the right-aligned label column: 80 + 100 * xScale, wider only where the
+// longest label and the window's margin at its left need more.
+function labelColumn(xScale, longestLabel) {
+    return Math.max(80 + 100 * xScale, Math.ceil(longestLabel) + 20)
+}

@@ -16,11 +16,11 @@ ShellDialogWindow {
     readonly property bool english: $state.language === "en"
 
     // The tab bar and the whole panel (with a margin of 20 at the right).
-    neededWidth: Math.max(tabRow.x + tabRow.width,
-                          panelLoader.item ? panelLoader.item.childrenRect.x + panelLoader.item.childrenRect.width : 0) + 20
+    // (The panel's implicit size: its childrenRect, made on first reading, would change
+    // inside this binding.)
+    neededWidth: Math.max(tabRow.x + tabRow.width, panelLoader.item ? panelLoader.item.implicitWidth : 0) + 20
     // Every row, with the margin above the panel under the last one too.
-    neededHeight: panelLoader.item ? panelLoader.y + panelLoader.item.childrenRect.y
-                                     + panelLoader.item.childrenRect.height + 20 * window.yScale : 0
+    neededHeight: panelLoader.item ? panelLoader.y + panelLoader.item.implicitHeight + 20 * window.yScale : 0
 
     Rectangle {
         id: tabBar

@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
 // A settings row: a right-aligned label, then the row's controls. The labels of a
-// column of rows share the width of the longest (the column's "labelColumn").
+// column of rows share its "labelColumn" width.
 Row {
     id: row
     property string label: ""

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui/components"
+import "qrc:/ui/components/CalendarLogic.js" as CalendarLogic
 
 Item {
     id: top
@@ -10,6 +11,10 @@ Item {
     Component {
         id: calendarComponent
         Calendar { width: 320; height: 300 }
+    }
+    Component {
+        id: ownSizeComponent
+        Calendar {}
     }
 
     SignalSpy { id: dateSpy; signalName: "selectDate" }
@@ -31,6 +36,44 @@ Item {
             var item = findChild(cal, "day_" + num)
             verify(item, "day " + num)
             return item
+        }
+
+        function test_heightRule_data() {
+            return [
+                { tag: "small lines: 250", day: 18, weekday: 16, height: 250 },
+                { tag: "the default font's lines fit in 250", day: 21, weekday: 19, height: 250 },
+                { tag: "taller day lines", day: 26.4, weekday: 22, height: 263 },
+                { tag: "a taller weekday line too", day: 26.4, weekday: 30.2, height: 270 },
+            ]
+        }
+
+        function test_heightRule(data) {
+            compare(CalendarLogic.height(data.day, data.weekday), data.height)
+        }
+
+        // At its own size: 300 by 250 at the default font; at the Large font every day of
+        // a six-week month has the height of its line.
+        function test_ownSize_data() {
+            return [{ tag: "default", level: 0 }, { tag: "large", level: 2 }]
+        }
+
+        function test_ownSize(data) {
+            $testFont.use(data.level)
+            // March 2025 takes six weeks.
+            var cal = createTemporaryObject(ownSizeComponent, top, { "curDate": 20250315 })
+            verify(cal)
+            compare(cal.width, 300)
+            if (data.level === 0)
+                compare(cal.height, 250)
+            else
+                verify(cal.height >= 250)
+            for (var num of [20250301, 20250331, 20250405]) {
+                var item = day(cal, num)
+                verify(item.height >= item.implicitHeight - 0.5,
+                       num + ": the cell is " + item.height + " high, its line " + item.implicitHeight)
+                verify(item.mapToItem(cal, 0, item.height).y <= cal.height - 8 + 0.5, num + " inside the margin")
+            }
+            $testFont.use(0)
         }
 
         function test_clickDay_data() {

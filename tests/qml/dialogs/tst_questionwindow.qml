@@ -145,27 +145,65 @@ Item {
             tryCompare(icon, "status", Image.Ready)
         }
 
-        // As wide as the words need on one line, between 250 and 500, and never wider
-        // than the window less 20 at each side.
-        function test_widthFollowsTheWords_data() {
+        // 40 % of the window, between 250 and 500, whatever the length of the words; wider
+        // only for a word or the buttons that cannot be narrower; never wider than the
+        // window less 20 at each side.
+        function test_widthIsTheWindowsShare_data() {
             var longWords = "Restarting Glossamer is required before the new language setting can take effect; save your work first"
+            var oneWord = "Supercalifragilisticexpialidocious-and-some-more-letters-that-make-a-single-long-word"
             return [
-                { tag: "short words: the least width", window: 1000, message: "OK?", expect: function(w) { return w === 250 } },
-                { tag: "a line's worth of words", window: 1000, message: "Restarting Glossamer is required now",
-                  expect: function(w) { return w > 250 && w < 500 } },
-                { tag: "long words: wrapped at 500", window: 1000, message: longWords, expect: function(w) { return w === 500 } },
-                { tag: "narrow window: its width less the margins", window: 400, message: longWords,
+                { tag: "short words, wide window: 40 %", window: 1000, message: "OK?", expect: function(w) { return w === 400 } },
+                { tag: "many words, wide window: still 40 %", window: 1000, message: longWords,
+                  expect: function(w) { return w === 400 } },
+                { tag: "very wide window: 500", window: 1500, message: longWords, expect: function(w) { return w === 500 } },
+                { tag: "narrow window: 250", window: 500, message: longWords, expect: function(w) { return w === 250 } },
+                { tag: "narrower than 250 and its margins: the window less 40", window: 280, message: "OK?",
+                  expect: function(w) { return w === 240 } },
+                { tag: "a word longer than 40 %: wider", window: 700, message: oneWord,
+                  expect: function(w) { return w > 280 && w <= 660 } },
+                { tag: "a word longer than the window: the window less 40", window: 400, message: oneWord,
                   expect: function(w) { return w === 360 } },
             ]
         }
 
-        function test_widthFollowsTheWords(data) {
+        function test_widthIsTheWindowsShare(data) {
             top.width = data.window
-            tryCompare(top.parent, "width", data.window)
+            tryCompare(top.parent, "width", data.window, 10000)
             var q = createTemporaryObject(questionComponent, top, { "title": "T", "message": data.message })
             var l = createTemporaryObject(liteComponent, top, { "title": "T", "message": data.message })
             verify(data.expect(q.width), "question " + q.width)
             verify(data.expect(l.width), "tip " + l.width)
+            top.width = 1000
+            tryCompare(top.parent, "width", 1000, 10000)
+        }
+
+        // A long word is not broken where the window leaves room for it: the dialog
+        // widens until the word fits its line.
+        function test_longWordKeepsItsLine() {
+            top.width = 700
+            tryCompare(top.parent, "width", 700, 10000)
+            var popup = tc.openQuestion({ "title": "T", "message": "Remove QuarterlyTranslationReportOfTheWholeTeamWithEveryFigure.docx now?" })
+            var message = tc.find(popup, "dialogMessage")
+            verify(popup.width > 280, "wider than 40 %: " + popup.width)
+            verify(message.contentWidth <= message.width + 0.5, "the word fits its line")
+            compare(message.lineCount, 3)
+            popup.close()
+            top.width = 1000
+            tryCompare(top.parent, "width", 1000, 10000)
+        }
+
+        // Wider than 40 % where the buttons need it.
+        function test_buttonsWidenTheDialog() {
+            top.width = 600
+            tryCompare(top.parent, "width", 600, 10000)
+            var popup = tc.openQuestion({ "title": "T", "sureBtnText": "Transfer to the administrator",
+                                          "cancelBtnText": "Keep the role" })
+            var sure = tc.find(popup, "sureButton")
+            var cancel = tc.find(popup, "cancelButton")
+            verify(popup.width > 250, "wider than 40 %: " + popup.width)
+            verify(cancel.mapToItem(popup.contentItem, 0, 0).x >= 0, "the second button starts inside")
+            verify(sure.mapToItem(popup.contentItem, sure.width, 0).x <= popup.width, "the first ends inside")
+            popup.close()
             top.width = 1000
             tryCompare(top.parent, "width", 1000, 10000)
         }
@@ -189,8 +227,8 @@ Item {
             compare(message.text, "&lt;a href='x'&gt;y&lt;/a&gt; &amp; <font color='#0052d9'>z</font>")
         }
 
-        // The delete questions put what goes and the warning on lines of their own; the
-        // text is short enough for one line each.
+        // The delete questions put what goes and the warning on lines of their own; in the
+        // widest dialog (a window of 1250 or more) the text is short enough for one line each.
         function test_deleteQuestionKeepsItsLineBreak_data() {
             return [
                 { tag: "document", message: "文件：a&lt;b&gt;.txt（2026-12-14 10:00:00）\n删除后不可恢复",
@@ -200,6 +238,8 @@ Item {
             ]
         }
         function test_deleteQuestionKeepsItsLineBreak(data) {
+            top.width = 1250
+            tryCompare(top.parent, "width", 1250, 10000)
             var popup = openQuestion({ "title": "确认删除该文件吗？", "message": data.message, "cancelBtnText": "取消" })
             var message = find(popup, "dialogMessage")
             compare(message.lineCount, 2)
@@ -213,6 +253,8 @@ Item {
             verify(Math.abs(message.contentWidth - reference.contentWidth) < 1,
                    message.contentWidth + " against " + reference.contentWidth)
             popup.close()
+            top.width = 1000
+            tryCompare(top.parent, "width", 1000, 10000)
         }
     }
 

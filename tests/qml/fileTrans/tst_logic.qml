@@ -28,26 +28,44 @@ TestCase {
         compare(Logic.logoGlyph("something"), 0xe735)
     }
 
-    // Room 600 with a file column of at least 150.
+    function test_uploadHeight_data() {
+        return [
+            { tag: "content within the share", ys: 1, content: 200, height: 340 },
+            { tag: "content just within", ys: 1, content: 308, height: 340 },
+            { tag: "taller content", ys: 1, content: 320.5, height: 353 },
+            { tag: "a small window, taller content", ys: 0.6, content: 260, height: 280 },
+        ]
+    }
+
+    function test_uploadHeight(data) {
+        compare(Logic.uploadHeight(data.ys, data.content), data.height)
+    }
+
+    // A row 1000 wide with buttons 60 wide: a quarter is 250 and a fifth 200, each less
+    // the 10 before it; 890 is left for the three columns.
     function test_columns_data() {
         return [
-            { tag: "room for all: the file takes the rest", direction: 120, status: 200,
-              expect: { file: 280, direction: 120, status: 200 } },
-            { tag: "exactly enough", direction: 200, status: 250, expect: { file: 150, direction: 200, status: 250 } },
-            { tag: "too narrow: the direction whole, the status the rest", direction: 120, status: 600,
-              expect: { file: 150, direction: 120, status: 330 } },
-            { tag: "too narrow: the direction at most half the rest", direction: 300, status: 600,
-              expect: { file: 150, direction: 225, status: 225 } },
-            { tag: "nothing to show", direction: 0, status: 0, expect: { file: 600, direction: 0, status: 0 } },
+            { tag: "short words: the row's shares", least: 150, direction: 80, status: 120,
+              expect: { file: 240, direction: 190, status: 190 } },
+            { tag: "a long status widens only the status", least: 150, direction: 80, status: 300,
+              expect: { file: 240, direction: 190, status: 300 } },
+            { tag: "a long time widens only the file", least: 260, direction: 80, status: 120,
+              expect: { file: 260, direction: 190, status: 190 } },
+            { tag: "past the buttons' share: the file gives way", least: 150, direction: 300, status: 400,
+              expect: { file: 190, direction: 300, status: 400 } },
+            { tag: "too narrow: the direction whole, the status the rest", least: 150, direction: 300, status: 600,
+              expect: { file: 150, direction: 300, status: 440 } },
+            { tag: "too narrow: the direction at most half the rest", least: 150, direction: 500, status: 600,
+              expect: { file: 150, direction: 370, status: 370 } },
         ]
     }
 
     function test_columns(data) {
-        compare(Logic.columns(600, 150, data.direction, data.status), data.expect)
+        compare(Logic.columns(1000, 60, data.least, data.direction, data.status), data.expect)
     }
 
     function test_columnsInATooNarrowRow() {
-        compare(Logic.columns(100, 150, 80, 120), { file: 150, direction: 0, status: 0 })
+        compare(Logic.columns(100, 60, 150, 80, 120), { file: 150, direction: 0, status: 0 })
     }
 
     function test_onlyLocalFilesAreTaken() {

@@ -148,6 +148,63 @@ Item {
                      [{ "id": "queued", "name": "notes.txt", "time": "2026-12-14 10:02:00", "cancel": true }]])
         }
 
+        // On a small screen at the Large font the upload area is as tall as its icon and
+        // lines, which stay inside its border.
+        function test_uploadAreaHoldsItsContent() {
+            $state.language = "en"
+            verify($testTranslator.use("en"))
+            $testFont.use(2)
+            var size = $testScreen.use(960, 600)
+            var page = createTemporaryObject(pageComponent, host, { "width": size.width, "height": size.height })
+            verify(page)
+            Frames.drawn(tc, page)
+            var area = findChild(page, "uploadArea")
+            var column = findChild(area, "uploadContent")
+            verify(area.height > 340 * $state.windowHeightScale, "taller than its share: " + area.height)
+            for (var j = 0; j < column.children.length; ++j) {
+                var item = column.children[j]
+                if (!item.visible)
+                    continue
+                var top = item.mapToItem(area, 0, 0).y
+                verify(top >= 0 && top + item.height <= area.height,
+                       "line " + j + " from " + top + " to " + (top + item.height) + " inside 0.." + area.height)
+            }
+            page.destroy()
+            $testFont.use(0)
+            $testScreen.use(1600, 900)
+            verify($testTranslator.use("zh"))
+        }
+
+        // The file takes a quarter of the list, the direction and the status a fifth each
+        // where their words are short.
+        function test_columnsTakeTheirShare() {
+            var page = makePage()
+            $testFileHistory.setRows(host.records)
+            var row = rowOf(page, "done")
+            var table = findChild(page, "fileHistoryTable")
+            var direction = findChild(row, "direction")
+            tryCompare(direction, "width", table.width / 5 - 10)
+            compare(direction.x, table.width / 4 + 10)
+            compare(findChild(row, "processText").parent.width, table.width / 5 - 10)
+        }
+
+        // A name cut short by a narrow column shows whole in a hover tip; a whole one has none.
+        function test_longFileNameHasAHoverTip() {
+            var name = "a-quarterly-report-of-the-translation-team-with-every-figure-of-the-year.docx"
+            var records = [Object.assign({}, host.records[0], { "file_name": name }), host.records[1]]
+            var page = makePage()
+            $testFileHistory.setRows(records)
+            var text = findChild(rowOf(page, "done"), "fileName")
+            var tip = findChild(rowOf(page, "done"), "fileNameTip")
+            tryVerify(function() { return text.truncated })
+            compare(tip.text, name)
+            compare(findChild(rowOf(page, "failed"), "fileNameTip").text, "")
+            mouseMove(text, 5, text.height / 2)
+            tryVerify(function() { return tip.item !== null && tip.item.visible }, 10000, "the tip shows")
+            compare(tip.item.text, name)
+            mouseMove(page, 5, 5)
+        }
+
         function test_busyOverlay_data() {
             return [
                 { tag: "idle", status: 0, visible: false, title: "" },

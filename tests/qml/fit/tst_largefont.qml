@@ -432,12 +432,11 @@ Rectangle {
             p.close()
         }
 
-        // A question over a narrow window takes the width its words need, up to the
-        // window's less a margin: the settings' restart question is not squeezed into a
-        // narrow column of many lines.
-        function test_questionTakesTheWidthItsWordsNeed_data() { return languages(["restart"]) }
+        // The settings' restart question takes its share of the window (40 %, between 250
+        // and 500), never wider than the window less a margin; its words wrap inside it.
+        function test_questionTakesItsShareOfTheWindow_data() { return languages(["restart"]) }
 
-        function test_questionTakesTheWidthItsWordsNeed(data) {
+        function test_questionTakesItsShareOfTheWindow(data) {
             use(data)
             $state.settingCurTab = "general"
             openWindow(settingComponent)
@@ -445,10 +444,9 @@ Rectangle {
             panel.chooseLanguage(data.lang === "en" ? 0 : 1)
             var question = panel.question
             tryCompare(question, "opened", true)
-            var message = findChild(question.contentItem, "dialogMessage")
-            var needed = question.width - message.width + message.implicitWidth
-            verify(question.width >= Math.min(needed, win.width - 40) - 1,
-                   "the question is " + question.width + " wide in a window of " + win.width + ", its words need " + needed)
+            var share = Math.max(250, Math.min(500, 0.4 * win.width))
+            verify(question.width >= Math.min(share, win.width - 40) - 1,
+                   "the question is " + question.width + " wide in a window of " + win.width + ", its share is " + share)
             verify(question.width <= win.width - 40 + 1, "the question stays inside its window")
             question.close()
         }

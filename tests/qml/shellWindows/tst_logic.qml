@@ -28,6 +28,22 @@ TestCase {
         compare(size.height, data.h)
     }
 
+    // The settings' label column: 80 + 100 * xScale, wider only for a longer label (which
+    // keeps a margin of 20 at its left).
+    function test_labelColumn_data() {
+        return [
+            { tag: "short labels", xs: 1, longest: 60, width: 180 },
+            { tag: "short labels, scaled", xs: 0.5, longest: 60, width: 130 },
+            { tag: "a label that just fits", xs: 1, longest: 160, width: 180 },
+            { tag: "a longer label", xs: 1, longest: 190.4, width: 211 },
+            { tag: "a longer label, scaled", xs: 0.6, longest: 150, width: 170 },
+        ]
+    }
+
+    function test_labelColumn(data) {
+        compare(SettingLogic.labelColumn(data.xs, data.longest), data.width)
+    }
+
     function test_hotkeySelection_data() {
         return [
             { tag: "ctrl+super", display: "Ctrl+Super+O", modifier: 5, key: "O" },

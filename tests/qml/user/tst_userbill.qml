@@ -105,5 +105,34 @@ Item {
                 host.width = 1000
             }
         }
+
+        // Where the filters wrap, each label stays on the line of its field: the date
+        // label beside the date box, in both languages at the Large font.
+        function test_labelsStayWithTheirFields_data() {
+            return [{ tag: "zh", lang: "zh" }, { tag: "en", lang: "en" }]
+        }
+
+        function test_labelsStayWithTheirFields(data) {
+            $state.language = data.lang
+            verify($testTranslator.use(data.lang))
+            $testFont.use(2)
+            try {
+                var bill = createTemporaryObject(billComponent, host, { "width": 620 })
+                verify(bill)
+                Frames.drawn(tc, bill)
+                var label = findChild(bill, "dateLabel")
+                var box = findChild(bill, "dateBox")
+                var entity = findChild(bill, "entityChoice")
+                var l = label.mapToItem(bill, 0, 0)
+                var b = box.mapToItem(bill, 0, 0)
+                verify(b.y > entity.mapToItem(bill, 0, 0).y, "the filters wrap")
+                compare(l.y, b.y, "the label is on the line of its box")
+                verify(l.x + label.implicitWidth <= b.x, "and ends before it")
+            } finally {
+                $testFont.use(0)
+                $state.language = "zh"
+                $testTranslator.use("zh")
+            }
+        }
     }
 }

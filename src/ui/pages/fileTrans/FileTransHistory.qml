@@ -19,8 +19,7 @@ Rectangle {
     property real directionNeeds: 0
     property real statusNeeds: 0
     property real buttonsWidth: 0
-    readonly property var columnWidths: Logic.columns(table.width - 10 - 3 * 10 - buttonsWidth - 10,
-                                                      fileLeast, directionNeeds, statusNeeds)
+    readonly property var columnWidths: Logic.columns(table.width, buttonsWidth, fileLeast, directionNeeds, statusNeeds)
     // The file's icon beside the time under its name.
     property real fileLeast: 62
 
@@ -156,7 +155,9 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: fileColumn.width - 62
                     spacing: 4
+                    // Elided where the column is too narrow, with the whole name in a hover tip.
                     Text {
+                        id: fileNameText
                         objectName: "fileName"
                         width: parent.width
                         text: display === undefined ? "" : display
@@ -165,6 +166,18 @@ Rectangle {
                         color: "#333333"
                         font.family: $mainfont
                         font.pixelSize: $state.windowFontSize["normal"]
+
+                        MouseArea {
+                            id: fileNameMouse
+                            anchors.fill: parent
+                            hoverEnabled: parent.truncated
+                            acceptedButtons: Qt.NoButton
+                        }
+                        HoverTip {
+                            objectName: "fileNameTip"
+                            text: fileNameText.truncated ? fileNameText.text : ""
+                            hovered: fileNameMouse.containsMouse
+                        }
                     }
                     Text {
                         id: timeText

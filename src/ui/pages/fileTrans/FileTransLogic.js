@@ -80,16 +80,32 @@ function targetChoices(langData, source, english) {
     return out
 }
 
-// The widths of a document row's columns in `room` (the row less its margins, gaps and
-// buttons). The direction and the status take what their words need and the file the
-// rest, never less than `fileLeast`. Where the row is too narrow for that, the direction
-// (one word) keeps its need up to half of what is left, and the status (which can take
-// a second line) the remainder; what still does not fit is elided.
-function columns(room, fileLeast, directionNeeds, statusNeeds) {
-    var rest = Math.max(0, room - fileLeast)
-    var needs = directionNeeds + statusNeeds
-    if (needs <= rest)
-        return { file: room - needs, direction: directionNeeds, status: statusNeeds }
-    var direction = Math.min(directionNeeds, Math.floor(rest / 2))
-    return { file: fileLeast, direction: direction, status: rest - direction }
+// The upload area's height: 340 * yScale, taller where its content (`content` high, with
+// a margin of 16 * yScale above and below) needs more.
+function uploadHeight(yScale, content) {
+    return Math.max(340 * yScale, Math.ceil(content + 2 * 16 * yScale));
+}
+
+// The widths of a document row's columns in a row `width` wide that ends with buttons
+// `buttons` wide; each column starts 10 after the one before, the file 10 from the left.
+// The file takes a quarter of the row, the direction and the status a fifth each, and
+// the buttons the rest. The direction and the status are wider only where their words
+// need it, the file where its icon and time need it (`fileLeast`); that room comes from
+// the buttons' share, then from the file down to its least. Where the row is too narrow
+// even so, the direction (one word) keeps its need up to half of what is left and the
+// status (which can take a second line) the remainder; what still does not fit is elided.
+function columns(width, buttons, fileLeast, directionNeeds, statusNeeds) {
+    var gap = 10;
+    var file = Math.max(width / 4 - gap, fileLeast);
+    var direction = Math.max(width / 5 - gap, directionNeeds);
+    var status = Math.max(width / 5 - gap, statusNeeds);
+    var room = Math.max(0, width - 5 * gap - buttons);
+    if (file + direction + status <= room)
+        return { file: file, direction: direction, status: status };
+    file = Math.max(fileLeast, room - direction - status);
+    if (file + direction + status <= room)
+        return { file: file, direction: direction, status: status };
+    var rest = Math.max(0, room - fileLeast);
+    direction = Math.min(directionNeeds, Math.floor(rest / 2));
+    return { file: fileLeast, direction: direction, status: rest - direction };
 }

@@ -92,7 +92,7 @@ Item {
         x: 100 * page.xs
         y: sourceSelect.y + sourceSelect.height + 21 * page.ys
         width: page.width - 200 * page.xs
-        height: 340 * page.ys
+        height: Logic.uploadHeight(page.ys, uploadContent.implicitHeight)
         color: "white"
         readonly property bool active: uploadMouse.containsMouse || drop.containsDrag || activeFocus
 
@@ -122,6 +122,8 @@ Item {
         }
 
         Column {
+            id: uploadContent
+            objectName: "uploadContent"
             anchors.centerIn: parent
             spacing: 8 * page.ys
             Text {
@@ -187,7 +189,7 @@ Item {
         x: upload.x
         y: upload.y + upload.height + 20
         width: upload.width
-        height: page.height - y
+        height: Math.max(0, page.height - y)
     }
 
     HUDLoading {

@@ -62,8 +62,8 @@ Item {
         color: "#333333"
     }
 
-    // One line where the page is wide enough; the date range moves to a second line
-    // where it is not.
+    // One line where the page is wide enough; where it is not, the filters wrap, each
+    // label staying with its field.
     Flow {
         id: filters
         anchors.top: title.bottom
@@ -71,104 +71,115 @@ Item {
         width: bill.width
         spacing: 12
 
-        Text {
-            height: 32
-            verticalAlignment: Text.AlignVCenter
-            text: qsTr("账单主体")
-            font.family: $mainfont
-            font.pixelSize: bill.fontSize
-            color: "#333333"
+        Row {
+            spacing: 12
+            Text {
+                height: 32
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("账单主体")
+                font.family: $mainfont
+                font.pixelSize: bill.fontSize
+                color: "#333333"
+            }
+            DropSelect {
+                objectName: "entityChoice"
+                width: Math.max(120, fitWidth)
+                height: 32
+                textRole: "text"
+                valueRole: "value"
+                model: [{ "text": qsTr("我自己"), "value": "self" }]
+                currentIndex: 0
+                onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
+            }
         }
-        DropSelect {
-            objectName: "entityChoice"
-            width: Math.max(120, fitWidth)
-            height: 32
-            textRole: "text"
-            valueRole: "value"
-            model: [{ "text": qsTr("我自己"), "value": "self" }]
-            currentIndex: 0
-            onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
+        Row {
+            spacing: 12
+            Text {
+                height: 32
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("粒度")
+                font.family: $mainfont
+                font.pixelSize: bill.fontSize
+                color: "#333333"
+            }
+            DropSelect {
+                objectName: "granularityChoice"
+                width: Math.max(90, fitWidth)
+                height: 32
+                textRole: "text"
+                valueRole: "value"
+                model: [{ "text": qsTr("天"), "value": "day" }]
+                currentIndex: 0
+                onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
+            }
         }
-        Text {
-            height: 32
-            verticalAlignment: Text.AlignVCenter
-            text: qsTr("粒度")
-            font.family: $mainfont
-            font.pixelSize: bill.fontSize
-            color: "#333333"
-        }
-        DropSelect {
-            objectName: "granularityChoice"
-            width: Math.max(90, fitWidth)
-            height: 32
-            textRole: "text"
-            valueRole: "value"
-            model: [{ "text": qsTr("天"), "value": "day" }]
-            currentIndex: 0
-            onActiveFocusChanged: if (activeFocus) { bill._startTimeActived = false; bill._endTimeActived = false }
-        }
-        Text {
-            height: 32
-            verticalAlignment: Text.AlignVCenter
-            text: qsTr("日期")
-            font.family: $mainfont
-            font.pixelSize: bill.fontSize
-            color: "#333333"
-        }
-        Rectangle {
-            id: dateBox
-            objectName: "dateBox"
-            width: 350
-            height: 32
-            radius: 3
-            border.width: 1
-            border.color: bill._startTimeActived || bill._endTimeActived ? "#0052d9" : "#dcdfe6"
+        Row {
+            id: dateRow
+            spacing: 12
+            Text {
+                objectName: "dateLabel"
+                height: 32
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("日期")
+                font.family: $mainfont
+                font.pixelSize: bill.fontSize
+                color: "#333333"
+            }
+            Rectangle {
+                id: dateBox
+                objectName: "dateBox"
+                width: 350
+                height: 32
+                radius: 3
+                border.width: 1
+                border.color: bill._startTimeActived || bill._endTimeActived ? "#0052d9" : "#dcdfe6"
 
-            Text {
-                textFormat: Text.PlainText
-                objectName: "startDate"
-                width: 150
-                height: parent.height
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: Logic.dateText(bill._startTime)
-                font.family: $mainfont
-                font.pixelSize: bill.fontSize
-                color: "#333333"
-            }
-            IconImage {
-                x: 150
-                width: 50
-                height: parent.height
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                icon: 0xe620
-                size: 16
-                color: "#7f7f7f"
-            }
-            Text {
-                textFormat: Text.PlainText
-                objectName: "endDate"
-                x: 200
-                width: 150
-                height: parent.height
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: Logic.dateText(bill._endTime)
-                font.family: $mainfont
-                font.pixelSize: bill.fontSize
-                color: "#333333"
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: {
-                    if (mouse.x >= 1 && mouse.x <= 149) {
-                        bill._endTimeActived = false
-                        bill._startTimeActived = !bill._startTimeActived
-                    } else if (mouse.x >= 201 && mouse.x <= 349) {
-                        bill._startTimeActived = false
-                        bill._endTimeActived = !bill._endTimeActived
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "startDate"
+                    width: 150
+                    height: parent.height
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: Logic.dateText(bill._startTime)
+                    font.family: $mainfont
+                    font.pixelSize: bill.fontSize
+                    color: "#333333"
+                }
+                IconImage {
+                    x: 150
+                    width: 50
+                    height: parent.height
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    icon: 0xe620
+                    size: 16
+                    color: "#7f7f7f"
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "endDate"
+                    x: 200
+                    width: 150
+                    height: parent.height
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: Logic.dateText(bill._endTime)
+                    font.family: $mainfont
+                    font.pixelSize: bill.fontSize
+                    color: "#333333"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        if (mouse.x >= 1 && mouse.x <= 149) {
+                            bill._endTimeActived = false
+                            bill._startTimeActived = !bill._startTimeActived
+                        } else if (mouse.x >= 201 && mouse.x <= 349) {
+                            bill._startTimeActived = false
+                            bill._endTimeActived = !bill._endTimeActived
+                        }
                     }
                 }
             }
@@ -296,10 +307,10 @@ Item {
     function pickerPlace(picker, dateX) {
         var win = bill.Window.contentItem
         // Read for the binding: the place changes with these.
-        var deps = [bill.Window.width, bill.Window.height, bill.width, filters.height, dateBox.x, dateBox.y,
+        var deps = [bill.Window.width, bill.Window.height, bill.width, filters.y, filters.height, dateRow.x, dateRow.y, dateBox.x,
                     picker.width, picker.height, picker.visible]
-        return PopupPlacement.placeIn(bill, win, filters.x + dateBox.x + dateX,
-                                      filters.y + dateBox.y + dateBox.height + 4, filters.y + dateBox.y - 4,
+        var box = dateBox.mapToItem(bill, 0, 0)
+        return PopupPlacement.placeIn(bill, win, box.x + dateX, box.y + dateBox.height + 4, box.y - 4,
                                       picker.width, picker.height)
     }
 
