@@ -1,5 +1,7 @@
 #include "app/StartupWarmUp.h"
 
+#include "crash/AltSignalStack.h"
+
 #include <QDBusConnection>
 #include <QImageReader>
 
@@ -8,6 +10,7 @@
 StartupWarmUp::StartupWarmUp()
 {
     m_thread = std::thread([application = m_application.get_future()]() mutable {
+        AltSignalStack crashStack;
         FcInit();
         if (!application.get())
             return;

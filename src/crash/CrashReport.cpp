@@ -1,5 +1,6 @@
 #include "CrashReport.h"
 
+#include "crash/AltSignalStack.h"
 #include "crash/CrashHandler.h"
 #include "crash/CrashIo.h"
 #include "platform/DesktopUtil.h"
@@ -16,10 +17,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -145,6 +148,20 @@ void CrashReport::reportLastCrash()
     OrbekService::instance()->reportCrash(history, QString::fromLatin1(dump.toBase64()));
 }
 
+namespace {
+// Read at every level, so the recursion is neither folded into a loop nor seen as endless.
+volatile long g_depthLeft = LONG_MAX;
+
+[[gnu::noinline]] long exhaustStack(volatile char* caller)
+{
+    volatile char frame[1024];
+    frame[0] = caller ? caller[0] : 1;
+    if (--g_depthLeft == 0)
+        return frame[0];
+    return exhaustStack(frame) + frame[1];
+}
+}
+
 void CrashReport::crashIfRequested()
 {
     const QByteArray kind = qgetenv("GLOSSAMER_TEST_CRASH");
@@ -153,6 +170,14 @@ void CrashReport::crashIfRequested()
     QTimer::singleShot(0, [kind]() {
         if (kind == "abort")
             std::abort();
+        if (kind == "thread-overflow") {
+            // On a thread started as all of ours are.
+            std::thread([]() {
+                AltSignalStack stack;
+                exhaustStack(nullptr);
+            }).detach();
+            return;
+        }
         // A real invalid write; the address comes from outside so it cannot be folded.
         volatile int* address = reinterpret_cast<volatile int*>(
             static_cast<quintptr>(qEnvironmentVariableIntValue("GLOSSAMER_TEST_CRASH_ADDRESS") + 16));

@@ -25,7 +25,7 @@ public:
     static constexpr qint64 kMaxDumpSize = 8 * 1024 * 1024;
 
     // Test only: GLOSSAMER_TEST_CRASH=segv or abort crashes the process on purpose
-    // once the event loop runs.
+    // once the event loop runs; thread-overflow overflows the stack of a thread of ours.
     static void crashIfRequested();
 
 private:

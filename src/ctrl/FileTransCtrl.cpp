@@ -68,6 +68,11 @@ FileTransCtrl::~FileTransCtrl()
         m_chooser->disconnect(this);
         m_chooser->close();
     }
+    // Nor does a document of the account that signed out get written anywhere now.
+    if (m_saveDialog) {
+        m_saveDialog->disconnect(this);
+        m_saveDialog->close();
+    }
     m_service.reset();
     stopCheckRuntime();
 }
@@ -448,10 +453,11 @@ bool FileTransCtrl::saveDocument(const QString& path, const QVariantMap& reply, 
 void FileTransCtrl::downloadTransHistory(const QString& fileId)
 {
     State::instance()->setFileTransStatus(2);
-    // Holds nothing of the controller: the save also finishes after the page has closed.
-    m_service->loadHis(fileId, [](bool ok, const QVariantMap& reply) {
+    QWeakPointer<FileTransCtrl> weak = sharedFromThis();
+    m_service->loadHis(fileId, [weak](bool ok, const QVariantMap& reply) {
         State::instance()->setFileTransStatus(0);
-        if (!ok)
+        const QSharedPointer<FileTransCtrl> self = weak.toStrongRef();
+        if (!ok || !self)
             return;
         const QString type = reply.value(QStringLiteral("content_type")).toString();
         const QString name = proposedSaveName(reply.value(QStringLiteral("file_name")).toString(), type);
@@ -466,10 +472,17 @@ void FileTransCtrl::downloadTransHistory(const QString& fileId)
             saveChosen(saveDialogHook()(proposed), reply);
             return;
         }
+        // One at a time: the one shown gives way to the newer document.
+        if (self->m_saveDialog) {
+            self->m_saveDialog->disconnect(self.data());
+            self->m_saveDialog->close();
+        }
         // No loop of its own inside this reply's handler; the reply is kept by the
-        // dialog's handler until the user answers.
+        // dialog's handler until the user answers. The document is written only while
+        // the controller, and so the session that fetched it, is still there.
         QFileDialog* dialog = saveDialog(proposed, type);
-        connect(dialog, &QDialog::finished, dialog, [dialog, reply](int result) {
+        self->m_saveDialog = dialog;
+        connect(dialog, &QDialog::finished, self.data(), [dialog, reply](int result) {
             if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
                 saveChosen(dialog->selectedFiles().first(), reply);
         });

@@ -93,4 +93,6 @@ private:
     QStringList m_submittedNames;
     // The open "choose files" dialog, while it is up.
     QPointer<QFileDialog> m_chooser;
+    // The open "save the translated document" dialog, while it is up.
+    QPointer<QFileDialog> m_saveDialog;
 };

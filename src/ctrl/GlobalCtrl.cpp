@@ -31,6 +31,7 @@
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
 #include "storage/SimpleStorage.h"
+#include "storage/Storage.h"
 #include "storage/TextTransStorage.h"
 #include "util/AppConfig.h"
 #include "util/OrbekService.h"
@@ -114,10 +115,18 @@ void GlobalCtrl::watchSettingsWrites()
                   QStringLiteral("main"));
     };
     QuickStorage* settings = QuickStorage::instance();
+    disconnect(m_settingsWatch);
     if (settings->writeFailed())
         tell();
     else
-        connect(settings, &QuickStorage::firstWriteFailure, this, tell);
+        m_settingsWatch = connect(settings, &QuickStorage::firstWriteFailure, this, tell);
+    // The database the same way, when it can neither be read nor moved out of the way.
+    Storage::onUnusableFile([](const QString& file) {
+        Hud::warn(QObject::tr("本地数据无法保存"),
+                  QObject::tr("数据库文件无法读取，也无法移到一旁；本次运行的设置和历史记录不会保留：%1")
+                      .arg(file.toHtmlEscaped()),
+                  QStringLiteral("main"));
+    });
 }
 
 void GlobalCtrl::checkTheme()

@@ -21,6 +21,12 @@ namespace {
 const QString kConnectionName = QStringLiteral("norvane_vexor_glossamer");
 const QString kFileName = QStringLiteral("Glossamer.db");
 
+QString& unusableFilePath()
+{
+    static QString path;
+    return path;
+}
+
 Storage*& singleton()
 {
     static Storage* storage = nullptr;
@@ -54,6 +60,7 @@ void Storage::resetInstance()
     Storage*& storage = singleton();
     delete storage;
     storage = nullptr;
+    unusableFilePath().clear();
 }
 
 Storage::Storage()
@@ -117,18 +124,67 @@ bool Storage::open()
         // that way on every start, and every write to it fails: keep it aside, for whoever
         // wants to rescue it, and go on with a fresh one.
         m_db.close();
+        QString whyNot;
         const QString kept = UnreadableFile::keepAside(
-            path, {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
+            path, {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}, &whyNot);
+        if (kept.isEmpty()) {
+            // Nothing may be written beside it either: the file stays untouched as it is,
+            // and this run keeps its values in memory rather than failing at every write.
+            qWarning("Database %s is unreadable (%s) and cannot be moved aside (%s); settings and history "
+                     "are kept for this run only",
+                     qUtf8Printable(path), qUtf8Printable(problem), qUtf8Printable(whyNot));
+            return openInMemory(path);
+        }
         qWarning("Database %s is unreadable (%s); kept as %s, starting a new one", qUtf8Printable(path),
                  qUtf8Printable(problem), qUtf8Printable(kept));
-        if (kept.isEmpty() || !m_db.open())
+        if (!m_db.open())
             return false;
         waitForLocksBriefly();
         if (!unusableReason().isEmpty())
             return true;
     }
+    // What this run deletes is overwritten, not left readable in free pages.
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     createTables();
     return true;
+}
+
+namespace {
+Storage::UnusableFileNotice& unusableFileNotice()
+{
+    static Storage::UnusableFileNotice notice;
+    return notice;
+}
+}
+
+bool Storage::openInMemory(const QString& path)
+{
+    m_inMemory = true;
+    m_db.setDatabaseName(QStringLiteral(":memory:"));
+    const bool opened = m_db.open();
+    if (opened)
+        createTables();
+    unusableFilePath() = path;
+    if (unusableFileNotice())
+        unusableFileNotice()(path);
+    return opened;
+}
+
+bool Storage::isInMemory() const
+{
+    return m_inMemory;
+}
+
+QString Storage::unusableFile()
+{
+    return unusableFilePath();
+}
+
+void Storage::onUnusableFile(UnusableFileNotice notice)
+{
+    unusableFileNotice() = std::move(notice);
+    if (unusableFileNotice() && !unusableFilePath().isEmpty())
+        unusableFileNotice()(unusableFilePath());
 }
 
 namespace {
@@ -191,7 +247,9 @@ QString Storage::unusableReason()
     QSqlQuery probe(m_db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")) && isUnreadable(probe.lastError()))
         return probe.lastError().text();
-    // A table of ours that is there with other columns makes every statement on it fail.
+    // Every statement of ours names its columns: one of them missing makes them fail, and
+    // so does a column we do not know of that refuses to be left empty. Any other extra
+    // column (a later version's) leaves the file usable, with the user's values in it.
     for (const Table& table : kTables) {
         if (!probe.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table.name)))) {
             if (isUnreadable(probe.lastError()))
@@ -199,12 +257,32 @@ QString Storage::unusableReason()
             continue;
         }
         QStringList columns;
-        while (probe.next())
-            columns << probe.value(1).toString();
-        const QString expected = QLatin1String(table.columns);
-        if (!columns.isEmpty() && columns.join(QLatin1Char(',')) != expected)
+        QStringList required;
+        while (probe.next()) {
+            const QString name = probe.value(1).toString();
+            columns << name;
+            // notnull without a default; an INTEGER PRIMARY KEY fills itself.
+            const bool integerKey = probe.value(5).toInt() > 0
+                && probe.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            if (probe.value(3).toInt() != 0 && probe.value(4).isNull() && !integerKey)
+                required << name;
+        }
+        if (columns.isEmpty())
+            continue;
+        const QStringList expected = QString::fromLatin1(table.columns).split(QLatin1Char(','));
+        QStringList missing;
+        for (const QString& column : expected) {
+            if (!columns.contains(column, Qt::CaseInsensitive))
+                missing << column;
+        }
+        QStringList unknownRequired;
+        for (const QString& column : required) {
+            if (!expected.contains(column, Qt::CaseInsensitive))
+                unknownRequired << column;
+        }
+        if (!missing.isEmpty() || !unknownRequired.isEmpty())
             return QStringLiteral("table %1 has the columns %2, not %3")
-                .arg(QLatin1String(table.name), columns.join(QLatin1Char(',')), expected);
+                .arg(QLatin1String(table.name), columns.join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
     }
     return QString();
 }

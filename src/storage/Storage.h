@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // Failures of the local stores that the user does not see.
 Q_DECLARE_LOGGING_CATEGORY(lcStorage)
 
@@ -42,6 +44,16 @@ public:
     // opening (and so creating) it.
     static bool exists();
     bool isOpen() const;
+    // Whether this run keeps its values in memory, the file being unusable where it lies.
+    bool isInMemory() const;
+
+    // The database file that could neither be used nor moved aside in this run (its
+    // values are then kept in memory only), or empty.
+    static QString unusableFile();
+    // Called with that path when it happens, or at once when it already has; on the
+    // thread that uses the database.
+    using UnusableFileNotice = std::function<void(const QString& path)>;
+    static void onUnusableFile(UnusableFileNotice notice);
 
 private:
     Storage();
@@ -49,10 +61,12 @@ private:
     // Why the open file cannot serve as this database (SQLite finds it corrupt or not a
     // database, or a table of ours has other columns); empty when it can.
     QString unusableReason();
+    bool openInMemory(const QString& path);
     void createTables();
     // Tries a locked file again every millisecond rather than after growing sleeps.
     void waitForLocksBriefly();
     bool run(QSqlQuery& query, const QString& statement, const QVariantList& values);
 
     QSqlDatabase m_db;
+    bool m_inMemory = false;
 };

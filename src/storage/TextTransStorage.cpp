@@ -2,6 +2,8 @@
 
 #include "storage/Storage.h"
 
+#include "crash/AltSignalStack.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,10 +25,6 @@ const char kLeftoverTables[] = "SELECT name FROM sqlite_master WHERE type = 'tab
 // Between two batches the file is left unlocked for a while, so that a write waiting
 // on the interface thread gets its turn at its next try.
 constexpr unsigned long kBatchPauseMs = 10;
-// Free pages are given back once they make up this share of the file (and a few of them).
-constexpr int kVacuumShare = 4;
-constexpr int kVacuumMinPages = 64;
-
 struct Clearing
 {
     // Set once the last run's rows are out of the live table.
@@ -128,22 +126,36 @@ bool deleteLeftovers(QSqlDatabase& db, const std::atomic<bool>& stop)
     return ok;
 }
 
-int pragma(QSqlDatabase& db, const char* name)
+QVariant pragma(QSqlDatabase& db, const char* name)
 {
     QSqlQuery query(db);
-    return query.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) && query.next() ? query.value(0).toInt() : 0;
+    return query.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) && query.next() ? query.value(0) : QVariant();
 }
 
-// Deleted rows leave free pages inside the file; rewriting it gives them back. The file
-// holds little besides the history, so the rewrite is short. A reader on another
-// connection makes it wait or fail; then the next start tries again.
-bool giveSpaceBack(QSqlDatabase& db)
+// The deleted rows were overwritten where they lay, but free pages may still hold text
+// deleted without that (by an older version, or a run that ended between a delete and
+// this step): rewriting the file leaves none, and gives the space back. The file holds
+// little besides the history, so the rewrite is short. A reader on another connection
+// makes it wait or fail; then the next start tries again. A write-ahead log keeps old
+// page images until it is emptied.
+bool scrubFreePages(QSqlDatabase& db)
 {
-    const int freePages = pragma(db, "freelist_count");
-    if (freePages < kVacuumMinPages || freePages * kVacuumShare < pragma(db, "page_count"))
-        return true;
-    QSqlQuery vacuum(db);
-    return vacuum.exec(QStringLiteral("VACUUM")) || failed(vacuum);
+    if (pragma(db, "freelist_count").toInt() > 0) {
+        QSqlQuery vacuum(db);
+        if (!vacuum.exec(QStringLiteral("VACUUM")))
+            return failed(vacuum);
+    }
+    if (pragma(db, "journal_mode").toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        QSqlQuery checkpoint(db);
+        if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            return failed(checkpoint);
+        // A checkpoint that a reader held back answers "busy" in its first column.
+        if (checkpoint.next() && checkpoint.value(0).toInt() != 0) {
+            qCWarning(lcStorage, "Emptying the history failed: the log could not be emptied");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool emptyWithOwnConnection(const QString& path, std::shared_ptr<std::promise<void>> moved,
@@ -155,14 +167,13 @@ bool emptyWithOwnConnection(const QString& path, std::shared_ptr<std::promise<vo
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (db.open()) {
-            // The rewrite at the end leaves none of the deleted content in the file, so
-            // overwriting each deleted row first (the system library's default) only
-            // doubles the writes.
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = OFF"));
+            // Deleted rows are overwritten where they lay, whatever the system library's
+            // default: history never outlives its run, not even as free space in the file.
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
             ok = moveLeftoverRows(db);
             moved->set_value();
             ok = deleteLeftovers(db, *stop) && ok;
-            ok = ok && (*stop || giveSpaceBack(db));
+            ok = ok && (*stop || scrubFreePages(db));
         } else {
             moved->set_value();
             qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(db.lastError().text()));
@@ -240,11 +251,14 @@ void TextTransStorage::clearInBackground()
     waitForClear();
     // Opened (and a file that cannot serve put aside) here first, so that the emptying
     // never works on a file that is about to be moved.
-    if (!Storage::exists() || !Storage::instance()->isOpen())
+    if (!Storage::exists() || !Storage::instance()->isOpen() || Storage::instance()->isInMemory())
         return;
     Clearing& pending = clearing();
     auto moved = std::make_shared<std::promise<void>>();
     pending.moved = moved->get_future().share();
     pending.stop = std::make_shared<std::atomic<bool>>(false);
-    pending.done = std::async(std::launch::async, emptyWithOwnConnection, Storage::databasePath(), moved, pending.stop);
+    pending.done = std::async(std::launch::async, [path = Storage::databasePath(), moved, stop = pending.stop]() {
+        AltSignalStack crashStack;
+        return emptyWithOwnConnection(path, moved, stop);
+    });
 }

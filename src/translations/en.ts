@@ -483,6 +483,14 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>本地数据无法保存</source>
+        <translation>Local data cannot be saved</translation>
+    </message>
+    <message>
+        <source>数据库文件无法读取，也无法移到一旁；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>The database file cannot be read and cannot be moved aside; settings and history of this run will not be kept: %1</translation>
+    </message>
+    <message>
         <source>设置无法保存</source>
         <translation>Settings cannot be saved</translation>
     </message>

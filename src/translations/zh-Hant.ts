@@ -483,6 +483,14 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>本地数据无法保存</source>
+        <translation>本地資料無法儲存</translation>
+    </message>
+    <message>
+        <source>数据库文件无法读取，也无法移到一旁；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>資料庫檔案無法讀取，也無法移到一旁；本次執行的設定和歷史記錄不會保留：%1</translation>
+    </message>
+    <message>
         <source>设置无法保存</source>
         <translation>設定無法儲存</translation>
     </message>

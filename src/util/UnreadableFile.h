@@ -11,6 +11,7 @@ class UnreadableFile
 public:
     // Renames `path` to "<path>.unreadable-<local time>" (with "-2", "-3"... when taken),
     // and each existing "<path><suffix>" beside it to the new name plus that suffix. The
-    // new name, or empty when the rename failed.
-    static QString keepAside(const QString& path, const QStringList& sideSuffixes = QStringList());
+    // new name, or empty when the rename failed (then `error`, when given, says why).
+    static QString keepAside(const QString& path, const QStringList& sideSuffixes = QStringList(),
+                             QString* error = nullptr);
 };

@@ -13,6 +13,7 @@
 #include "ServiceTestEnv.h"
 #include "app/Startup.h"
 #include "ctrl/Dispatch.h"
+#include "ctrl/DocumentFolder.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/GlobalCtrl.h"
 #include "platform/Platform.h"
@@ -30,13 +31,19 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
-    // First: tearing the main window down (after the other) ends the application's
-    // loop, and no loop of a question would run after that.
+    // First, before the main window shows: it stays up to the end, since tearing it
+    // down ends the application's loop and no loop of a question would run after that.
     void savedNameGetsTheTypesExtension_data();
     void savedNameGetsTheTypesExtension();
     void sessionEndWhileChoosingFiles();
+    void sessionEndWhileSavingDocument();
 
 private:
+    // Signs in and shows the document page of a real main window.
+    void showDocumentPage(const QString& account);
+    // The session ends at the service; the page learns it at its next request, goes,
+    // and the sign-in page shows.
+    void endSessionAndWaitForSignIn();
     static QList<QWidget*> shownDialogs(const char* className)
     {
         QList<QWidget*> found;
@@ -63,8 +70,6 @@ void DocumentDialogsTest::initTestCase()
 
 void DocumentDialogsTest::cleanup()
 {
-    delete m_engine;
-    m_engine = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("QDialog"))
             delete widget;
@@ -73,23 +78,29 @@ void DocumentDialogsTest::cleanup()
 
 void DocumentDialogsTest::cleanupTestCase()
 {
+    delete m_engine;
+    m_engine = nullptr;
     Platform::install(nullptr);
 }
 
 // The dialog is opened by the page's click handler; the session ends while it is up,
 // so the page goes. The process lives on, the sign-in page shows, and the dialog of
 // the page that is gone closes with it.
-void DocumentDialogsTest::sessionEndWhileChoosingFiles()
+void DocumentDialogsTest::showDocumentPage(const QString& account)
 {
-    QVERIFY(ServiceSession::signIn(*m_env.control(), QStringLiteral("dialogs")));
+    QVERIFY(ServiceSession::signIn(*m_env.control(), account));
     State* state = State::instance();
     state->setMainCurPage(QStringLiteral("fileTransPage"));
     emit state->userLoginedChange();
 
-    m_engine = new QQmlApplicationEngine();
-    Startup::setContextProperties(m_engine->rootContext(), "glossamericon", "PingFang SC");
-    m_engine->load(QUrl("qrc:/ui/main.qml"));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
+    // One main window for all: tearing it down ends the application's loop, and no
+    // loop of a request would run after that.
+    if (!m_engine) {
+        m_engine = new QQmlApplicationEngine();
+        Startup::setContextProperties(m_engine->rootContext(), "glossamericon", "PingFang SC");
+        m_engine->load(QUrl("qrc:/ui/main.qml"));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+    }
     GlobalCtrl::instance()->setMainWindow(mainWindow());
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
     QTRY_VERIFY_WITH_TIMEOUT(windowItem("uploadArea"), 30000);
@@ -98,6 +109,25 @@ void DocumentDialogsTest::sessionEndWhileChoosingFiles()
     QTRY_VERIFY_WITH_TIMEOUT(state->fileTransStatus() == 0, 30000);
     state->setFileTransSourceLang(QStringLiteral("en"));
     state->setFileTransTargetLang(QStringLiteral("zh"));
+}
+
+void DocumentDialogsTest::endSessionAndWaitForSignIn()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(User::instance()->isSessionEmpty(), 30000);
+    auto* loader = mainWindow()->findChild<QObject*>("pageLoader");
+    QTRY_VERIFY_WITH_TIMEOUT(loader->property("source").toUrl().toString().endsWith("pages/login/LoginPage.qml"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowItem("signWindow"), 30000);
+    QVERIFY(!Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
+}
+
+// The dialog is opened by the page's click handler; the session ends while it is up,
+// so the page goes. The process lives on, the sign-in page shows, and the dialog of
+// the page that is gone closes with it.
+void DocumentDialogsTest::sessionEndWhileChoosingFiles()
+{
+    showDocumentPage(QStringLiteral("dialogs"));
+    if (QTest::currentTestFailed())
+        return;
 
     // As soon as the dialog shows (also inside a loop the click may have started), the
     // service ends the session and the next request of the page learns it.
@@ -124,12 +154,59 @@ void DocumentDialogsTest::sessionEndWhileChoosingFiles()
     // The page's own dialog: the document types.
     QVERIFY2(chooserFilters.join(' ').contains("*.docx"), qPrintable(chooserFilters.join(' ')));
 
-    QTRY_VERIFY_WITH_TIMEOUT(User::instance()->isSessionEmpty(), 30000);
-    auto* loader = mainWindow()->findChild<QObject*>("pageLoader");
-    QTRY_VERIFY_WITH_TIMEOUT(loader->property("source").toUrl().toString().endsWith("pages/login/LoginPage.qml"), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(windowItem("signWindow"), 30000);
-    QVERIFY(!Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
+    endSessionAndWaitForSignIn();
     QTRY_VERIFY_WITH_TIMEOUT(shownDialogs("QFileDialog").isEmpty(), 30000);
+}
+
+// A translated document's save dialog is up when the session ends: it goes with the
+// page, and the signed-out account's document can no longer be written anywhere.
+void DocumentDialogsTest::sessionEndWhileSavingDocument()
+{
+    showDocumentPage(QStringLiteral("dialogs"));
+    if (QTest::currentTestFailed())
+        return;
+    auto ctrl = qSharedPointerCast<FileTransCtrl>(Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
+    QVERIFY(ctrl);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath("notes.txt");
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("I love you.\nthanks") > 0);
+    }
+    FileTransCtrl::setDialogsForTesting([source](const QString&) { return QStringList{source}; }, nullptr);
+    ctrl->transWithBrowser(QStringLiteral("en"), QStringLiteral("zh"));
+    FileTransCtrl::setDialogsForTesting(nullptr, nullptr);
+    QString fileId;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const FileTransHisData& row : State::instance()->fileTransHistory()) {
+                if (row.fileName == "notes.txt" && row.transStatus == "completed")
+                    fileId = row.fileId;
+            }
+            return !fileId.isEmpty();
+        }(),
+        30000);
+
+    const QString out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    DocumentFolder::remember(out + "/earlier.txt");
+    ctrl->downloadTransHistory(fileId);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownDialogs("QFileDialog").isEmpty(), 30000);
+    QPointer<QFileDialog> dialog = static_cast<QFileDialog*>(shownDialogs("QFileDialog").first());
+    QCOMPARE(dialog->selectedFiles().value(0), out + "/notes_trans.txt");
+    ctrl.reset();
+
+    m_env.control()->expireSession(User::instance()->session);
+    GlobalCtrl::instance()->updateSession();
+    endSessionAndWaitForSignIn();
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs("QFileDialog").isEmpty(), 30000);
+    // Had it stayed, its Save button would still write the document.
+    if (dialog)
+        QMetaObject::invokeMethod(dialog, "accept");
+    QCoreApplication::processEvents();
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
 }
 
 void DocumentDialogsTest::savedNameGetsTheTypesExtension_data()

@@ -112,8 +112,15 @@ void CrashHandlerTest::crashLeavesDumpAndRecord_data()
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("signalLine");
-    QTest::newRow("invalid write") << QByteArray("segv") << int(SIGSEGV) << "signal: 11 SIGSEGV";
-    QTest::newRow("abort") << QByteArray("abort") << int(SIGABRT) << "signal: 6 SIGABRT";
+    QTest::addColumn<QString>("crashedIn");
+    QTest::newRow("invalid write") << QByteArray("segv") << int(SIGSEGV) << "signal: 11 SIGSEGV"
+                                   << "CrashReport::crashIfRequested";
+    QTest::newRow("abort") << QByteArray("abort") << int(SIGABRT) << "signal: 6 SIGABRT"
+                           << "CrashReport::crashIfRequested";
+    // The handler has no stack left on the thread itself: it runs on the thread's own
+    // signal stack.
+    QTest::newRow("stack overflow off the interface thread")
+        << QByteArray("thread-overflow") << int(SIGSEGV) << "signal: 11 SIGSEGV" << "exhaustStack";
 }
 
 void CrashHandlerTest::crashLeavesDumpAndRecord()
@@ -121,6 +128,7 @@ void CrashHandlerTest::crashLeavesDumpAndRecord()
     QFETCH(QByteArray, kind);
     QFETCH(int, signal);
     QFETCH(QString, signalLine);
+    QFETCH(QString, crashedIn);
 
     AppProcess app;
     QProcessEnvironment env = app.environment();
@@ -152,14 +160,15 @@ void CrashHandlerTest::crashLeavesDumpAndRecord()
     const QString exe = QFileInfo(GLOSSAMER_APP_PATH).canonicalFilePath();
     const QRegularExpression frame(QRegularExpression::escape(exe) + "\\+(0x[0-9a-f]+)");
     QStringList offsets;
+    // A return address may lie past the end of its function (a call that never returns
+    // comes last): the byte before it is always inside the call.
     for (auto it = frame.globalMatch(dump); it.hasNext();)
-        offsets << it.next().captured(1);
+        offsets << QString::number(it.next().captured(1).toULongLong(nullptr, 16) - 1, 16).prepend("0x");
     QVERIFY2(!offsets.isEmpty(), qPrintable(dump.left(3000)));
     QProcess addr2line;
     addr2line.start("addr2line", QStringList{"-f", "-C", "-e", exe} + offsets);
     QVERIFY(addr2line.waitForFinished(30000));
-    QVERIFY2(QString::fromUtf8(addr2line.readAllStandardOutput()).contains("CrashReport::crashIfRequested"),
-             qPrintable(offsets.join(' ')));
+    QVERIFY2(QString::fromUtf8(addr2line.readAllStandardOutput()).contains(crashedIn), qPrintable(offsets.join(' ')));
 
     // The record for the next start: the dump's path, then the actions as JSON.
     QFile record(folder + "/lastCrash.record");

@@ -12,6 +12,7 @@
 #include "state/State.h"
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
+#include "storage/Storage.h"
 #include "storage/TextTransStorage.h"
 #include "util/TimeUtil.h"
 
@@ -76,6 +77,7 @@ private slots:
     void afterLoginTriggerPlacement_data();
     void afterLoginTriggerPlacement();
     void sessionTimerStartsOnce();
+    void unusableDatabaseTold();
     // Last: the settings file stays unwritable for the rest of the run.
     void unwritableSettingsToldOnce();
 
@@ -442,6 +444,38 @@ void GlobalCtrlTest::sessionTimerStartsOnce()
     global->stopSessionTimer();
     QVERIFY(!global->isSessionTimerRunning());
     QCOMPARE(global->findChildren<QTimer*>().size(), before);
+}
+
+// A database file that can neither be read nor moved aside (its folder is read-only)
+// is named to the user as the settings file is.
+void GlobalCtrlTest::unusableDatabaseTold()
+{
+    Storage::resetInstance();
+    const QString path = Storage::databasePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(8192, 'x')) == 8192);
+    }
+    if (!TestSandbox::setFolderWritable(folder, false))
+        QSKIP("no folder can be made read-only here");
+    auto restore = qScopeGuard([&] {
+        Storage::resetInstance();
+        TestSandbox::setFolderWritable(folder, true);
+        QFile::remove(path);
+    });
+    GlobalCtrl::instance()->watchSettingsWrites();
+    QVERIFY(m_state->windowHud().isEmpty());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be moved aside"));
+    QVERIFY(Storage::instance()->isInMemory());
+    QCOMPARE(m_state->windowHud().size(), 1);
+    const QVariantMap tip = m_state->windowHud().first().toMap();
+    QCOMPARE(tip.value("title").toString(), QString("本地数据无法保存"));
+    QVERIFY(tip.value("message").toString().contains(path.toHtmlEscaped()));
+    QCOMPARE(tip.value("window").toString(), QString("main"));
 }
 
 void GlobalCtrlTest::unwritableSettingsToldOnce()

@@ -202,6 +202,16 @@ private slots:
             << databaseFile({"create table text_trans_history2 (id INTEGER PRIMARY KEY, body TEXT NOT NULL)",
                              "insert into text_trans_history2 (body) values ('theirs')"})
             << "text_trans_history2 has the columns id,body";
+        QTest::newRow("settings table without one of our columns")
+            << databaseFile({"create table defaultkv (key VARCHAR(40) PRIMARY KEY, value VARCHAR(1000) NOT NULL)",
+                             "insert into defaultkv values ('language', 'en')"})
+            << "defaultkv has the columns key,value,";
+        // Every insert of ours would leave it empty and fail.
+        QTest::newRow("extra column that must be filled")
+            << databaseFile({"create table defaultkv (key VARCHAR(40) PRIMARY KEY, value VARCHAR(1000) NOT NULL, "
+                             "type VARCHAR(5) NOT NULL, owner TEXT NOT NULL)",
+                             "insert into defaultkv values ('language', 'en', 'string', 'them')"})
+            << "defaultkv has the columns key,value,type,owner";
     }
 
     void unreadableFileIsKeptAsideAndReplaced()
@@ -250,13 +260,83 @@ private slots:
         QCOMPARE(old.readAll(), content);
     }
 
-    // Only a table of ours with other columns makes a file unusable: one more table, or
-    // our columns declared another way, is a sound file whose values stay.
+    // An unusable file that cannot be moved aside either (a read-only folder) stays as it
+    // is, untouched; the run keeps its values in memory, says so once, and the next start
+    // tries again.
+    void unusableFileInReadOnlyFolder()
+    {
+        const QString path = appDataFolder() + "/Glossamer.db";
+        QVERIFY(QDir().mkpath(appDataFolder()));
+        const QByteArray content(8192, 'x');
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+        if (!TestSandbox::setFolderWritable(appDataFolder(), false))
+            QSKIP("no folder can be made read-only here");
+        auto writable = qScopeGuard([this] { TestSandbox::setFolderWritable(appDataFolder(), true); });
+        QStringList told;
+        Storage::onUnusableFile([&told](const QString& file) { told << file; });
+        auto forget = qScopeGuard([] { Storage::onUnusableFile(nullptr); });
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Database .*Glossamer.db is unreadable \\(.*not a database.*\\) and "
+                                                "cannot be moved aside \\(.+\\); settings and history are kept for this "
+                                                "run only$"));
+        Storage* storage = Storage::instance();
+        QVERIFY(storage->isOpen());
+        QVERIFY(storage->isInMemory());
+        QCOMPARE(Storage::unusableFile(), path);
+        QCOMPARE(told, QStringList{path});
+        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 3));
+        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(3));
+        QVERIFY(TextTransStorage::insert("1", "text", "result", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("1").size(), 1);
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QCOMPARE(told.size(), 1);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QDir(appDataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Glossamer.db"});
+
+        // Once the folder may be written, the next start moves the file aside.
+        Storage::resetInstance();
+        writable.dismiss();
+        QVERIFY(TestSandbox::setFolderWritable(appDataFolder(), true));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("; kept as .*Glossamer.db.unreadable-.*, starting a new one$"));
+        QVERIFY(!Storage::instance()->isInMemory());
+        QVERIFY(Storage::instance()->isOpen());
+        QCOMPARE(QDir(appDataFolder()).entryList({"Glossamer.db.unreadable-*"}, QDir::Files).size(), 1);
+    }
+
+    // A file stays unless a statement of ours would fail on it: one more table, our
+    // columns declared another way, or a later version's extra columns that may be left
+    // empty keep the file and the values in it.
+    void soundFileOfAnotherMakeIsKept_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("one more table, other column types")
+            << QStringList{"create table defaultkv (key TEXT PRIMARY KEY, value TEXT NOT NULL, type TEXT NOT NULL)",
+                           "insert into defaultkv values ('language', 'en', 'string')", "create table notes (a, b)"};
+        QTest::newRow("later version's columns")
+            << QStringList{"create table defaultkv (key VARCHAR(40) PRIMARY KEY, value VARCHAR(1000) NOT NULL, "
+                           "type VARCHAR(5) NOT NULL, scope TEXT, changed INTEGER NOT NULL DEFAULT 0)",
+                           "insert into defaultkv (key, value, type, scope) values ('language', 'en', 'string', 'all')",
+                           "create table text_trans_history2 (id VARCHAR(100) PRIMARY KEY, text VARCHAR(6000) NOT NULL, "
+                           "result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, target VARCHAR(20) NOT NULL, "
+                           "time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL, glossary TEXT DEFAULT '')"};
+        QTest::newRow("columns in another order")
+            << QStringList{"create table defaultkv (type VARCHAR(5) NOT NULL, value VARCHAR(1000) NOT NULL, "
+                           "key VARCHAR(40) PRIMARY KEY)",
+                           "insert into defaultkv (key, value, type) values ('language', 'en', 'string')"};
+    }
     void soundFileOfAnotherMakeIsKept()
     {
-        const QByteArray content = databaseFile(
-            {"create table defaultkv (key TEXT PRIMARY KEY, value TEXT NOT NULL, type TEXT NOT NULL)",
-             "insert into defaultkv values ('language', 'en', 'string')", "create table notes (a, b)"});
+        QFETCH(QStringList, statements);
+        const QByteArray content = databaseFile(statements);
         QVERIFY(QDir().mkpath(appDataFolder()));
         QFile file(appDataFolder() + "/Glossamer.db");
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -264,8 +344,12 @@ private slots:
         file.close();
 
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 2));
         QVERIFY(TextTransStorage::insert("1", "a", "b", "en", "zh", ""));
         QCOMPARE(TextTransStorage::query("1").size(), 1);
+        Storage::resetInstance();
+        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(2));
         QVERIFY(QDir(appDataFolder()).entryList({"Glossamer.db.unreadable-*"}, QDir::Files).isEmpty());
     }
 };

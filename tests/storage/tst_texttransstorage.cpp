@@ -40,8 +40,9 @@ private:
     }
 
     // Rows "old0".. of a long history left by the last run, written straight to the file,
-    // which is then closed as at the end of a run.
-    static void fillLeftovers(int rows)
+    // which is then closed as at the end of a run. Each text begins "left-<n>-", each
+    // result "LEFT-<n>-". With a journal mode, the file is switched to it first.
+    static void fillLeftovers(int rows, const QString& journalMode = QString())
     {
         Storage::instance();
         Storage::resetInstance();
@@ -49,6 +50,8 @@ private:
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
             db.setDatabaseName(Storage::databasePath());
             QVERIFY(db.open());
+            if (!journalMode.isEmpty())
+                QVERIFY(QSqlQuery(db).exec("PRAGMA journal_mode = " + journalMode));
             QVERIFY(db.transaction());
             QSqlQuery insert(db);
             QVERIFY(insert.prepare("insert into text_trans_history2 (id, text, result, source, target, time, type) "
@@ -56,13 +59,31 @@ private:
             const QString text = QString("t").repeated(2000);
             for (int i = 0; i < rows; ++i) {
                 insert.bindValue(0, QString("old%1").arg(i));
-                insert.bindValue(1, text);
-                insert.bindValue(2, text);
+                insert.bindValue(1, QString("left-%1-").arg(i) + text);
+                insert.bindValue(2, QString("LEFT-%1-").arg(i) + text);
                 QVERIFY(insert.exec());
             }
             QVERIFY(db.commit());
         }
         QSqlDatabase::removeDatabase("fill");
+    }
+
+    // How many of the texts "left-<n>-" and results "LEFT-<n>-" can still be read in the
+    // database file, its journal or its log.
+    static int readableLeftovers()
+    {
+        QSet<QByteArray> found;
+        for (const char* side : {"", "-journal", "-wal"}) {
+            QFile file(Storage::databasePath() + side);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            static const QRegularExpression marker("(left|LEFT)-[0-9]+-");
+            // Latin-1 keeps every byte one character, so offsets and bytes agree.
+            for (auto it = marker.globalMatch(QString::fromLatin1(bytes.constData(), bytes.size())); it.hasNext();)
+                found.insert(it.next().captured(0).toLatin1());
+        }
+        return found.size();
     }
 
 private slots:
@@ -189,6 +210,49 @@ private slots:
         QCOMPARE(tableNames(), (QStringList{"defaultkv", "text_trans_history2"}));
         QCOMPARE(TextTransStorage::query("old7").size(), 1);
         QVERIFY(TextTransStorage::query(QString("old%1").arg(rows - 1)).isEmpty());
+    }
+
+    // No deleted text stays readable in the file, its journal or its log once the
+    // emptying is over, however much was left, also text a delete of an older version
+    // left in free pages without overwriting it.
+    void nothingDeletedStaysReadable_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("journalMode");
+        QTest::addColumn<bool>("deletedBefore");
+        QTest::newRow("5 rows") << 5 << QString() << false;
+        QTest::newRow("2,000 rows") << 2000 << QString() << false;
+        QTest::newRow("2,000 rows, write-ahead log") << 2000 << QString("WAL") << false;
+        QTest::newRow("free pages of an earlier delete") << 300 << QString() << true;
+    }
+    void nothingDeletedStaysReadable()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, journalMode);
+        QFETCH(bool, deletedBefore);
+        fillLeftovers(rows, journalMode);
+        QCOMPARE(readableLeftovers(), 2 * rows);
+        if (deletedBefore) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+                db.setDatabaseName(Storage::databasePath());
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec("PRAGMA secure_delete = OFF"));
+                QVERIFY(QSqlQuery(db).exec("DELETE FROM text_trans_history2"));
+            }
+            QSqlDatabase::removeDatabase("older");
+            QVERIFY(TextTransStorage::query("old0").isEmpty());
+            QVERIFY(readableLeftovers() > rows);
+        }
+
+        TextTransStorage::clearInBackground();
+        QVERIFY(TextTransStorage::insert("this-run", "kept", "KEPT", "en", "zh", ""));
+        TextTransStorage::waitForClear();
+        QCOMPARE(readableLeftovers(), 0);
+        QCOMPARE(TextTransStorage::query("this-run").value(0).value("result").toString(), QStringLiteral("KEPT"));
+        QVERIFY(TextTransStorage::query("old0").isEmpty());
+        Storage::resetInstance();
+        QCOMPARE(readableLeftovers(), 0);
     }
 
     // An emptying cut short at exit goes on at the next start, together with the rows the

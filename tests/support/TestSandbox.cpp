@@ -1,7 +1,13 @@
 #include "TestSandbox.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 TestSandbox::TestSandbox(const QString& applicationName, const QString& organizationName)
     : m_oldHome(qgetenv("HOME"))
@@ -26,4 +32,34 @@ bool TestSandbox::isValid() const
 QString TestSandbox::path() const
 {
     return m_dir.path();
+}
+
+namespace {
+// The immutable flag, which stops root as well; false where the file system has none.
+bool setImmutable(const QString& folder, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+}
+
+bool TestSandbox::setFolderWritable(const QString& folder, bool writable)
+{
+    const bool root = ::geteuid() == 0;
+    // An immutable folder takes no new permissions: the flag goes first, comes last.
+    if (root && writable && !setImmutable(folder, false))
+        return false;
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    if (!QFile::setPermissions(folder, writable ? owner | QFileDevice::WriteOwner : owner))
+        return false;
+    return !root || writable || setImmutable(folder, true);
 }
