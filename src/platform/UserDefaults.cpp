@@ -39,9 +39,14 @@ QSettings* UserDefaults::settings()
         m_settings->contains(QStringLiteral("AppleLanguages"));
         if (m_settings->status() == QSettings::FormatError && QFileInfo(path).isFile()) {
             m_settings.reset();
-            const QString kept = UnreadableFile::keepAside(path);
-            qWarning("Settings file %s is unreadable; kept as %s, starting a new one", qUtf8Printable(path),
-                     qUtf8Printable(kept));
+            QString whyNot;
+            const QString kept = UnreadableFile::keepAside(path, QStringList(), &whyNot);
+            if (kept.isEmpty())
+                qWarning("Settings file %s is unreadable and cannot be moved aside (%s); changes cannot be saved",
+                         qUtf8Printable(path), qUtf8Printable(whyNot));
+            else
+                qWarning("Settings file %s is unreadable; kept as %s, starting a new one", qUtf8Printable(path),
+                         qUtf8Printable(kept));
             m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
         }
     }

@@ -29,5 +29,7 @@ Item {
         property: "title"
         value: root.title
         when: box.status === Loader.Ready
+        // The target goes with its loader: there is nothing to restore.
+        restoreMode: Binding.RestoreNone
     }
 }

@@ -34,5 +34,7 @@ Loader {
         property: "text"
         value: root.text
         when: root.item !== null
+        // The target goes with its loader: there is nothing to restore.
+        restoreMode: Binding.RestoreNone
     }
 }
