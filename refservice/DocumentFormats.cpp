@@ -9,7 +9,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
 #include <list>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -214,13 +218,70 @@ EntryRead readEntry(zip_t* zip, zip_uint64_t index, qint64 limit, QByteArray* da
     return EntryRead::Ok;
 }
 
-// Opens the package when it has no more entries than a document may.
-bool openPackage(ZipArchive& zip, zip_int64_t* entries)
+quint64 littleEndian(const QByteArray& data, qint64 at, int bytes)
 {
-    if (!zip.get())
-        return false;
-    *entries = zip_get_num_entries(zip.get(), 0);
-    return *entries >= 0 && *entries <= DocumentFormats::MaxPackageEntries;
+    quint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<quint8>(data.at(static_cast<int>(at) + i));
+    return value;
+}
+
+// The entries a package declares in its end record (the zip64 one when the classic
+// record points there), or -1 when it has none a reader would take. The count is read
+// from the few bytes at the end before any reader walks the directory: a package of
+// hundreds of thousands of entries is then refused at once.
+qint64 declaredEntries(const QByteArray& content)
+{
+    constexpr int EndRecordBytes = 22;
+    constexpr int Zip64LocatorBytes = 20;
+    constexpr int Zip64RecordBytes = 56;
+    const qint64 size = content.size();
+    // The record ends the file but for a comment of up to 64 KiB; the latest signature
+    // whose directory lies before it is the one a reader takes.
+    const qint64 earliest = qMax<qint64>(0, size - EndRecordBytes - 0xffff);
+    for (qint64 at = size - EndRecordBytes; at >= earliest; --at) {
+        if (content.at(static_cast<int>(at)) != 'P' || littleEndian(content, at, 4) != 0x06054b50)
+            continue;
+        const quint64 entries = littleEndian(content, at + 10, 2);
+        const quint64 directoryBytes = littleEndian(content, at + 12, 4);
+        const quint64 directoryAt = littleEndian(content, at + 16, 4);
+        if (entries != 0xffff && directoryBytes != 0xffffffff && directoryAt != 0xffffffff) {
+            if (directoryAt + directoryBytes <= static_cast<quint64>(at))
+                return static_cast<qint64>(entries);
+            continue;
+        }
+        const qint64 locator = at - Zip64LocatorBytes;
+        if (locator < 0 || littleEndian(content, locator, 4) != 0x07064b50)
+            continue;
+        const quint64 record = littleEndian(content, locator + 8, 8);
+        if (record > static_cast<quint64>(locator - Zip64RecordBytes)
+            || littleEndian(content, static_cast<qint64>(record), 4) != 0x06064b50)
+            continue;
+        return static_cast<qint64>(qMin<quint64>(littleEndian(content, static_cast<qint64>(record) + 32, 8),
+                                                 std::numeric_limits<qint64>::max()));
+    }
+    return -1;
+}
+
+enum class Opened { Ok, Unstored, Unreadable, TooManyEntries };
+
+// Opens the package when it has no more entries than a document may. The count the end
+// record declares is checked first; the one the reader finds, once it has opened.
+Opened openPackage(const QByteArray& content, QTemporaryFile& file, std::unique_ptr<ZipArchive>& zip,
+                   zip_int64_t* entries)
+{
+    if (declaredEntries(content) > DocumentFormats::MaxPackageEntries)
+        return Opened::TooManyEntries;
+    if (!file.open() || file.write(content) != content.size() || !file.flush())
+        return Opened::Unstored;
+    file.close();
+    zip = std::make_unique<ZipArchive>(file.fileName());
+    if (!zip->get())
+        return Opened::Unreadable;
+    *entries = zip_get_num_entries(zip->get(), 0);
+    if (*entries < 0)
+        return Opened::Unreadable;
+    return *entries > DocumentFormats::MaxPackageEntries ? Opened::TooManyEntries : Opened::Ok;
 }
 
 QString tooLarge()
@@ -237,54 +298,81 @@ bool translatePackage(const QString& type, const QByteArray& content, const QStr
 {
     const QString unreadable = QStringLiteral("The document cannot be read: it is not a valid %1 package").arg(type);
     QTemporaryFile file;
-    if (!file.open() || file.write(content) != content.size() || !file.flush()) {
+    std::unique_ptr<ZipArchive> zip;
+    zip_int64_t entries = 0;
+    switch (openPackage(content, file, zip, &entries)) {
+    case Opened::Ok:
+        break;
+    case Opened::Unstored:
         *error = QStringLiteral("The service cannot store the document");
         return false;
+    case Opened::Unreadable:
+        *error = unreadable;
+        return false;
+    case Opened::TooManyEntries:
+        *error = tooLarge();
+        return false;
     }
-    file.close();
-    ZipArchive zip(file.fileName());
-    zip_int64_t entries = 0;
-    if (!openPackage(zip, &entries)) {
-        *error = zip.get() ? tooLarge() : unreadable;
+    // The parts to translate, and what they declare, before any is inflated; each is
+    // then held to its declared size as it inflates.
+    struct Wanted
+    {
+        zip_uint64_t index;
+        QString element;
+    };
+    std::vector<Wanted> wanted;
+    const QList<PackagePart> kinds = packageParts(type);
+    qint64 declared = 0;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip->get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+            continue;
+        const QString name = QString::fromUtf8(stat.name);
+        const auto kind = std::find_if(kinds.cbegin(), kinds.cend(),
+                                       [&name](const PackagePart& part) { return part.name.match(name).hasMatch(); });
+        if (kind == kinds.cend())
+            continue;
+        if (!(stat.valid & ZIP_STAT_SIZE)) {
+            *error = unreadable;
+            return false;
+        }
+        declared += static_cast<qint64>(qMin<zip_uint64_t>(stat.size, DocumentFormats::MaxPackageBytes + 1));
+        if (stat.size > static_cast<zip_uint64_t>(DocumentFormats::MaxPartBytes)
+            || declared > DocumentFormats::MaxPackageBytes) {
+            *error = tooLarge();
+            return false;
+        }
+        wanted.push_back(Wanted{static_cast<zip_uint64_t>(i), kind->element});
+    }
+    if (wanted.empty()) {
+        *error = unreadable;
         return false;
     }
     // libzip reads replaced content only when the archive is closed.
     std::list<QByteArray> replaced;
-    int parts = 0;
     qint64 inflated = 0;
-    const auto wanted = packageParts(type);
-    for (zip_int64_t i = 0; i < entries; ++i) {
-        const QString name = QString::fromUtf8(zip_get_name(zip.get(), i, 0));
-        for (const PackagePart& part : wanted) {
-            if (!part.name.match(name).hasMatch())
-                continue;
-            QByteArray data;
-            const qint64 limit = qMin(DocumentFormats::MaxPartBytes, DocumentFormats::MaxPackageBytes - inflated);
-            const EntryRead read = readEntry(zip.get(), i, limit, &data);
-            if (read != EntryRead::Ok) {
-                *error = read == EntryRead::TooLarge ? tooLarge() : unreadable;
-                return false;
-            }
-            inflated += data.size();
-            replaced.push_back(translateRuns(QString::fromUtf8(data), part.element, from, to, counts).toUtf8());
-            if (counts->chars > DocumentFormats::MaxCharacters) {
-                *error = DocumentFormats::tooManyCharacters();
-                return false;
-            }
-            zip_source_t* source = zip_source_buffer(zip.get(), replaced.back().constData(), replaced.back().size(), 0);
-            if (!source || zip_file_replace(zip.get(), i, source, ZIP_FL_ENC_UTF_8) != 0) {
-                zip_source_free(source);
-                *error = unreadable;
-                return false;
-            }
-            ++parts;
+    for (const Wanted& part : wanted) {
+        QByteArray data;
+        const qint64 limit = qMin(DocumentFormats::MaxPartBytes, DocumentFormats::MaxPackageBytes - inflated);
+        const EntryRead read = readEntry(zip->get(), part.index, limit, &data);
+        if (read != EntryRead::Ok) {
+            *error = read == EntryRead::TooLarge ? tooLarge() : unreadable;
+            return false;
+        }
+        inflated += data.size();
+        replaced.push_back(translateRuns(QString::fromUtf8(data), part.element, from, to, counts).toUtf8());
+        if (counts->chars > DocumentFormats::MaxCharacters) {
+            *error = DocumentFormats::tooManyCharacters();
+            return false;
+        }
+        zip_source_t* source = zip_source_buffer(zip->get(), replaced.back().constData(), replaced.back().size(), 0);
+        if (!source || zip_file_replace(zip->get(), part.index, source, ZIP_FL_ENC_UTF_8) != 0) {
+            zip_source_free(source);
+            *error = unreadable;
+            return false;
         }
     }
-    if (parts == 0) {
-        *error = unreadable;
-        return false;
-    }
-    if (!zip.close()) {
+    if (!zip->close()) {
         *error = QStringLiteral("The service cannot write the translated %1 package").arg(type);
         return false;
     }
@@ -363,17 +451,14 @@ bool DocumentFormats::translate(const QString& type, const QByteArray& content, 
 int DocumentFormats::slideCount(const QByteArray& content)
 {
     QTemporaryFile file;
-    if (!file.open() || file.write(content) != content.size() || !file.flush())
-        return 0;
-    file.close();
-    ZipArchive zip(file.fileName());
+    std::unique_ptr<ZipArchive> zip;
     zip_int64_t entries = 0;
-    if (!openPackage(zip, &entries))
+    if (openPackage(content, file, zip, &entries) != Opened::Ok)
         return 0;
     static const QRegularExpression slide(QStringLiteral("^ppt/slides/slide\\d+\\.xml$"));
     int slides = 0;
     for (zip_int64_t i = 0; i < entries; ++i) {
-        if (slide.match(QString::fromUtf8(zip_get_name(zip.get(), i, 0))).hasMatch())
+        if (slide.match(QString::fromUtf8(zip_get_name(zip->get(), i, 0))).hasMatch())
             ++slides;
     }
     return slides;

@@ -42,6 +42,12 @@ constexpr int StepCount = sizeof(Steps) / sizeof(Steps[0]);
 // A document the service cannot read stops where its file is parsed.
 constexpr int FailStep = 2;
 
+// Everything of a document but its translated file, which only the download reads: a
+// progress check asks every second, and the file may weigh megabytes.
+const QString RecordColumns = QStringLiteral(
+    "id, file_name, source_type, target_type, source_lang, target_lang, word_count, char_count, created, step_ms, "
+    "error");
+
 constexpr qint64 TextLimitBytes = 10LL * 1024 * 1024;
 constexpr qint64 BinaryLimitBytes = Documents::MaxContentBytes;
 constexpr int PageLimit = 300;
@@ -174,13 +180,13 @@ QJsonObject Documents::submit(Call& call, const QString& userId)
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {id, userId, name, type, targetType, from, to, counts.words, counts.chars,
                   QDateTime::currentMSecsSinceEpoch(), m_stepMs, error, result});
-    return record(m_store.queryOne(QStringLiteral("SELECT * FROM documents WHERE id = ?"), {id}));
+    return record(m_store.queryOne(QStringLiteral("SELECT %1 FROM documents WHERE id = ?").arg(RecordColumns), {id}));
 }
 
 QVariantMap Documents::row(Call& call, const QString& userId)
 {
     const QVariantMap found =
-        m_store.queryOne(QStringLiteral("SELECT * FROM documents WHERE id = ? AND user_id = ?"),
+        m_store.queryOne(QStringLiteral("SELECT %1 FROM documents WHERE id = ? AND user_id = ?").arg(RecordColumns),
                          {call.json.value(QStringLiteral("file_id")).toString(), userId});
     if (found.isEmpty())
         fail(QStringLiteral("NotFound"), QStringLiteral("No such document"));
@@ -224,8 +230,9 @@ QJsonObject Documents::check(Call& call, const QString& userId)
 QJsonObject Documents::list(const QString& userId)
 {
     QJsonArray files;
-    const auto rows = m_store.query(QStringLiteral("SELECT * FROM documents WHERE user_id = ? "
-                                                   "ORDER BY created DESC, rowid DESC"),
+    const auto rows = m_store.query(QStringLiteral("SELECT %1 FROM documents WHERE user_id = ? "
+                                                   "ORDER BY created DESC, rowid DESC")
+                                        .arg(RecordColumns),
                                     {userId});
     for (const QVariantMap& row : rows)
         files.append(record(row));
@@ -245,7 +252,11 @@ QJsonObject Documents::load(Call& call, const QString& userId)
     const QVariantMap found = row(call, userId);
     if (record(found).value(QStringLiteral("trans_status")).toString() != QLatin1String("completed"))
         fail(QStringLiteral("NotReady"), QStringLiteral("The document is not translated yet"));
+    const QByteArray result =
+        m_store.queryOne(QStringLiteral("SELECT result FROM documents WHERE id = ?"), {found.value("id")})
+            .value(QStringLiteral("result"))
+            .toByteArray();
     return QJsonObject{{"file_name", found.value("file_name").toString()},
                        {"content_type", found.value("target_type").toString()},
-                       {"target_base64", QString::fromLatin1(found.value("result").toByteArray().toBase64())}};
+                       {"target_base64", QString::fromLatin1(result.toBase64())}};
 }

@@ -71,6 +71,7 @@ public:
         m_headBytes = 0;
         m_bodyBytes = 0;
         m_written = 0;
+        m_servicePaused = false;
         m_headDeadline = Clock::now() + std::chrono::seconds(Limits::HeadSeconds);
     }
 
@@ -83,8 +84,14 @@ public:
 
     ssize_t read(char* ptr, size_t size) override
     {
-        if (m_phase == Body)
+        if (m_phase == Body) {
+            // What the service did with the bytes it had (waiting for room in the memory
+            // budget, say) took time that is not the peer's.
+            if (m_servicePaused)
+                m_bodyStart += Clock::now() - m_pausedAt;
+            m_servicePaused = false;
             bodyStart();
+        }
         if (m_begin == m_end) {
             for (;;) {
                 ssize_t n;
@@ -117,6 +124,10 @@ public:
         if (m_phase == Head && m_headBytes > Limits::HeadMaxBytes) {
             m_expired = true;
             return -1;
+        }
+        if (m_phase == Body && m_bodyBegun) {
+            m_servicePaused = true;
+            m_pausedAt = Clock::now();
         }
         return static_cast<ssize_t>(n);
     }
@@ -191,8 +202,8 @@ private:
                + std::chrono::milliseconds(bytes * 1000 / Limits::MinBytesPerSecond);
     }
 
-    // A body's time runs from when it is first asked for: a request that waited for room
-    // in the memory budget is not charged for the wait.
+    // A body's time runs from when it is first asked for, and only while the service
+    // waits for it.
     Clock::time_point bodyStart() const
     {
         if (!m_bodyBegun) {
@@ -243,6 +254,8 @@ private:
     Clock::time_point m_headDeadline;
     mutable bool m_bodyBegun = false;
     mutable Clock::time_point m_bodyStart;
+    bool m_servicePaused = false;
+    Clock::time_point m_pausedAt;
     Clock::time_point m_writeStart;
 };
 

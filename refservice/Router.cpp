@@ -210,23 +210,16 @@ void Router::install(httplib::Server& server, qint64 maxBodyBytes)
     });
     // Read through a content reader: the library's own reading caps form bodies at 8 KiB,
     // and a crash report is a form carrying a whole dump. The body is read straight into
-    // the one buffer the handlers share, once its share of the budget is granted.
+    // the one buffer the handlers share, and charged to the budget as it comes.
     server.Post(".*", [this, handler, maxBodyBytes, tooLarge, busy](const httplib::Request& request,
                                                                     httplib::Response& response,
                                                                     const httplib::ContentReader& reader) {
-        BodyBudget::Hold hold(m_budget);
-        QByteArray body;
+        // A body sent in chunks declares no length: it may grow to the most a body takes.
         const qint64 declared = std::strtoll(request.get_header_value("Content-Length").c_str(), nullptr, 10);
-        if (declared > 0) {
-            if (!hold.cover(declared)) {
-                busy(response);
-                return;
-            }
-            body.reserve(static_cast<int>(declared));
-        }
+        BodyBudget::Hold hold(m_budget, declared > 0 ? declared : maxBodyBytes);
+        QByteArray body;
         // A body that could not be read whole (too large, no room, or the peer went
-        // away) keeps the library's error status: no route runs on part of it. A body
-        // sent in chunks declares no length, so its size is counted as it comes.
+        // away) keeps the library's error status: no route runs on part of it.
         bool over = false;
         bool starved = false;
         if (!reader([&](const char* data, size_t length) {
@@ -235,6 +228,10 @@ void Router::install(httplib::Server& server, qint64 maxBodyBytes)
                 starved = !over && !hold.grow(size);
                 if (over || starved)
                     return false;
+                // Room for the declared length once bytes come: large buffers are mapped
+                // as they are written, so what is reserved and not sent costs nothing.
+                if (body.isEmpty() && declared > 0)
+                    body.reserve(static_cast<int>(declared));
                 body.append(data, static_cast<int>(length));
                 return true;
             })) {

@@ -55,6 +55,8 @@ private slots:
     void servesBesideIdlePeers_data();
     void servesBesideIdlePeers();
     void largeBodiesShareOneBudget();
+    void unsentBytesHoldNoRoom_data();
+    void unsentBytesHoldNoRoom();
     void largeDocumentHoldsNobodyUp();
 
 private:
@@ -176,6 +178,8 @@ public:
     }
     int connected() const { return m_connected; }
     int answered() const { return m_answered; }
+    // Connections the service closed, or cut off.
+    int closed() const { return m_closed; }
 
 private:
     struct Peer
@@ -223,6 +227,7 @@ private:
                     ::close(peer.fd);
                     peer.fd = -1;
                     --m_connected;
+                    ++m_closed;
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -236,6 +241,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connected{0};
     std::atomic<int> m_answered{0};
+    std::atomic<int> m_closed{0};
     std::thread m_thread;
 };
 
@@ -662,6 +668,53 @@ void BadInputTest::largeBodiesShareOneBudget()
     // The budget, and the copy or two a request makes of its body, bound the peak (all
     // of them at once took more than 4 GiB).
     QVERIFY2(peak < 1536 * 1024, qPrintable(QString::number(peak / 1024)));
+}
+
+void BadInputTest::unsentBytesHoldNoRoom_data()
+{
+    QTest::addColumn<int>("peers");
+    QTest::addColumn<qint64>("declared");
+    QTest::addColumn<int>("requestMs");
+    QTest::addColumn<qint64>("bodyBytes");
+    // Together the peers declare more than the whole budget.
+    QTest::newRow("300 bodies of 1 MiB declared, next to nothing sent") << 300 << qint64(1) * 1024 * 1024 << 0 << qint64(2);
+    // At 300 KiB/s: above the least rate a body must keep, far below what they declare.
+    QTest::newRow("5 uploads of 50 MB dripping") << 5 << qint64(50) * 1000 * 1000 << 50000000 / 300 * 1000 / 1024
+                                                 << qint64(4) * 1000 * 1000;
+}
+
+// Peers that have declared long bodies and sent little or nothing of them hold only what
+// they sent: another client's body is taken at once, not after the peers were cut off.
+void BadInputTest::unsentBytesHoldNoRoom()
+{
+    QFETCH(int, peers);
+    QFETCH(qint64, declared);
+    QFETCH(int, requestMs);
+    QFETCH(qint64, bodyBytes);
+    RefService service;
+    QVERIFY(service.start());
+    const quint16 port = quint16(service.port());
+    // The service's "100 Continue" tells that it has read the head (from then on the
+    // peer sends what it has of the body from its start).
+    QByteArray request = postHead("/api/accesscontrol/fetchUser", declared)
+                             .replace("\r\n\r\n", "\r\nExpect: 100-continue\r\n\r\n");
+    if (requestMs > 0)
+        request += "{\"value\":\"" + QByteArray(int(declared) - 12, 'A') + "\"}";
+    Flood flood(port, peers, request, requestMs);
+    QTRY_COMPARE_WITH_TIMEOUT(flood.answered(), peers, 60000);
+
+    const QByteArray body = bodyBytes > 2 ? "{\"value\":\"" + QByteArray(int(bodyBytes) - 12, 'B') + "\"}" : "{}";
+    const QByteArray other =
+        postHead("/api/accesscontrol/fetchUser", body.size()).replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n")
+        + body;
+    for (int i = 0; i < 5; ++i) {
+        qint64 waited = 0;
+        const int status = exchange(port, other, 60000, &waited);
+        qInfo("body of %lld bytes beside %d peers: HTTP %d after %lld ms", qint64(body.size()), peers, status, waited);
+        QCOMPARE(status, 200);
+    }
+    // Room came without a peer being cut off to free it.
+    QCOMPARE(flood.closed(), 0);
 }
 
 // A document of hundreds of thousands of parts, refused for its size, is decoded and

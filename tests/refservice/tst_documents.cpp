@@ -271,11 +271,30 @@ void DocumentsTest::unreadableDocuments_data()
                                  {"word/header1.xml", QByteArray(30 << 20, ' ')},
                                  {"word/footer1.xml", QByteArray(30 << 20, ' ')}})
         << "File is too large";
+    // Sizes are taken from what the parts declare before any is inflated.
+    const QByteArray three = OfficePackage::build(
+        {{"word/document.xml", part}, {"word/header1.xml", part}, {"word/footer1.xml", part}});
+    QTest::newRow("docx parts declaring 3 x 30 MiB")
+        << "docx" << "docx"
+        << OfficePackage::withDeclaredSize(
+               OfficePackage::withDeclaredSize(OfficePackage::withDeclaredSize(three, "word/document.xml", 30u << 20),
+                                               "word/header1.xml", 30u << 20),
+               "word/footer1.xml", 30u << 20)
+        << "File is too large";
     QMap<QString, QByteArray> entries{{"ppt/slides/slide1.xml", "<a:t>Hello</a:t>"}};
     for (int i = 0; i < 10000; ++i)
         entries.insert(QStringLiteral("ppt/media/m%1.bin").arg(i), QByteArray());
     QTest::newRow("pptx of 10,001 entries") << "pptx" << "pptx" << OfficePackage::build(entries)
                                             << "File is too large";
+    // The count in the end record is taken before the directory is read: a package
+    // declaring too many entries is refused as such, however few it holds.
+    QByteArray declaring = OfficePackage::pptx({"Hello"});
+    const int end = declaring.lastIndexOf("PK\x05\x06");
+    for (int at : {end + 8, end + 10}) {
+        declaring[at] = char(60000 & 0xff);
+        declaring[at + 1] = char(60000 >> 8);
+    }
+    QTest::newRow("pptx declaring 60,000 entries") << "pptx" << "pptx" << declaring << "File is too large";
 }
 
 void DocumentsTest::unreadableDocuments()
