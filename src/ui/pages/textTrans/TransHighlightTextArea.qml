@@ -177,16 +177,20 @@ Item {
         background: null
 
         cursorDelegate: Rectangle {
+            objectName: "caret"
             width: 1
             height: 26
             color: "black"
             visible: editor.cursorVisible && d.blinkOn
         }
 
+        // Blinks while the application's carets do: they stand still after a spell
+        // without input.
         Timer {
+            objectName: "caretBlink"
             interval: 600
             repeat: true
-            running: editor.cursorVisible
+            running: editor.cursorVisible && Qt.styleHints.cursorFlashTime > 0
             onRunningChanged: d.blinkOn = true
             onTriggered: d.blinkOn = !d.blinkOn
         }
