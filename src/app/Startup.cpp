@@ -21,6 +21,7 @@
 #include "app/AfterFirstFrame.h"
 #include "app/FontSubstitution.h"
 #include "app/AppEventFilter.h"
+#include "app/CaretBlinkTimeout.h"
 #include "app/RenderBackend.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
@@ -203,6 +204,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     // Never deleted: it watches the application until the process ends.
     app.installEventFilter(new AppEventFilter());
+    CaretBlinkTimeout::instance();
 
     QScreen* screen = startScreen();
     state->m_screenDpi = 1.0;

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -51,6 +52,10 @@ TestItemMap::TestItemMap(const QString& path, QObject* parent)
 
 void TestItemMap::write()
 {
+    if (m_written && !QFile::exists(m_path)) {
+        m_timer.stop();
+        return;
+    }
     QJsonArray windows;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         auto* quick = qobject_cast<QQuickWindow*>(window);
@@ -67,5 +72,6 @@ void TestItemMap::write()
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(QJsonDocument(windows).toJson(QJsonDocument::Compact));
-    file.commit();
+    if (file.commit())
+        m_written = true;
 }

@@ -7,6 +7,8 @@
 // Qt Quick window are written there as JSON a few times a second (path of object names,
 // rectangle in window coordinates, text of plain text items). End-to-end tests read it
 // to know where to click with real X input; nothing in the application reads it.
+// Removing the file once it was written stops the writing, so that a benchmark can
+// measure an idle application.
 class TestItemMap : public QObject
 {
 public:
@@ -18,4 +20,5 @@ private:
 
     QString m_path;
     QTimer m_timer;
+    bool m_written = false;
 };

@@ -6,7 +6,6 @@
 #include "state/User.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 namespace {
 
@@ -296,19 +295,6 @@ void UserInfoCtrl::fetchWorkgroup(const QString& id)
     });
 }
 
-bool UserInfoCtrl::isIpv4Address(const QString& text)
-{
-    static const QRegularExpression address(QStringLiteral(
-        "^(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\.(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\."
-        "(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\.(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])$"));
-    // \d alone would also take digits of other scripts.
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7f)
-            return false;
-    }
-    return address.match(text).hasMatch();
-}
-
 void UserInfoCtrl::askThen(const QString& question, std::function<void(UserInfoCtrl*)> sure)
 {
     const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
@@ -401,10 +387,7 @@ void UserInfoCtrl::addWorkgroupMem(const QString& id, const QString& userName)
 void UserInfoCtrl::addWorkgroupIP(const QString& id, const QString& ip)
 {
     State::instance()->setRetcode(0);
-    if (!isIpv4Address(ip)) {
-        Hud::warn(tr("请输入合法的IPv4地址"), ip.toHtmlEscaped(), Main);
-        return;
-    }
+    // Not checked here: the pop-up warns, and the service decides what it accepts.
     const QWeakPointer<UserInfoCtrl> weak = sharedFromThis().toWeakRef();
     m_service->addWorkgroupIP(id, ip, [weak, id](bool ok, const QVariantMap&) {
         const QSharedPointer<UserInfoCtrl> self = weak.toStrongRef();

@@ -50,9 +50,6 @@ public:
     void rmWorkgroupIP(const QString& id, const QString& ip);
     void updateWorkgroupAdmin(const QString& id, const QString& userId, const QString& userName);
 
-    // A dotted IPv4 address: four parts of one or two digits, or 100 to 255.
-    static bool isIpv4Address(const QString& text);
-
     // A cost_time of yyyymmdd read as a date (invalid when absent or malformed).
     static QDate costDate(int yyyymmdd);
 

@@ -32,8 +32,6 @@ private slots:
     void removalsAskFirst();
     void dialogOutlivesThePage();
     void administratorTransfer();
-    void addressRule_data();
-    void addressRule();
 
 private:
     bool run(const QString& action, const QVariantList& args = {})
@@ -203,8 +201,10 @@ void UserWorkgroupsTest::additions_data()
     QTest::newRow("address") << "addWorkgroupIP" << "10.1.2.3" << 0 << 500 << "" << true;
     QTest::newRow("address failed") << "addWorkgroupIP" << "10.1.2.3" << 500 << 501 << "Not now" << false;
     QTest::newRow("address refused") << "addWorkgroupIP" << "10.1.2.3" << 401 << 501 << "Not now" << false;
-    QTest::newRow("not an address") << "addWorkgroupIP" << "10.1.2.300" << 0 << 0 << "请输入合法的IPv4地址"
-                                    << false;
+    // The pop-up only warns about an address: the service decides.
+    QTest::newRow("leading zeros") << "addWorkgroupIP" << "010.0.0.1" << 0 << 500 << "" << true;
+    QTest::newRow("refused address") << "addWorkgroupIP" << "10.1.2.300" << 0 << 501
+                                     << "Invalid IPv4 address: 10.1.2.300" << false;
 }
 
 void UserWorkgroupsTest::additions()
@@ -241,11 +241,12 @@ void UserWorkgroupsTest::additions()
         QCOMPARE(lastHud().value("title").toString(), warning);
         QCOMPARE(lastHud().value("type").toString(), QString("warning"));
     }
-    // A failed or refused addition reloads nothing; the address rule sends nothing.
+    // A failed or refused addition reloads nothing.
     QCOMPARE(m_control->received("/api/accesscontrol/findWorkgroupInfo").size(), listed ? 1 : 0);
     if (!ip)
         QCOMPARE(m_control->received("/api/accesscontrol/isExistUserByName").size(), 1);
-    const int posts = serviceStatus == 500 ? 3 : (serviceStatus != 0 || retcode == 500 ? 1 : 0);
+    const bool unknownUser = retcode == 501 && serviceStatus == 0 && !ip;
+    const int posts = serviceStatus == 500 ? 3 : (unknownUser ? 0 : 1);
     QCOMPARE(m_control->received(path).size(), posts);
     if (listed && !ip) {
         const QVariantMap added = group(id).value("members").toList().last().toMap();
@@ -353,31 +354,6 @@ void UserWorkgroupsTest::administratorTransfer()
     QVERIFY(!ServiceTestEnv::awaitUser([&](UserService& s, RequestCallback cb) { s.addWorkgroupIP(id, "1.1.1.1", cb); })
                  .value("$ok")
                  .toBool());
-}
-
-void UserWorkgroupsTest::addressRule_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("plain") << "192.168.0.1" << true;
-    QTest::newRow("edges") << "0.0.0.0" << true;
-    QTest::newRow("top") << "255.255.255.255" << true;
-    QTest::newRow("leading zero, two digits") << "01.2.3.4" << true;
-    QTest::newRow("leading zero, three digits") << "001.2.3.4" << false;
-    QTest::newRow("256") << "1.2.3.256" << false;
-    QTest::newRow("three parts") << "1.2.3" << false;
-    QTest::newRow("five parts") << "1.2.3.4.5" << false;
-    QTest::newRow("trailing text") << "1.2.3.4 " << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("other digits") << QString::fromUtf8("١.2.3.4") << false;
-    QTest::newRow("name") << "host.example" << false;
-}
-
-void UserWorkgroupsTest::addressRule()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QCOMPARE(UserInfoCtrl::isIpv4Address(text), valid);
 }
 
 QTEST_MAIN(UserWorkgroupsTest)

@@ -103,6 +103,40 @@ Item {
             compare(area.editor.cursorPosition, 4)
         }
 
+        // A cut at the maximum never keeps half of a character outside the basic plane;
+        // the caret stays where it was or ends what is kept.
+        function test_cutNeverSplitsACharacter_data() {
+            var cases = [
+                { tag: "pair across the maximum", before: "ab", typed: "\uD83D\uDE00c", max: 3, kept: "ab", caret: 2 },
+                { tag: "pair ends at the maximum", before: "ab", typed: "\uD83D\uDE00c", max: 4, kept: "ab\uD83D\uDE00", caret: 4 },
+                { tag: "two pairs", before: "a", typed: "\uD83D\uDE00\uD83D\uDE01", max: 4, kept: "a\uD83D\uDE00", caret: 3 },
+                { tag: "only a pair", before: "", typed: "\uD842\uDFB7", max: 1, kept: "", caret: 0 },
+                { tag: "plain letters", before: "ab", typed: "cd", max: 3, kept: "abc", caret: 3 },
+                { tag: "caret before the cut", before: "abcd", typed: "\uD83D\uDE00\uD83D\uDE01", max: 6,
+                  kept: "abcd\uD83D\uDE00", caret: 1, caretBefore: 1 },
+            ]
+            var rows = []
+            var kinds = ["growing", "flickable"]
+            for (var k = 0; k < kinds.length; ++k)
+                for (var i = 0; i < cases.length; ++i) {
+                    var row = Object.assign({}, cases[i])
+                    row.kind = kinds[k]
+                    row.tag = kinds[k] + ", " + cases[i].tag
+                    rows.push(row)
+                }
+            return rows
+        }
+
+        function test_cutNeverSplitsACharacter(data) {
+            var area = make(data, { "maxLength": data.max })
+            area.text = data.before
+            area.editor.cursorPosition = data.caretBefore !== undefined ? data.caretBefore : data.before.length
+            area.editor.insert(data.before.length, data.typed)
+            compare(area.text, data.kept)
+            compare(area.editor.cursorPosition, data.caret)
+            compare(counter(area), data.kept.length + "/" + data.max)
+        }
+
         // The growing one takes the height of its text; the other keeps its own and scrolls.
         function test_longText(data) {
             var area = make(data)

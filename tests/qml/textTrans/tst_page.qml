@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import "../shared/Frames.js" as Frames
 
@@ -277,6 +278,37 @@ Item {
             compare(page.input.text.length, 5000)
         }
 
+        // The source box keeps its maximum without half a character, and its caret ends
+        // what is kept wherever the text came in.
+        function test_cutAtTheMaximum_data() {
+            return [
+                { tag: "inserted near the start", before: 4990, at: 1, typed: "0123456789abcdefghij", kept: 5000 },
+                { tag: "pair across the maximum", before: 4998, at: 4998, typed: "x\uD83D\uDE00y", kept: 4999 },
+                { tag: "pair ending at the maximum", before: 4996, at: 4996, typed: "xy\uD83D\uDE00z", kept: 5000 },
+            ]
+        }
+
+        function test_cutAtTheMaximum(data) {
+            var page = makePage()
+            var e = page.input.editor()
+            var before = ""
+            for (var i = 0; i < data.before; ++i)
+                before += String.fromCharCode(97 + i % 26)
+            e.forceActiveFocus()
+            e.insert(0, before)
+            e.cursorPosition = data.at
+            e.insert(data.at, data.typed)
+            var whole = before.substring(0, data.at) + data.typed + before.substring(data.at)
+            compare(page.input.text, whole.substring(0, data.kept))
+            compare(e.cursorPosition, data.kept)
+            compare(findChild(page, "counter").text, data.kept + "/5000")
+            var runs = translations()
+            var last = runs[runs.length - 1][0]
+            compare(last, page.input.text)
+            var end = last.charCodeAt(last.length - 1)
+            verify(end < 0xD800 || end > 0xDBFF, "no half character is sent")
+        }
+
         function test_sourceChoice_data() {
             return [
                 { tag: "with text", text: "hi", runs: [["hi", "ja", "en", false, false]] },
@@ -438,6 +470,73 @@ Item {
             compare(page.result.selectText, " Zwei.")
             mouseMove(host, 5, 5)
             tryCompare(page.input, "selectText", "")
+        }
+
+        function clipboardText() {
+            clipboardFeed.text = ""
+            clipboardFeed.paste()
+            return clipboardFeed.text
+        }
+
+        function pointAtResult(page, position) {
+            var e = page.result.editor()
+            var r = e.positionToRectangle(position)
+            var p = e.mapToItem(host, r.x + 2, r.y + r.height / 2)
+            mouseMove(host, p.x - 30, p.y)
+            mouseMove(host, p.x, p.y)
+        }
+
+        // With the pointer resting on the result, the copy shortcut copies the picked
+        // sentence wherever the focus is, and the focus stays where the user types.
+        function test_copyByKeysOverTheResult_data() {
+            return [
+                { tag: "source box focused", focus: "input" },
+                { tag: "result box focused", focus: "result" },
+                { tag: "a button focused", focus: "button" },
+                { tag: "smart editor focused", focus: "smartEditor" },
+            ]
+        }
+
+        function test_copyByKeysOverTheResult(data) {
+            var page = makePage()
+            if (data.focus === "smartEditor") {
+                openDetail(page)
+                page.smartEditor().getFocus()
+            } else {
+                type(page, "One. Two.")
+                setResult("Eins. Zwei.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                          [{ "start": 0, "len": 5 }, { "start": 5, "len": 6 }])
+                if (data.focus === "result")
+                    page.result.editor().forceActiveFocus()
+                else if (data.focus === "button")
+                    findChild(page, "instantButton").forceActiveFocus()
+            }
+            var picked = page.result.selectText2
+            verify(picked !== "")
+            if (data.focus === "input")
+                page.input.editor().cursorPosition = 3
+            var focused = page.Window.activeFocusItem
+            setClipboard("before")
+            pointAtResult(page, 8)
+            tryVerify(function() { return page.result.copiesPicked }, 5000)
+            keySequence(StandardKey.Copy)
+            compare(clipboardText(), picked)
+            compare(page.Window.activeFocusItem, focused, "the pointer takes no focus")
+            if (data.focus !== "input")
+                return
+
+            // Typed keys land at the caret, not over the hovered source sentence.
+            tryCompare(page.input, "selectText", " Two.")
+            keyClick("x")
+            compare(page.input.text, "Onex. Two.")
+            compare(page.input.editor().cursorPosition, 4)
+            // Away from the result the shortcut is the source box's own again.
+            mouseMove(host, 5, 5)
+            tryVerify(function() { return !page.result.copiesPicked }, 5000)
+            compare(page.input.editor().cursorPosition, 4)
+            page.input.editor().select(0, 3)
+            keySequence(StandardKey.Copy)
+            compare(clipboardText(), "One")
         }
 
         function test_joinedSourceReplacesTheInputWithoutANewRequest() {

@@ -364,17 +364,24 @@ Item {
             compare(info.workgroup.showIpMem, data.kind === 1)
         }
 
-        function test_addressCheckedBeforeSending() {
+        // An address the pattern refuses is warned about and sent all the same: the
+        // service decides. An empty one is not sent.
+        function test_addressWarnedThenSent() {
             var info = make(host.twoGroups, "g1")
             var pop = openAndWait(info.addMemPop, findChild(info.workgroup, "addMemberButton"))
             findChild(pop.contentItem, "memberTypeChoice").currentIndex = 1
             var input = findChild(pop.contentItem, "ipInput")
-            type(input, "10.0.0.300")
-            verify(findChild(pop.contentItem, "ipHint").visible)
+            var hint = findChild(pop.contentItem, "ipHint")
             click(findChild(pop.contentItem, "sureButton"))
             compare($dispatch.runsOf("addWorkgroupIP"), [])
-            verify(findChild(pop.contentItem, "ipHint").visible)
+            verify(hint.visible)
             verify(input.inputFocused)
+            type(input, "010.0.0.1")
+            verify(hint.visible)
+            click(findChild(pop.contentItem, "sureButton"))
+            compare($dispatch.runsOf("addWorkgroupIP"), [["g1", "010.0.0.1"]])
+            verify(hint.visible, "the warning stays")
+            verify(pop.opened, "open until the addition ends")
             pop.close()
             tryCompare(pop, "visible", false)
             // Reopened: inputs emptied, the type kept.

@@ -27,12 +27,18 @@ Rectangle {
     property color borderColor: "#aaa"
     readonly property real contentNeed: area.contentNeed + 50
     readonly property bool editorFocused: area.editorActiveFocus
+    // With the pointer resting on a hover box, the copy shortcut copies its picked
+    // sentence wherever the keyboard focus is: typing stays where it was.
+    readonly property bool copiesPicked: hoverEnabled && area.editorHovered && area.hlSelectedText !== ""
+    // Another box (or editor) whose picked sentence takes this editor's copy shortcut.
+    property alias copyRedirect: area.copyRedirect
 
     signal hoverSentenceChange(int index)
     signal highSentenceChange(int index)
     signal clearText()
 
     function editor() { return area.getEditor() }
+    function copyPicked() { area.getHLEditor().copy() }
     function applyLineFormat() { area.applyLineFormat() }
 
     function setText(text, focus) {
@@ -84,15 +90,26 @@ Rectangle {
             highSentenceChange(range.index)
     }
 
+    // Shows sentence i (-1: none) by the editor's selection; the caret comes back where
+    // it was.
     function hover(i) {
         var e = area.getEditor()
         if (i === -1) {
             e.deselect()
+            if (area.selectionIsHover) {
+                area.selectionIsHover = false
+                e.cursorPosition = Math.min(d.caretBeforeHover, e.length)
+            }
             return
         }
         var r = rangeOf(i)
-        if (Logic.isValidRange(r))
-            e.select(r.start, r.end)
+        if (!Logic.isValidRange(r))
+            return
+        if (!area.selectionIsHover) {
+            d.caretBeforeHover = e.cursorPosition
+            area.selectionIsHover = true
+        }
+        e.select(r.start, r.end)
     }
 
     function replace(index, text) {
@@ -121,6 +138,15 @@ Rectangle {
     QtObject {
         id: d
         property string text: ""
+        property int caretBeforeHover: 0
+    }
+
+    // Where the focus is on an item that does not take the copy shortcut itself; the
+    // editors of the page take it through copyRedirect.
+    Shortcut {
+        sequences: [StandardKey.Copy]
+        enabled: root.copiesPicked
+        onActivated: root.copyPicked()
     }
 
     TransHighlightTextArea {
@@ -140,12 +166,14 @@ Rectangle {
         listenPaste: !root.readOnly
 
         onTextChanged: {
-            // Runs again with the shortened text.
-            if (!root.readOnly && TextLimit.cut(getEditor(), root.maxLength))
+            // Runs again with the shortened text; the caret ends what is kept.
+            if (!root.readOnly && TextLimit.cut(getEditor(), root.maxLength, true))
                 return
             replaceHLText(text)
             d.text = text
         }
+
+        onHoverSelectionInterrupted: root.hover(-1)
 
         onEditorPasted: if (Logic.pasteFillsBox(getEditor().selectionStart, getEditor().selectionEnd,
                                                 getEditor().length))

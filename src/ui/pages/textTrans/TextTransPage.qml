@@ -232,6 +232,7 @@ Item {
                         contextMenu: true
                         sentenceIndexes: $state.textTransSourceIndexes
                         alignMode: TextEdit.AlignLeft
+                        copyRedirect: resultArea.copiesPicked ? resultArea : null
                         onTextChanged: page.inputTextChanged()
                     }
                 }
@@ -477,6 +478,7 @@ Item {
                     width: parent.width
                     inputMinHeight: 100 * page.ys
                     sentenceIndex: resultArea.lastHighlightIndex
+                    copyRedirect: resultArea.copiesPicked ? resultArea : null
                     onMsgSelectChange: page.selectSpan(resultArea.selectText2, inputArea.selectText2, selectStart,
                                                        selectEnd, targetSelect.selectValue, sourceSelect.selectValue,
                                                        anchorX + editColumn.x + x, anchorY + editColumn.y + y)

@@ -30,6 +30,8 @@ Rectangle {
     // 1..9 while a candidate row is hovered, -1 for none.
     property int hoverRow: -1
     readonly property bool editorFocused: input.editorActiveFocus
+    // Whose picked sentence the copy shortcut copies while set (TransHighlightTextArea).
+    property alias copyRedirect: input.copyRedirect
     readonly property alias input: input
     readonly property alias candidateWindow: candidateWindow
     readonly property alias suggestion: suggestion

@@ -34,12 +34,19 @@ Item {
     property bool listenPaste: false
     // Keys that are reported but not passed on to the editor.
     property var swallowKeys: []
+    // While set, the copy shortcut in this editor calls its copyPicked() instead of
+    // copying the editor's own selection.
+    property var copyRedirect: null
+    // Set while the editor's selection only shows a hovered sentence: a key then first
+    // reports hoverSelectionInterrupted(), so that it lands where the caret was.
+    property bool selectionIsHover: false
 
     readonly property alias text: editor.text
     readonly property alias hlText: mirror.text
     readonly property alias selectedText: editor.selectedText
     readonly property alias hlSelectedText: mirror.selectedText
     readonly property alias editorActiveFocus: editor.activeFocus
+    readonly property alias editorHovered: hover.hovered
     // Height the two texts need, whatever the minimum.
     readonly property real contentNeed: Math.max(editor.contentHeight, mirror.contentHeight)
                                         + editor.topPadding + editor.bottomPadding
@@ -53,6 +60,7 @@ Item {
     signal editorFocusChange(bool focus, string text, int cursorIndex)
     signal editorKeyPress(int keyCode, int cursorIndex)
     signal editorPasted(bool isSelectAll)
+    signal hoverSelectionInterrupted()
 
     function getEditor() { return editor }
     function getHLEditor() { return mirror }
@@ -169,16 +177,20 @@ Item {
         background: null
 
         cursorDelegate: Rectangle {
+            objectName: "caret"
             width: 1
             height: 26
             color: "black"
             visible: editor.cursorVisible && d.blinkOn
         }
 
+        // Blinks while the application's carets do: they stand still after a spell
+        // without input.
         Timer {
+            objectName: "caretBlink"
             interval: 600
             repeat: true
-            running: editor.cursorVisible
+            running: editor.cursorVisible && Qt.styleHints.cursorFlashTime > 0
             onRunningChanged: d.blinkOn = true
             onTriggered: d.blinkOn = !d.blinkOn
         }
@@ -228,6 +240,13 @@ Item {
         onPasted: if (root.listenPaste) root.editorPasted(selectionStart === 0 && selectionEnd === d.lastLength)
 
         Keys.onPressed: {
+            if (root.copyRedirect && event.matches(StandardKey.Copy)) {
+                root.copyRedirect.copyPicked()
+                event.accepted = true
+                return
+            }
+            if (root.selectionIsHover && [Qt.Key_Control, Qt.Key_Shift, Qt.Key_Alt, Qt.Key_Meta].indexOf(event.key) < 0)
+                root.hoverSelectionInterrupted()
             if (!root.keyListenerEnabled && !root.listenPaste)
                 return
             if (root.listenPaste && event.matches(StandardKey.Paste)) {

@@ -46,11 +46,9 @@ UserActionPop {
             }
             return
         }
-        if (ipInput.value === "")
-            ipError = true
-        // Checked before sending: the hint under the input says why it was refused.
-        if (!Logic.isIpv4(ipInput.value)) {
-            ipError = true
+        // The check only warns: the service has the last word on what it accepts.
+        ipError = !Logic.isIpv4(ipInput.value)
+        if (ipInput.value === "") {
             ipInput.setFocus(true)
             return
         }
