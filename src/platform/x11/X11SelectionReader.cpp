@@ -150,7 +150,7 @@ void X11SelectionReader::read(std::function<void(const QString&)> done)
     m_requestTime = 0;
     armTimeout(m_timeout, m_active.deadline);
     // The request waits for a server time of its own, which the server tells by the
-    // change event of an empty append, without a round trip that blocks.
+    // change event of an empty write, without a round trip that blocks.
     m_timeMark = mark();
     xcb_flush(QX11Info::connection());
 }
@@ -182,7 +182,9 @@ void X11SelectionReader::request(quint32 target)
 
 unsigned int X11SelectionReader::mark()
 {
-    return xcb_change_property(QX11Info::connection(), XCB_PROP_MODE_APPEND, m_window, m_timeProperty,
+    // Replaced, not appended to: any client may give the property another type (an
+    // owner may even answer into it), and an append to it would then fail for good.
+    return xcb_change_property(QX11Info::connection(), XCB_PROP_MODE_REPLACE, m_window, m_timeProperty,
                                XCB_ATOM_INTEGER, 32, 0, nullptr)
         .sequence;
 }
@@ -482,7 +484,7 @@ void X11SelectionReader::onPropertyNotify(void* message)
     if (notify->state != XCB_PROPERTY_NEW_VALUE)
         return;
     if (notify->atom == m_timeProperty) {
-        // The time comes from the append this read made, or one after it.
+        // The time comes from the write this read made, or one after it.
         const unsigned int sequence = reinterpret_cast<xcb_generic_event_t*>(notify)->full_sequence;
         if (!m_done || m_requestTime || !sentSince(sequence, m_timeMark))
             return;

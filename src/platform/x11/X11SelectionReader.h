@@ -132,8 +132,8 @@ private:
     // this read's answer goes, nor one a transfer still being read to its end uses.
     quint32 m_properties[PropertyCount] = {};
     int m_propertyTurn = 0;
-    // Appended to with nothing, so that the server tells its time, and sends an event
-    // after the replies before it.
+    // Emptied, so that the server tells its time, and sends an event after the
+    // replies before it.
     quint32 m_timeProperty = 0;
     quint32 m_utf8String = 0;
     quint32 m_incr = 0;

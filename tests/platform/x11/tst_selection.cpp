@@ -577,6 +577,59 @@ private slots:
         QVERIFY(!reader()->isDraining());
     }
 
+    // What a well-behaved owner that takes PRIMARY now offers, captured; the capture is
+    // made again when the machine held the owner or us up past the time-out.
+    static QString captureFromNewOwner(const QByteArray& text)
+    {
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            if (!owner.start() || !owner.ownPrimary(text))
+                return QStringLiteral("<no owner>");
+            Heartbeat heartbeat;
+            const qint64 start = monotonicMs();
+            platform->captureSelection(Platform::Selection::Current);
+            const bool ended = QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000);
+            const qint64 stall = heartbeat.stop("a well-behaved owner");
+            if (!ended)
+                return QStringLiteral("<pending>");
+            const QString captured = platform->capturedSelection();
+            if (captured == QString::fromUtf8(text) || attempt == 5 || !heldUp(owner, start, stall))
+                return captured;
+        }
+    }
+
+    void propertiesRewrittenByOthers_data()
+    {
+        QTest::addColumn<bool>("answerIntoTimeProperty");
+        QTest::newRow("a client retypes every property of the reader's window") << false;
+        QTest::newRow("an owner answers into the property the reader marks the time with") << true;
+    }
+    void propertiesRewrittenByOthers()
+    {
+        // Every owner learns the reader's window from the requests it gets, and any
+        // client may write on any window: reading must outlast what they write there.
+        QFETCH(bool, answerIntoTimeProperty);
+        SelectionOwner hostile;
+        QVERIFY(hostile.start());
+        if (answerIntoTimeProperty) {
+            SelectionOwner::Answer answer;
+            answer.property = "GLOSSAMER_TIME";
+            QVERIFY(hostile.ownPrimary("misplaced words", answer));
+            // Not where it was asked for: not taken.
+            QCOMPARE(captureWithHeartbeat("an answer into the time property"), QString());
+            QVERIFY(hostile.waitFor("served PRIMARY", 10000));
+        } else {
+            QVERIFY(hostile.ownPrimary("first words"));
+            captureWithHeartbeat("the hostile client's own selection");
+            QVERIFY(hostile.waitFor("asked PRIMARY UTF8_STRING", 10000));
+            QVERIFY(hostile.scribbleOnRequestor());
+        }
+        // Later owners are read, every time.
+        QCOMPARE(captureFromNewOwner("later words"), QString("later words"));
+        QCOMPARE(captureFromNewOwner(QString::fromUtf8("more 中文 words").toUtf8()), QString::fromUtf8("more 中文 words"));
+    }
+
     void endlessTransferEnds_data()
     {
         QTest::addColumn<int>("pieceBytes");
