@@ -15,6 +15,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QRasterWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -552,6 +553,65 @@ private slots:
         answer.laterType = laterType;
         QVERIFY(owner.ownPrimary(bytes, answer));
         QCOMPARE(captureWithHeartbeat(QTest::currentDataTag()), captured);
+    }
+
+    void textAcrossPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("inPieces");
+        QTest::addColumn<int>("pieceBytes");
+        QTest::addColumn<QString>("captured");
+        // Pieces of 1,001 bytes end at every place within a character of four bytes
+        // (a surrogate pair in the text) in turn.
+        const QByteArray emoji = "a" + QString::fromUtf8("\xf0\x9f\x98\x80").toUtf8().repeated(10000);
+        QTest::newRow("four-byte characters cut by the owner's pieces")
+            << emoji << QByteArray("UTF8_STRING") << true << 1001 << QString::fromUtf8(emoji);
+        // One value, which the reader takes in pieces of its own: its first piece ends
+        // after two bytes of a character.
+        const QByteArray cjk = "ab" + QString::fromUtf8("中").toUtf8().repeated(X11SelectionReader::PieceBytes / 3 + 100);
+        QTest::newRow("three-byte characters cut by the reader's pieces")
+            << cjk << QByteArray("UTF8_STRING") << false << 0 << QString::fromUtf8(cjk);
+        const QByteArray latin1 = QByteArray("caf\xe9 ").repeated(2000);
+        QTest::newRow("Latin-1 in pieces")
+            << latin1 << QByteArray("STRING") << true << 1001 << QString::fromLatin1(latin1);
+    }
+    void textAcrossPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, type);
+        QFETCH(bool, inPieces);
+        QFETCH(int, pieceBytes);
+        QFETCH(QString, captured);
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            SelectionOwner::Answer answer;
+            answer.type = type;
+            answer.transfer =
+                inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
+            if (pieceBytes)
+                answer.pieceBytes = pieceBytes;
+            QVERIFY(owner.ownPrimary(bytes, answer));
+            Heartbeat heartbeat;
+            const qint64 start = monotonicMs();
+            platform->captureSelection(Platform::Selection::Current);
+            QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 60000));
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            if (platform->capturedSelection() == captured || attempt == 5 || !heldUp(owner, start, stall))
+                break;
+        }
+        // Compared whole: a character cut in two shows as replacement characters.
+        QVERIFY2(platform->capturedSelection() == captured,
+                 qPrintable(QString("%1 characters captured, %2 expected; first difference at %3")
+                                .arg(platform->capturedSelection().size())
+                                .arg(captured.size())
+                                .arg(std::mismatch(captured.cbegin(), captured.cend(),
+                                                   platform->capturedSelection().cbegin(),
+                                                   platform->capturedSelection().cend())
+                                         .first
+                                     - captured.cbegin())));
     }
 
     void forgedNoticesIgnored()
