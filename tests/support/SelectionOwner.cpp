@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <chrono>
@@ -61,6 +62,9 @@ struct Owner
     int format = 8;
     SelectionOwner::Answer::Transfer mode = SelectionOwner::Answer::Transfer::Auto;
     int pieceBytes = int(kPiece);
+    // The requestor's property PRIMARY's text is answered into; 0: the one asked for.
+    xcb_atom_t answerProperty = 0;
+    xcb_window_t lastRequestor = 0;
     int floodCount = 0;
     long long served = 0;
     int delayMs = 0;
@@ -108,6 +112,8 @@ struct Owner
             put(request.requestor, property, XCB_ATOM_ATOM, 32, list, latin1Only ? 2 : 3);
         } else if (prim && ((request.target == utf8 && !latin1Only) || request.target == XCB_ATOM_STRING)) {
             using Mode = SelectionOwner::Answer::Transfer;
+            if (answerProperty)
+                property = answerProperty;
             const xcb_atom_t type = answerType ? answerType : request.target;
             const bool pieces = mode == Mode::Pieces || mode == Mode::Endless
                 || (mode == Mode::Auto && size_t(primary.size()) > kPiece);
@@ -177,6 +183,24 @@ struct Owner
         floodCount = 0;
     }
 
+    void scribble()
+    {
+        int count = 0;
+        xcb_list_properties_reply_t* list =
+            xcb_list_properties_reply(connection, xcb_list_properties(connection, lastRequestor), nullptr);
+        if (list) {
+            const xcb_atom_t* atoms = xcb_list_properties_atoms(list);
+            count = xcb_list_properties_atoms_length(list);
+            for (int i = 0; i < count; ++i)
+                put(lastRequestor, atoms[i], XCB_ATOM_STRING, 8, "scribbled", 9);
+            std::free(list);
+        }
+        // A round trip: the changes are made before the report is out.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        report("scribbled " + std::to_string(count) + " properties");
+        report("scribble done");
+    }
+
     void nextPiece(xcb_window_t requestor, xcb_atom_t property)
     {
         auto found = transfers.find({ requestor, property });
@@ -213,7 +237,7 @@ struct Owner
             report("owned CLIPBOARD");
         } else if (line.rfind("primary ", 0) == 0 || line.rfind("primary-latin1 ", 0) == 0) {
             latin1Only = line.rfind("primary-latin1 ", 0) == 0;
-            answerType = laterType = 0;
+            answerType = laterType = answerProperty = 0;
             format = 8;
             pieceBytes = int(kPiece);
             mode = SelectionOwner::Answer::Transfer::Auto;
@@ -223,13 +247,14 @@ struct Owner
             xcb_flush(connection);
             report("owned PRIMARY");
         } else if (line.rfind("primary-as ", 0) == 0) {
-            // primary-as <type|-> <format> <transfer> <later type|-> <piece bytes> <base64>
+            // primary-as <type|-> <format> <transfer> <later type|-> <piece bytes> <property|-> <base64>
             std::istringstream words(line.substr(11));
-            std::string type, later, data;
+            std::string type, later, into, data;
             int transfer = 0;
-            words >> type >> format >> transfer >> later >> pieceBytes >> data;
+            words >> type >> format >> transfer >> later >> pieceBytes >> into >> data;
             answerType = type == "-" ? 0 : intern(connection, type.c_str());
             laterType = later == "-" ? 0 : intern(connection, later.c_str());
+            answerProperty = into == "-" ? 0 : intern(connection, into.c_str());
             mode = SelectionOwner::Answer::Transfer(transfer);
             latin1Only = false;
             primary = QByteArray::fromBase64(QByteArray::fromStdString(data));
@@ -240,6 +265,8 @@ struct Owner
         } else if (line.rfind("flood ", 0) == 0) {
             floodCount = std::atoi(line.c_str() + 6);
             report("flood set");
+        } else if (line == "scribble") {
+            scribble();
         } else if (line == "count") {
             report("served bytes " + std::to_string(served));
         } else if (line.rfind("delay ", 0) == 0) {
@@ -262,8 +289,10 @@ struct Owner
         switch (event->response_type & 0x7f) {
         case XCB_SELECTION_REQUEST: {
             auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-            if (request->selection == XCB_ATOM_PRIMARY)
+            if (request->selection == XCB_ATOM_PRIMARY) {
+                lastRequestor = request->requestor;
                 report("asked PRIMARY " + targetName(request->target));
+            }
             if (request->selection == XCB_ATOM_PRIMARY && floodCount > 0)
                 flood(*request);
             // Only PRIMARY is slow: the clipboard is read back to check it.
@@ -458,8 +487,17 @@ bool SelectionOwner::ownPrimary(const QByteArray& bytes, const Answer& answer)
     const QByteArray line = "primary-as " + (answer.type.isEmpty() ? QByteArray("-") : answer.type) + ' '
         + QByteArray::number(answer.format) + ' ' + QByteArray::number(int(answer.transfer)) + ' '
         + (answer.laterType.isEmpty() ? QByteArray("-") : answer.laterType) + ' '
-        + QByteArray::number(answer.pieceBytes) + ' ' + bytes.toBase64();
+        + QByteArray::number(answer.pieceBytes) + ' '
+        + (answer.property.isEmpty() ? QByteArray("-") : answer.property) + ' ' + bytes.toBase64();
     return command(line, "owned PRIMARY");
+}
+
+bool SelectionOwner::scribbleOnRequestor()
+{
+    if (!command("scribble", "scribble done"))
+        return false;
+    const QStringList scribbled = reports().filter(QRegularExpression("^scribbled "));
+    return !scribbled.isEmpty() && scribbled.last() != QLatin1String("scribbled 0 properties");
 }
 
 bool SelectionOwner::flood(int count)

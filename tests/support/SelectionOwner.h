@@ -53,12 +53,18 @@ public:
         // The type of the pieces after the first; empty: the same.
         QByteArray laterType;
         int pieceBytes = 64 * 1024;
+        // The requestor's property it answers into; empty: the one asked for.
+        QByteArray property;
     };
     bool ownPrimary(const QByteArray& bytes, const Answer& answer);
     // Before it answers the next request for PRIMARY, sends its requestor this many
     // SelectionNotify events that answer nothing it asked (another time or another
     // property), as any client may.
     bool flood(int count);
+    // Gives every property on the window of the last client that asked it for PRIMARY
+    // another type and value, as any client may; the requestor gets the change
+    // notices before anything the caller makes happen afterwards.
+    bool scribbleOnRequestor();
     // The bytes it has put in pieces so far.
     qint64 bytesServed();
     // Answers requests for PRIMARY this many ms late (HoldMs: until answerHeld());

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTextCodec>
 #include <QTimer>
 #include <QX11Info>
 
@@ -150,7 +151,7 @@ void X11SelectionReader::read(std::function<void(const QString&)> done)
     m_requestTime = 0;
     armTimeout(m_timeout, m_active.deadline);
     // The request waits for a server time of its own, which the server tells by the
-    // change event of an empty append, without a round trip that blocks.
+    // change event of an empty write, without a round trip that blocks.
     m_timeMark = mark();
     xcb_flush(QX11Info::connection());
 }
@@ -182,7 +183,9 @@ void X11SelectionReader::request(quint32 target)
 
 unsigned int X11SelectionReader::mark()
 {
-    return xcb_change_property(QX11Info::connection(), XCB_PROP_MODE_APPEND, m_window, m_timeProperty,
+    // Replaced, not appended to: any client may give the property another type (an
+    // owner may even answer into it), and an append to it would then fail for good.
+    return xcb_change_property(QX11Info::connection(), XCB_PROP_MODE_REPLACE, m_window, m_timeProperty,
                                XCB_ATOM_INTEGER, 32, 0, nullptr)
         .sequence;
 }
@@ -245,13 +248,31 @@ bool X11SelectionReader::isText(quint32 type, int format) const
     return format == 8 && (type == m_utf8String || type == XCB_ATOM_STRING);
 }
 
-QString X11SelectionReader::decode(const Transfer& transfer) const
+void X11SelectionReader::decode(Transfer& transfer, const char* bytes, int length)
 {
+    if (transfer.textEnded)
+        return;
+    const int size = int(qstrnlen(bytes, uint(length)));
+    transfer.textEnded = size < length;
+    if (!transfer.decoder && transfer.text.isNull()) {
+        // Never more characters than bytes: the text is not copied again as it grows.
+        const qint64 expected = transfer.incremental ? transfer.announced : transfer.received;
+        transfer.text.reserve(int(std::min<qint64>(std::max<qint64>(expected, size), MaxBytes)));
+        if (transfer.type == m_utf8String)
+            transfer.decoder.reset(QTextCodec::codecForMib(106)->makeDecoder());
+    }
     if (transfer.type == XCB_ATOM_STRING)
-        return QString::fromLatin1(transfer.bytes);
-    if (transfer.type == m_utf8String)
-        return QString::fromUtf8(transfer.bytes);
-    return QString();
+        transfer.text.append(QLatin1String(bytes, size));
+    else if (transfer.decoder)
+        transfer.text.append(transfer.decoder->toUnicode(bytes, size));
+}
+
+QString X11SelectionReader::takeText(Transfer& transfer)
+{
+    // A value that ends inside a character ends with a replacement for it.
+    if (transfer.decoder && transfer.decoder->needsMoreData())
+        transfer.text.append(QChar(QChar::ReplacementCharacter));
+    return std::exchange(transfer.text, QString());
 }
 
 void X11SelectionReader::onValue(void* message)
@@ -264,17 +285,19 @@ void X11SelectionReader::onValue(void* message)
     }
     const quint32 length = quint32(xcb_get_property_value_length(reply));
     const quint32 after = reply->bytes_after;
-    if (!transfer.incremental && !transfer.offset && transfer.bytes.isEmpty() && reply->type == m_incr) {
+    if (!transfer.incremental && !transfer.offset && !transfer.received && reply->type == m_incr) {
         // It only announces the size; deleting it asks for the first piece.
         if (after)
             deleteValue(transfer.property);
         transfer.incremental = true;
+        if (reply->format == 32 && length >= 4)
+            std::memcpy(&transfer.announced, xcb_get_property_value(reply), 4);
         armTimeout(m_timeout, transfer.deadline);
         return;
     }
     // A transfer in pieces ends with an empty one.
     if (transfer.incremental && !transfer.offset && !length && !after && reply->type != XCB_ATOM_NONE) {
-        finish(decode(transfer), Leave::Done);
+        finish(takeText(transfer), Leave::Done);
         return;
     }
     if (!isText(reply->type, reply->format) || (transfer.type && reply->type != transfer.type)) {
@@ -282,7 +305,10 @@ void X11SelectionReader::onValue(void* message)
         finish(QString(), Leave::Abandon);
         return;
     }
-    if (qint64(transfer.bytes.size()) + length + after > MaxBytes) {
+    // At its first byte, a value (or a piece) tells its size.
+    if (!transfer.offset)
+        transfer.received += length + after;
+    if (transfer.received > MaxBytes) {
         qCInfo(lcPlatform) << "X11SelectionReader: selection larger than" << MaxBytes << "bytes dropped";
         // The rest of the piece is not wanted: deleting it asks for the next one.
         if (transfer.incremental && after)
@@ -291,10 +317,8 @@ void X11SelectionReader::onValue(void* message)
         finish(QString(), transfer.incremental ? Leave::Drain : Leave::Abandon);
         return;
     }
-    if (transfer.bytes.isEmpty())
-        transfer.bytes.reserve(int(length + after));
     transfer.type = reply->type;
-    transfer.bytes.append(static_cast<const char*>(xcb_get_property_value(reply)), int(length));
+    decode(transfer, static_cast<const char*>(xcb_get_property_value(reply)), int(length));
     transfer.offset += length;
     armTimeout(m_timeout, transfer.deadline);
     if (after) {
@@ -304,7 +328,7 @@ void X11SelectionReader::onValue(void* message)
     // Read to its end, and so deleted.
     transfer.offset = 0;
     if (!transfer.incremental)
-        finish(decode(transfer), Leave::Done);
+        finish(takeText(transfer), Leave::Done);
 }
 
 void X11SelectionReader::onSkipped(void* message)
@@ -402,7 +426,8 @@ void X11SelectionReader::startDrain(Transfer transfer)
         abandonDrain();
     }
     m_drain = std::move(transfer);
-    m_drain.bytes = QByteArray();
+    m_drain.text = QString();
+    m_drain.decoder.reset();
     m_drain.deadline = QDeadlineTimer(DeadlineMs);
     // A late answer: whether it comes in pieces is yet to be seen.
     if (!m_drain.reading && !m_drain.incremental)
@@ -482,7 +507,7 @@ void X11SelectionReader::onPropertyNotify(void* message)
     if (notify->state != XCB_PROPERTY_NEW_VALUE)
         return;
     if (notify->atom == m_timeProperty) {
-        // The time comes from the append this read made, or one after it.
+        // The time comes from the write this read made, or one after it.
         const unsigned int sequence = reinterpret_cast<xcb_generic_event_t*>(notify)->full_sequence;
         if (!m_done || m_requestTime || !sentSince(sequence, m_timeMark))
             return;

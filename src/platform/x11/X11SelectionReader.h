@@ -8,13 +8,16 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
+class QTextDecoder;
 class QTimer;
 
 // Reads the PRIMARY selection of another client without ever waiting for the X server
 // on the interface thread: the conversion is asked for on a window of our own and its
-// answer picked up when it arrives; the answer's value is read in pieces, and the reply
-// to each property read is taken when an event the server sends after it has come.
+// answer picked up when it arrives; the answer's value is read and decoded in pieces, and
+// the reply to each property read is taken when an event the server sends after it has
+// come: no step on the interface thread grows with the selection's size.
 // Only text is taken. Also follows who takes PRIMARY (XFixes), so that a selection
 // made since a given moment can be told from an older one. X11 types stay in the .cpp.
 class X11SelectionReader : public QObject, public QAbstractNativeEventFilter
@@ -63,7 +66,16 @@ private:
         bool incremental = false;
         // The text type: that of the first piece of a transfer in pieces.
         quint32 type = 0;
-        QByteArray bytes;
+        // What the owner announced a transfer in pieces would send (a lower bound).
+        quint32 announced = 0;
+        // The bytes of the values (or pieces) begun so far, each counted whole at its start.
+        qint64 received = 0;
+        // Decoded as the pieces come; a piece may end inside a character, which the
+        // decoder keeps for the next.
+        QString text;
+        std::unique_ptr<QTextDecoder> decoder;
+        // A NUL ends the text; the pieces after it are still read.
+        bool textEnded = false;
         // Bytes of the property's current value read so far.
         quint32 offset = 0;
         // A property read is under way (its request's sequence number); a drain's
@@ -114,7 +126,10 @@ private:
     // Restarts the time-out for the next answer, or for what remains before the deadline.
     void armTimeout(QTimer* timer, const QDeadlineTimer& deadline);
     bool isText(quint32 type, int format) const;
-    QString decode(const Transfer& transfer) const;
+    // Adds a piece of the value to the text read so far.
+    void decode(Transfer& transfer, const char* bytes, int length);
+    // The whole text read, taken out of the transfer.
+    QString takeText(Transfer& transfer);
 
     static constexpr int PropertyCount = 4;
 
@@ -132,8 +147,8 @@ private:
     // this read's answer goes, nor one a transfer still being read to its end uses.
     quint32 m_properties[PropertyCount] = {};
     int m_propertyTurn = 0;
-    // Appended to with nothing, so that the server tells its time, and sends an event
-    // after the replies before it.
+    // Emptied, so that the server tells its time, and sends an event after the
+    // replies before it.
     quint32 m_timeProperty = 0;
     quint32 m_utf8String = 0;
     quint32 m_incr = 0;

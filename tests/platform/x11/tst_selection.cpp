@@ -15,6 +15,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QRasterWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -554,6 +555,65 @@ private slots:
         QCOMPARE(captureWithHeartbeat(QTest::currentDataTag()), captured);
     }
 
+    void textAcrossPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("inPieces");
+        QTest::addColumn<int>("pieceBytes");
+        QTest::addColumn<QString>("captured");
+        // Pieces of 1,001 bytes end at every place within a character of four bytes
+        // (a surrogate pair in the text) in turn.
+        const QByteArray emoji = "a" + QString::fromUtf8("\xf0\x9f\x98\x80").toUtf8().repeated(10000);
+        QTest::newRow("four-byte characters cut by the owner's pieces")
+            << emoji << QByteArray("UTF8_STRING") << true << 1001 << QString::fromUtf8(emoji);
+        // One value, which the reader takes in pieces of its own: its first piece ends
+        // after two bytes of a character.
+        const QByteArray cjk = "ab" + QString::fromUtf8("中").toUtf8().repeated(X11SelectionReader::PieceBytes / 3 + 100);
+        QTest::newRow("three-byte characters cut by the reader's pieces")
+            << cjk << QByteArray("UTF8_STRING") << false << 0 << QString::fromUtf8(cjk);
+        const QByteArray latin1 = QByteArray("caf\xe9 ").repeated(2000);
+        QTest::newRow("Latin-1 in pieces")
+            << latin1 << QByteArray("STRING") << true << 1001 << QString::fromLatin1(latin1);
+    }
+    void textAcrossPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, type);
+        QFETCH(bool, inPieces);
+        QFETCH(int, pieceBytes);
+        QFETCH(QString, captured);
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            QVERIFY(owner.start());
+            SelectionOwner::Answer answer;
+            answer.type = type;
+            answer.transfer =
+                inPieces ? SelectionOwner::Answer::Transfer::Pieces : SelectionOwner::Answer::Transfer::Whole;
+            if (pieceBytes)
+                answer.pieceBytes = pieceBytes;
+            QVERIFY(owner.ownPrimary(bytes, answer));
+            Heartbeat heartbeat;
+            const qint64 start = monotonicMs();
+            platform->captureSelection(Platform::Selection::Current);
+            QVERIFY(QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 60000));
+            const qint64 stall = heartbeat.stop(QTest::currentDataTag());
+            if (platform->capturedSelection() == captured || attempt == 5 || !heldUp(owner, start, stall))
+                break;
+        }
+        // Compared whole: a character cut in two shows as replacement characters.
+        QVERIFY2(platform->capturedSelection() == captured,
+                 qPrintable(QString("%1 characters captured, %2 expected; first difference at %3")
+                                .arg(platform->capturedSelection().size())
+                                .arg(captured.size())
+                                .arg(std::mismatch(captured.cbegin(), captured.cend(),
+                                                   platform->capturedSelection().cbegin(),
+                                                   platform->capturedSelection().cend())
+                                         .first
+                                     - captured.cbegin())));
+    }
+
     void forgedNoticesIgnored()
     {
         // Any client may send our window notices: the owner, which learns the window
@@ -575,6 +635,59 @@ private slots:
         QVERIFY(over);
         QCOMPARE(platform->capturedSelection(), QString("real words"));
         QVERIFY(!reader()->isDraining());
+    }
+
+    // What a well-behaved owner that takes PRIMARY now offers, captured; the capture is
+    // made again when the machine held the owner or us up past the time-out.
+    static QString captureFromNewOwner(const QByteArray& text)
+    {
+        auto* platform = static_cast<X11Platform*>(Platform::instance());
+        for (int attempt = 1;; ++attempt) {
+            SelectionOwner owner;
+            if (!owner.start() || !owner.ownPrimary(text))
+                return QStringLiteral("<no owner>");
+            Heartbeat heartbeat;
+            const qint64 start = monotonicMs();
+            platform->captureSelection(Platform::Selection::Current);
+            const bool ended = QTest::qWaitFor([platform] { return !platform->isCapturePending(); }, 30000);
+            const qint64 stall = heartbeat.stop("a well-behaved owner");
+            if (!ended)
+                return QStringLiteral("<pending>");
+            const QString captured = platform->capturedSelection();
+            if (captured == QString::fromUtf8(text) || attempt == 5 || !heldUp(owner, start, stall))
+                return captured;
+        }
+    }
+
+    void propertiesRewrittenByOthers_data()
+    {
+        QTest::addColumn<bool>("answerIntoTimeProperty");
+        QTest::newRow("a client retypes every property of the reader's window") << false;
+        QTest::newRow("an owner answers into the property the reader marks the time with") << true;
+    }
+    void propertiesRewrittenByOthers()
+    {
+        // Every owner learns the reader's window from the requests it gets, and any
+        // client may write on any window: reading must outlast what they write there.
+        QFETCH(bool, answerIntoTimeProperty);
+        SelectionOwner hostile;
+        QVERIFY(hostile.start());
+        if (answerIntoTimeProperty) {
+            SelectionOwner::Answer answer;
+            answer.property = "GLOSSAMER_TIME";
+            QVERIFY(hostile.ownPrimary("misplaced words", answer));
+            // Not where it was asked for: not taken.
+            QCOMPARE(captureWithHeartbeat("an answer into the time property"), QString());
+            QVERIFY(hostile.waitFor("served PRIMARY", 10000));
+        } else {
+            QVERIFY(hostile.ownPrimary("first words"));
+            captureWithHeartbeat("the hostile client's own selection");
+            QVERIFY(hostile.waitFor("asked PRIMARY UTF8_STRING", 10000));
+            QVERIFY(hostile.scribbleOnRequestor());
+        }
+        // Later owners are read, every time.
+        QCOMPARE(captureFromNewOwner("later words"), QString("later words"));
+        QCOMPARE(captureFromNewOwner(QString::fromUtf8("more 中文 words").toUtf8()), QString::fromUtf8("more 中文 words"));
     }
 
     void endlessTransferEnds_data()
