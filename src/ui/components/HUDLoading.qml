@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 
 // Covers its parent while visible and swallows every click beneath it.
 Item {
@@ -29,5 +30,7 @@ Item {
         property: "title"
         value: root.title
         when: box.status === Loader.Ready
+        // Nothing to restore: the box is unloaded with the binding.
+        restoreMode: Binding.RestoreNone
     }
 }
