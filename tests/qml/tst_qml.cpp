@@ -13,6 +13,7 @@
 #include "TestAccount.h"
 #include "TestFileHistory.h"
 #include "TestFrames.h"
+#include "TestWarnings.h"
 #include "model/FileTransTableModel.h"
 #include "app/FontSubstitution.h"
 #include "app/StartupSizing.h"
@@ -159,6 +160,7 @@ public slots:
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
         context->setContextProperty("$testBases", new TestBases(engine));
         context->setContextProperty("$testFrames", new TestFrames(engine));
+        context->setContextProperty("$testWarnings", new TestWarnings(engine));
     }
 
 private:
@@ -172,7 +174,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     QmlSetup setup;
-    return quick_test_main_with_setup(argc, argv, "glossamer_qml", nullptr, &setup);
+    const int failed = quick_test_main_with_setup(argc, argv, "glossamer_qml", nullptr, &setup);
+    // A warning logged where no picture was taken fails the run all the same.
+    return TestWarnings::reportLeft() ? qMax(failed, 1) : failed;
 }
 
 #include "tst_qml.moc"

@@ -154,7 +154,7 @@ ShellDialogWindow {
                             rightMouseMenuEnabled: true
                             wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText
-                            text: window.info["desc"]
+                            text: window.info["desc"] || ""
                         }
                     }
                 }

@@ -372,7 +372,12 @@ Rectangle {
             if (data.what === "empty") {
                 $state.retcode = data.kind === "term" ? 600 : 800
             } else {
+                // As the window opens: the spinner shows in the header while the entries
+                // load, then the entries come.
                 fillBases(prefix, data.lang === "en", data.kind === "termSent")
+                $state.retcode = win.entriesLoadingCode
+                Frames.drawn(tc, win)
+                $state.retcode = 0
                 $state[prefix + "SentIndex"] = 1
             }
             fitsScreen(data)

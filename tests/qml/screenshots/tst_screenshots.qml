@@ -95,6 +95,11 @@ Rectangle {
         QuestionWindowLite { showTime: 60000 }
     }
 
+    Component {
+        id: pickerComponent
+        PinyinDropSelect { x: 60; y: 20; popWidth: 880; popHeight: 320 }
+    }
+
     TestCase {
         id: tc
         name: "Screenshots"
@@ -114,9 +119,7 @@ Rectangle {
         }
 
         function test_pinyinPopup() {
-            var host = createTemporaryQmlObject("import QtQuick 2.15; Item { anchors.fill: parent }", stage)
-            var picker = createTemporaryQmlObject(
-                "import \"qrc:/ui/components\"; PinyinDropSelect { x: 60; y: 20; popWidth: 880; popHeight: 320 }", host)
+            var picker = createTemporaryObject(pickerComponent, stage)
             picker.modal = {
                 "pre": [{ "key": "中文", "value": "zh" }, { "key": "英语", "value": "en" }, { "key": "日语", "value": "ja" }],
                 "py": [{ "py": "A", "datas": [{ "key": "阿拉伯语", "value": "ar" }] },

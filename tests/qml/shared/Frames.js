@@ -2,7 +2,7 @@
 // waits (its checks fail the test at the ceiling) and gives a busy machine ten seconds.
 // waitForRendering is not used: it waits out its whole time-out on a window with
 // nothing new to draw, and then goes on silently.
-// Not a library: it reads "$testFrames" from the test's context.
+// Not a library: it reads "$testFrames" and "$testWarnings" from the test's context.
 
 var ceiling = 10000;
 
@@ -41,4 +41,15 @@ function finished(test, target) {
         throw failed;
     }
     drawn(test, target);
+    noWarning(test);
+}
+
+// Where the area asks for it, no QML warning was logged since the last check: a window
+// that logs one (anchors inside a positioner, a binding loop, a TypeError) is faulty
+// even where it looks right.
+function noWarning(test) {
+    if (!$testWarnings.strict)
+        return;
+    var warning = $testWarnings.take();
+    test.verify(warning === "", "the window logs no QML warning, but logged: " + warning);
 }

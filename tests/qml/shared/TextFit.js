@@ -7,8 +7,9 @@
 // item (a scrolled view smaller than one of its lines included); per two texts drawn
 // over each other; and per control (a mouse area, a Quick control, an input) or picture
 // whose rectangle lies partly outside the window or is cut by a clipping item, where no
-// scrolling brings it into view. The window is `root` (a window's content item, or a
-// page standing for one) unless a `view` size is given. Text scrolled out of a
+// scrolling brings it into view. Every shown item is walked, named or not. The window
+// is `root` (a window's content item, or a page standing for one) unless a `view` size
+// is given. Text scrolled out of a
 // flickable's view is not a fault, nor text of a pop-up or a raised panel (z above 0)
 // over the page's. Open popups are found when `root` is a window's content item: they
 // live in its overlay.
@@ -25,8 +26,9 @@ function isTextEdit(item) {
             && item.text !== undefined;
 }
 
+// Disabled controls count too: they are drawn, and read, all the same.
 function isControl(item) {
-    if (item === null || item.width <= 0 || item.height <= 0 || !item.enabled)
+    if (item === null || item.width <= 0 || item.height <= 0)
         return false;
     return typeof item.pressAndHoldInterval === "number"     // MouseArea
             || typeof item.focusPolicy === "number"          // a Quick control
@@ -201,17 +203,17 @@ function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
                     + "x" + Math.round(context.window.height) + ")");
 }
 
-function walk(item, root, clippers, faults, outsideText, shownTexts, layer) {
+function walk(item, root, clippers, faults, outsideText, shown_, layer) {
     if (!shown(item))
         return;
     if (isText(item) || isTextEdit(item))
-        check(item, root, clippers, faults, outsideText, shownTexts, layer);
+        check(item, root, clippers, faults, outsideText, shown_.texts, layer);
     if (item !== root && (isControl(item) || isPicture(item)))
         checkControl(item, root, clippers, faults);
     var inner = item.clip && item !== root ? clippers.concat([item]) : clippers;
     var kids = item.children;
     for (var i = 0; i < kids.length; ++i)
-        walk(kids[i], root, inner, faults, outsideText, shownTexts,
+        walk(kids[i], root, inner, faults, outsideText, shown_,
              item === root || kids[i].z > 0 ? kids[i] : layer);
 }
 
@@ -233,10 +235,11 @@ function twins(a, b) {
 // `view`: the window's size where it is not `root`'s, e.g. {width: 768, height: 472}.
 function faults(root, outsideText, view) {
     var found = [];
-    var texts = [];
+    var drawn = { texts: [] };
     context.window = { x: 0, y: 0, width: view ? view.width : root.width, height: view ? view.height : root.height };
     context.probe = Qt.createQmlObject("import QtQuick 2.15; TextMetrics {}", root, "TextFitProbe");
-    walk(root, root, [], found, outsideText || [], texts, null);
+    walk(root, root, [], found, outsideText || [], drawn, null);
+    var texts = drawn.texts;
     context.probe.destroy();
     context.probe = null;
     // Two texts of the same layer (the page, or one pop-up) drawn over each other.

@@ -46,6 +46,7 @@ Item {
             if (win)
                 win.destroy()
             win = null
+            $state.mainWindowSize = { "width": 1600, "height": 900, "minWidth": 960, "minHeight": 600 }
             wait(0)
         }
 
@@ -233,6 +234,52 @@ Item {
             $dispatch.clear()
             mouseClick(child("repoDeleteButton"))
             compare(runs("deleteRepo"), [["b", "beta", "en", "zh", false]])
+        }
+
+        // The main window's minimum is the floor; the content raises it only where the
+        // main window's is smaller than the header, the tools and one entry need. At any
+        // width the entry columns stay under their headers.
+        function test_minimumSize_data() {
+            var rows = []
+            for (var kind of kinds()) {
+                rows.push(Object.assign({}, kind, { tag: kind.tag + "-main window's", minWidth: 860, minHeight: 524,
+                                                    contentWins: false }))
+                rows.push(Object.assign({}, kind, { tag: kind.tag + "-content's", minWidth: 300, minHeight: 200,
+                                                    contentWins: true }))
+            }
+            return rows
+        }
+        function test_minimumSize(data) {
+            $state.mainWindowSize = { "width": 1024, "height": 576, "minWidth": data.minWidth, "minHeight": data.minHeight }
+            open(data)
+            $testBases.setBases(data.prefix, { a: base("a", "alpha", 1) }, false)
+            $testBases.setPage(data.prefix, "a", 0, entries(3), 3, 1)
+            tryVerify(function() { return win.minimumHeight > 0 })
+            if (data.contentWins) {
+                verify(win.minimumWidth > data.minWidth && win.minimumHeight > data.minHeight,
+                       win.minimumWidth + "x" + win.minimumHeight)
+            } else {
+                compare(win.minimumWidth, data.minWidth)
+                compare(win.minimumHeight, data.minHeight)
+            }
+            win.width = win.minimumWidth
+            win.height = win.minimumHeight
+            tryCompare(win.contentItem, "width", win.minimumWidth)
+            var header = child("entryHeaderSource")
+            // A cell of the first row (the view's delegates are no QObject children).
+            var table = child("entryTable")
+            tryVerify(function() { return table.rows > 0 })
+            var cell = null
+            tryVerify(function() {
+                for (var i = 0; i < table.contentItem.children.length && !cell; ++i)
+                    cell = findChild(table.contentItem.children[i], "entrySource")
+                return cell !== null
+            })
+            tryVerify(function() { return Math.abs(cell.width - header.width) <= 1 },
+                      Frames.ceiling, "the entry column (" + cell.width + ") follows its header (" + header.width + ")")
+            var tools = child("repoFunctionRow")
+            verify(tools.y >= child("repoShareSelect").mapToItem(tools.parent, 0, 0).y + child("repoShareSelect").height,
+                   "the tools start under the header")
         }
 
         function test_closeAndDestroy_data() { return kinds() }

@@ -125,15 +125,15 @@ Window {
 
     width: 960
     height: 600
-    // What the content needs: the title bar's words; the base list beside the widest
-    // tool; a pop-up with its margin; the tool rows (wrapped at this width, once the
-    // window has one) over one entry and the pager.
-    minimumWidth: Math.ceil(Math.max(titleLine.x + titleLine.implicitWidth + 10,
+    // The main window's minimum, larger where the content needs more: the title bar's
+    // words; the base list beside the widest tool; a pop-up with its margin; the tool
+    // rows (wrapped at this width, once the window has one) over one entry and the pager.
+    minimumWidth: Math.ceil(Math.max($state.mainWindowSize["minWidth"], titleLine.x + titleLine.implicitWidth + 10,
                                      leftColumn.width + 1 + 20 + Math.max(LayoutLogic.widest(titleRow.children, "width"),
                                                                           LayoutLogic.widest(functionRow.children, "width"),
                                                                           pageBar.implicitWidth),
                                      (groupPop ? groupPop.width : 0) + 20, (pairPop ? pairPop.width : 0) + 20))
-    minimumHeight: Math.ceil(Math.max(contentItem.width > 0 ? titleBar.height + tableFrame.y + tableFrame.minimumHeight + 52 : 0,
+    minimumHeight: Math.ceil(Math.max($state.mainWindowSize["minHeight"], contentItem.width > 0 ? titleBar.height + tableFrame.y + tableFrame.minimumHeight + 52 : 0,
                                       (groupPop ? groupPop.height : 0) + 20, (pairPop ? pairPop.height : 0) + 20))
     flags: Qt.Dialog
     color: "white"
@@ -482,12 +482,20 @@ Window {
                         model: [{ "text": qsTr("仅我自己"), "value": "myself" }]
                     }
                 }
-                RectLoading {
-                    objectName: "repoDetailLoading"
-                    anchors.verticalCenter: parent.verticalCenter
-                    size: 32
-                    title: ""
-                    running: root.retcode === root.entriesLoadingCode
+                // A positioner places its items itself: the spinner is centred inside a
+                // box of the line's height, never anchored to the Flow.
+                Item {
+                    width: detailLoading.width
+                    height: 46
+                    visible: detailLoading.running
+                    RectLoading {
+                        id: detailLoading
+                        objectName: "repoDetailLoading"
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: 32
+                        title: ""
+                        running: root.retcode === root.entriesLoadingCode
+                    }
                 }
             }
 
@@ -648,6 +656,9 @@ Window {
                     boundsBehavior: Flickable.StopAtBounds
                     model: root.detailModel
                     columnWidthProvider: function() { return Math.max(entryTable.width, 200) }
+                    // The view keeps the column widths it once asked for: the rows follow
+                    // the header when the window is resized.
+                    onWidthChanged: forceLayout()
                     rowHeightProvider: function() { return 64 }
                     ScrollBar.vertical: ScrollBar { width: 8; policy: ScrollBar.AsNeeded }
                     activeFocusOnTab: visible && rows > 0
