@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 
 // Covers its parent while visible and swallows every click beneath it.
 Item {

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 
 // The hover tip of the icon, text and switch buttons: 25 above the item, after the
 // pointer has rested 2 s, gone after 3 s. The tool tip is made on the first hover
