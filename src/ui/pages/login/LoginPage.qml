@@ -16,11 +16,12 @@ Item {
         "register": "UserRegisterPanel.qml"
     })
 
-    // The page's words are the costliest part of it to draw (the form, and the first use
-    // of the CJK font collection). They are made and laid out with the page, as the
-    // panel's size and the places of the panel and the pictures follow from them; in a
-    // window not yet on screen (start-up) the first frame leaves them out and they are
-    // drawn from the next one, in a window already showing at once.
+    // Drawing the page's words (the form and the line at the foot: the first glyphs of
+    // the CJK font collection) is the costliest part of its first frame. They are made
+    // and laid out with the page, as the panel's size and the places of the panel and
+    // the pictures follow from them, so nothing moves when they appear; in a window not
+    // yet on screen (start-up) the first frame leaves them out and they are drawn from
+    // the next one, in a window already showing at once.
     property bool wordsShown: false
 
     readonly property int shadowLayers: 6
