@@ -108,3 +108,33 @@ bool WindowWatcher::belongsTo(xcb_window_t window, qint64 pid, const QByteArray&
     return property(window, m_nameAtom, m_utf8Atom) == title
         || property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == title;
 }
+
+void WindowWatcher::takeDamage(xcb_window_t window)
+{
+    xcb_damage_subtract(m_connection, m_damages.value(window), XCB_NONE, XCB_NONE);
+    xcb_flush(m_connection);
+}
+
+QImage WindowWatcher::grab(xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (!geometry)
+        return QImage();
+    const int width = geometry->width;
+    const int height = geometry->height;
+    const int depth = geometry->depth;
+    free(geometry);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+    // Only the 32-bit pixels a 24- or 32-bit window has on this server are read.
+    if (!reply || (depth != 24 && depth != 32) || xcb_get_image_data_length(reply) < width * height * 4) {
+        free(reply);
+        return QImage();
+    }
+    const QImage image(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32);
+    QImage copy = image.copy();
+    free(reply);
+    return copy;
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 
 #include <xcb/xcb.h>
 
@@ -27,11 +28,21 @@ public:
     {
         double mappedMs = -1;
         double drawnMs = -1;
+        xcb_window_t window = 0;
     };
     // Waits up to `timeoutMs` (on `clock`) for the window of `pid` titled `title` to be
     // mapped and then drawn; `onMapped` runs the moment it is mapped.
     template <typename OnMapped>
     Times wait(qint64 pid, const QByteArray& title, const QElapsedTimer& clock, qint64 timeoutMs, OnMapped onMapped);
+
+    // What `window` shows now.
+    QImage grab(xcb_window_t window);
+
+    // After the first frame of `window`: grabs what it shows at once and again after
+    // each frame drawn into it, until `onFrame(image, ms)` returns true or the time is
+    // up. The first grab shows the first frame unless the next one came first.
+    template <typename OnFrame>
+    bool watchFrames(xcb_window_t window, const QElapsedTimer& clock, qint64 timeoutMs, OnFrame onFrame);
 
 private:
     // What an X event was about: a window mapped, or a watched window drawn into.
@@ -42,6 +53,8 @@ private:
     };
     // False when the time is up.
     bool next(const QElapsedTimer& clock, qint64 timeoutMs, Event* event);
+    // Clears what `window` reported drawn, so that its next frame is reported.
+    void takeDamage(xcb_window_t window);
     xcb_atom_t atom(const char* name);
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
     bool belongsTo(xcb_window_t window, qint64 pid, const QByteArray& title);
@@ -71,7 +84,28 @@ WindowWatcher::Times WindowWatcher::wait(qint64 pid, const QByteArray& title, co
             onMapped();
         } else if (target && event.damaged == target) {
             times.drawnMs = now;
+            times.window = target;
         }
     }
     return times;
+}
+
+template <typename OnFrame>
+bool WindowWatcher::watchFrames(xcb_window_t window, const QElapsedTimer& clock, qint64 timeoutMs, OnFrame onFrame)
+{
+    // A damage object reports once until its damage is taken away: take it before each
+    // grab, so a frame drawn after the grab is reported again.
+    takeDamage(window);
+    if (onFrame(grab(window), clock.nsecsElapsed() / 1e6))
+        return true;
+    Event event;
+    while (next(clock, timeoutMs, &event)) {
+        if (event.damaged != window)
+            continue;
+        const double now = clock.nsecsElapsed() / 1e6;
+        takeDamage(window);
+        if (onFrame(grab(window), now))
+            return true;
+    }
+    return false;
 }

@@ -2,10 +2,12 @@
 // time from process start until the X server maps its window and until the first frame
 // is drawn into it, the CPU time spent by the mapping (all threads; steadier than the
 // time on a busy machine), and resident memory two seconds after start, with either
-// scene graph. Then the memory once signed in: each
-// Glossamer signs in through the reference service and translates one sentence, driven
-// with real X input as the journey test does, and its memory on the text page is set
-// beside its own sign-in page. Prints medians and ratios. The programs take turns within
+// scene graph. For Glossamer also the time until its sign-in form is on screen, and
+// whether the white sign-in card of a first frame drawn without the form already stood
+// where it stands beside the form (read from the window's pixels). Then the memory once
+// signed in: each Glossamer signs in through the reference service and translates one
+// sentence, driven with real X input as the journey test does, and its memory on the
+// text page is set beside its own sign-in page. Prints medians and ratios. The programs take turns within
 // each run, so a busy machine weighs on all of them alike; each Glossamer talks to the
 // reference service, as it would to the real one.
 //
@@ -20,7 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -39,6 +43,11 @@ struct Sample
     // On a busy machine two seconds may pass before the first frame: also measured two
     // seconds after the window was shown.
     double settledRssMiB = -1;
+    // Glossamer only: when the sign-in form was first on screen, and the card in the
+    // first frame grabbed without it (empty when the form came first) and beside it.
+    double formMs = -1;
+    QRect firstCard;
+    QRect formCard;
 };
 
 WindowWatcher* g_windows = nullptr;
@@ -86,6 +95,63 @@ double residentMiB(qint64 pid)
     return -1;
 }
 
+// The white sign-in card: the right-most white area of the page (the cover picture
+// lies left of it), from the top of its right edge down, and along its top as far left
+// as it is white.
+QRect cardIn(const QImage& image)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    auto isWhite = [&](int x, int y) { return (image.pixel(x, y) & 0xffffff) == (white & 0xffffff); };
+    for (int x = image.width() - 1; x >= 0; --x) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (!isWhite(x, y))
+                continue;
+            int end = y;
+            while (end + 1 < image.height() && isWhite(x, end + 1))
+                ++end;
+            if (end - y > bottom - top) {
+                top = y;
+                bottom = end;
+            }
+            y = end;
+        }
+        if (bottom - top < 50)
+            continue;
+        int left = x;
+        while (left > 0 && isWhite(left - 1, top + 2))
+            --left;
+        return QRect(QPoint(left, top), QPoint(x, bottom));
+    }
+    return QRect();
+}
+
+// The form's sign-in button, in its own blue, on the card (the name at the top left
+// has the same blue).
+bool showsForm(const QImage& image, const QRect& card)
+{
+    const QRgb blue = qRgb(0x00, 0x52, 0xd9) & 0xffffff;
+    int count = 0;
+    for (int y = card.top(); y <= card.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = card.left(); x <= card.right(); ++x) {
+            if ((line[x] & 0xffffff) == blue && ++count > 200)
+                return true;
+        }
+    }
+    return false;
+}
+
+// With BENCH_FRAMES_DIR set, the first frame grabbed and the first with the form are
+// kept there, to be looked at.
+void keepFrame(const QImage& image, qint64 pid, const char* which)
+{
+    const QString dir = qEnvironmentVariable("BENCH_FRAMES_DIR");
+    if (!dir.isEmpty())
+        image.save(QStringLiteral("%1/%2-%3.png").arg(dir).arg(pid).arg(which));
+}
+
 QString g_apiBase;
 
 // `backend` empty: the program chooses its scene graph itself.
@@ -121,6 +187,24 @@ Sample measure(const QString& program, const QString& title, const QString& back
     });
     sample.shownMs = times.mappedMs;
     sample.drawnMs = times.drawnMs;
+    if (title == QLatin1String("Glossamer") && times.window) {
+        bool first = true;
+        g_windows->watchFrames(times.window, clock, 20000, [&](const QImage& image, double ms) {
+            const QRect card = cardIn(image);
+            const bool form = !card.isNull() && showsForm(image, card);
+            if (first && !form) {
+                sample.firstCard = card;
+                keepFrame(image, process.processId(), "first");
+            }
+            first = false;
+            if (!form)
+                return false;
+            sample.formMs = ms;
+            sample.formCard = card;
+            keepFrame(image, process.processId(), "form");
+            return true;
+        });
+    }
     const qint64 wait = 2000 - clock.elapsed();
     if (wait > 0)
         QThread::msleep(static_cast<unsigned long>(wait));
@@ -295,7 +379,12 @@ int main(int argc, char* argv[])
         QString program;
         QString title;
         QString backend;
-        std::vector<double> shown, drawn, cpu, rss, settled;
+        std::vector<double> shown, drawn, cpu, rss, settled, form, formAfterFirst;
+        // Runs whose first frame was grabbed without the form, and those of them whose
+        // card then moved (with the last move seen).
+        int emptyFirst = 0;
+        int moved = 0;
+        QPoint lastMove;
         double medianShown() const { return median(shown); }
         double medianDrawn() const { return median(drawn); }
         double medianCpu() const { return median(cpu); }
@@ -319,6 +408,17 @@ int main(int argc, char* argv[])
             subject.cpu.push_back(sample.cpuMs);
             subject.rss.push_back(sample.rssMiB);
             subject.settled.push_back(sample.settledRssMiB);
+            if (sample.formMs >= 0) {
+                subject.form.push_back(sample.formMs);
+                subject.formAfterFirst.push_back(sample.formMs - sample.drawnMs);
+            }
+            if (!sample.firstCard.isNull() && !sample.formCard.isNull()) {
+                ++subject.emptyFirst;
+                if (sample.firstCard != sample.formCard) {
+                    ++subject.moved;
+                    subject.lastMove = sample.firstCard.topLeft() - sample.formCard.topLeft();
+                }
+            }
         }
     }
 
@@ -340,6 +440,17 @@ int main(int argc, char* argv[])
         std::printf("%-34s mapped after %6.1f ms (CPU %6.1f ms by then), first frame after %6.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown  [%s]\n",
                     qPrintable(subject.label), subject.medianShown(), subject.medianCpu(), subject.medianDrawn(),
                     subject.medianRss(), subject.medianSettled(), qPrintable(subject.program));
+    }
+    std::printf("sign-in form on screen, and the card in a first frame drawn before its form (target: it stays):\n");
+    for (const Subject& subject : subjects) {
+        if (subject.title != QLatin1String("Glossamer"))
+            continue;
+        std::printf("%-34s form after %6.1f ms (%+6.1f ms after the first frame); card moved in %d of %d empty first frames",
+                    qPrintable(subject.label), median(subject.form), median(subject.formAfterFirst),
+                    subject.moved, subject.emptyFirst);
+        if (subject.moved)
+            std::printf(" (last by %+d,%+d)", subject.lastMove.x(), subject.lastMove.y());
+        std::printf("  [%s]\n", qPrintable(subject.program));
     }
     auto ratios = [](const char* what, const Subject& app, const Subject& base) {
         std::printf("  %-50s first frame %.2f, mapped %.2f (CPU %.2f), memory %.2f at 2 s, %.2f 2 s after shown\n", what,

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
 import "qrc:/ui/pages/login"
+import "../shared/Frames.js" as Frames
 
 Item {
     id: top
@@ -107,26 +108,27 @@ Item {
         }
 
         // At start-up the page's pictures and panel are drawn first and its words (the
-        // form and the line at the foot) follow with the window's first frame; in a
-        // window already showing, they are there as the page is.
-        function test_wordsComeWithTheFirstFrame() {
+        // form and the line at the foot) follow with the next frame: they are made and
+        // laid out before the first frame, so the panel has its size, but not drawn in
+        // it. In a window already showing, they are drawn with the page.
+        function test_wordsFollowTheFirstFrame() {
             var window = createTemporaryObject(unshownWindowComponent, top)
             var form = findChild(window.page, "subPageLoader")
             var tagline = findChild(window.page, "taglineLoader")
-            compare(form.item, null)
-            compare(tagline.item, null)
-            window.show()
-            tryVerify(function() { return form.item !== null && tagline.item !== null })
             verify(findChild(form.item, "loginButton"))
             verify(tagline.item.text.length > 0)
+            compare(form.opacity, 0)
+            compare(tagline.opacity, 0)
+            window.show()
+            tryVerify(function() { return form.opacity === 1 && tagline.opacity === 1 })
         }
 
         function test_wordsAtOnceInAShownWindow() {
             var page = makePage()
             var form = findChild(page, "subPageLoader")
-            verify(form.item !== null)
             verify(findChild(form.item, "loginButton"))
-            verify(findChild(page, "taglineLoader").item !== null)
+            compare(form.opacity, 1)
+            compare(findChild(page, "taglineLoader").opacity, 1)
         }
 
         // On a screen of one device pixel per point the pictures come from the stored

@@ -16,11 +16,13 @@ Item {
         "register": "UserRegisterPanel.qml"
     })
 
-    // The page's words are the costliest part of it to make (the form, and the first use
-    // of the CJK font collection). In a window not yet on screen (start-up) the pictures
-    // and the panel are drawn first and the words follow with the next frame; in a window
-    // already showing they are made at once.
-    property bool wordsReady: false
+    // Drawing the page's words (the form and the line at the foot: the first glyphs of
+    // the CJK font collection) is the costliest part of its first frame. They are made
+    // and laid out with the page, as the panel's size and the places of the panel and
+    // the pictures follow from them, so nothing moves when they appear; in a window not
+    // yet on screen (start-up) the first frame leaves them out and they are drawn from
+    // the next one, in a window already showing at once.
+    property bool wordsShown: false
 
     readonly property int shadowLayers: 6
 
@@ -35,14 +37,14 @@ Item {
     anchors.fill: parent
 
     Connections {
-        target: page.wordsReady ? null : page.Window.window
-        function onFrameSwapped() { page.wordsReady = true }
+        target: page.wordsShown ? null : page.Window.window
+        function onFrameSwapped() { page.wordsShown = true }
     }
 
     Component.onCompleted: {
         var window = page.Window.window
         if (!window || window.visible)
-            page.wordsReady = true
+            page.wordsShown = true
         $dispatch.initController($dispatch.Ctrl_UserLogin)
         $dispatch.run($dispatch.Ctrl_UserLogin, "autoLoginIfNeeded", [])
     }
@@ -155,7 +157,7 @@ Item {
                 y: 10 + 10 * page.yScale
                 width: parent.width - 20 * page.xScale
                 height: parent.height - (20 + 20 * page.yScale)
-                active: page.wordsReady
+                opacity: page.wordsShown ? 1 : 0
                 source: page.subPages[$state.loginCurPage] || ""
             }
         }
@@ -173,7 +175,7 @@ Item {
         anchors.bottomMargin: 25 * page.yScale
         anchors.horizontalCenter: parent.horizontalCenter
         visible: group.taglineShown
-        active: page.wordsReady
+        opacity: page.wordsShown ? 1 : 0
         sourceComponent: Text {
             // Whole on one line where the page is wide enough, wrapped where it is not.
             width: Math.min(implicitWidth, page.width - 40)
