@@ -8,6 +8,7 @@
 //
 //   bench_idle [seconds measured once idle] [glossamer executable ...]
 //   (default: 30 s, this build's executable)
+#include "BenchFigures.h"
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
@@ -162,11 +163,6 @@ Sample run(const QString& program, RefServiceControl& control, int turn, double 
     return sample;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QString();
-}
 
 } // namespace
 
@@ -194,11 +190,11 @@ int main(int argc, char* argv[])
     qputenv("GLOSSAMER_WEB_BASE", service.baseUrl().toUtf8());
     qunsetenv("QT_QUICK_BACKEND");
 
-    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    std::printf("load average before: %s\n", qPrintable(BenchFigures::loadAverage()));
     std::vector<Sample> samples;
     for (int p = 0; p < programs.size(); ++p)
         samples.push_back(run(programs.at(p), control, p, idleSeconds));
-    std::printf("load average after:  %s\n", qPrintable(loadAverage()));
+    std::printf("load average after:  %s\n", qPrintable(BenchFigures::loadAverage()));
     std::printf("signed in, text page, source box focused; CPU per minute, wake-ups per second"
                 " (target once idle: under 150 ms of CPU a minute)\n");
     for (int p = 0; p < programs.size(); ++p) {

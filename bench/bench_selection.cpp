@@ -4,6 +4,7 @@
 //
 // The gestures are sent through XTest from a connection of this program, as xdotool
 // sends them, so that the moment of the release is known to the microsecond.
+#include "BenchFigures.h"
 #include "platform/SelectionListener.h"
 #include "platform/Platform.h"
 
@@ -21,24 +22,6 @@
 
 namespace {
 
-struct Figures
-{
-    double median = 0;
-    double p90 = 0;
-    double max = 0;
-};
-
-Figures summarise(std::vector<double> samples)
-{
-    Figures f;
-    if (samples.empty())
-        return f;
-    std::sort(samples.begin(), samples.end());
-    f.median = samples[samples.size() / 2];
-    f.p90 = samples[samples.size() * 9 / 10];
-    f.max = samples.back();
-    return f;
-}
 
 void spin(int ms)
 {
@@ -104,8 +87,8 @@ int main(int argc, char* argv[])
     }
     XCloseDisplay(sender);
 
-    const Figures up = summarise(toUp);
-    const Figures copy = summarise(toCopy);
+    const BenchFigures up = BenchFigures::of(toUp);
+    const BenchFigures copy = BenchFigures::of(toCopy);
     std::printf("selection detection on X11, %d drags (%zu mouseUp, %zu startCopy seen)\n", rounds,
                 toUp.size(), toCopy.size());
     std::printf("  release -> mouseUp:   median %6.2f ms  p90 %6.2f ms  max %6.2f ms   (budget: under 10 ms)\n",

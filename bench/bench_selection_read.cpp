@@ -3,6 +3,7 @@
 // a few words (the baseline) and for a 3.9 MiB text, whole or in pieces. Prints
 // figures; asserts nothing. Run under an X server (xvfb-run); start CPU burners beside
 // it to see the figures under load.
+#include "BenchFigures.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11Platform.h"
 
@@ -57,22 +58,6 @@ private:
     qint64 m_longest = 0;
 };
 
-struct Figures
-{
-    double median = 0;
-    double max = 0;
-};
-
-Figures summarise(std::vector<double> samples)
-{
-    Figures f;
-    if (samples.empty())
-        return f;
-    std::sort(samples.begin(), samples.end());
-    f.median = samples[samples.size() / 2];
-    f.max = samples.back();
-    return f;
-}
 
 // Valid UTF-8 of this many bytes, with characters of two and three bytes.
 QByteArray textOfSize(int size)
@@ -121,7 +106,7 @@ int main(int argc, char* argv[])
 
     std::printf("longest stall of the interface thread while PRIMARY is read, %d captures each\n", rounds);
     Heartbeat heartbeat;
-    Figures baseline;
+    BenchFigures baseline;
     for (const Case& c : cases) {
         SelectionOwner owner;
         if (!owner.start() || !owner.ownPrimary(c.text, c.answer)) {
@@ -149,8 +134,8 @@ int main(int argc, char* argv[])
                 ++wrong;
             platform->cancelCapture();
         }
-        const Figures stall = summarise(stalls);
-        const Figures read = summarise(reads);
+        const BenchFigures stall = BenchFigures::of(stalls);
+        const BenchFigures read = BenchFigures::of(reads);
         if (&c == &cases[0])
             baseline = stall;
         std::printf("  %-28s stall median %6.2f ms  max %6.2f ms   (baseline median %6.2f, max %6.2f)"
@@ -167,6 +152,6 @@ int main(int argc, char* argv[])
         const QString text = QString::fromUtf8(large);
         decodes.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("  the whole 3.9 MiB decoded in one step: median %.2f ms\n", summarise(decodes).median);
+    std::printf("  the whole 3.9 MiB decoded in one step: median %.2f ms\n", BenchFigures::of(decodes).median);
     return 0;
 }

@@ -6,6 +6,7 @@
 // what remains is the client's work plus loopback transfer. Each is measured first with
 // Qt's sockets as they come (the baseline) and then with TCP_NODELAY set by the request
 // layer.
+#include "BenchFigures.h"
 #include "FakeSecretStore.h"
 #include "RefService.h"
 #include "RefServiceControl.h"
@@ -32,25 +33,6 @@
 #include <vector>
 
 namespace {
-
-struct Figures
-{
-    double meanMs = 0;
-    double medianMs = 0;
-};
-
-Figures summarise(std::vector<double> samples)
-{
-    Figures f;
-    if (samples.empty())
-        return f;
-    for (double s : samples)
-        f.meanMs += s;
-    f.meanMs /= samples.size();
-    std::sort(samples.begin(), samples.end());
-    f.medianMs = samples[samples.size() / 2];
-    return f;
-}
 
 // CPU time of this process, all its threads (Qt's network thread included).
 double cpuMs()
@@ -88,10 +70,10 @@ void roundTrips(const char* label, RefServiceControl& control, int rounds,
     }
     const double cpu = (cpuMs() - cpuBefore) / rounds;
     const double serviceMs = (serviceMicros(control) - serviceBefore) / 1000.0 / rounds;
-    const Figures total = summarise(totals);
+    const BenchFigures total = BenchFigures::of(totals);
     std::printf("%-52s total mean %.3f ms (median %.3f) | service %.3f ms | client-side %.3f ms "
                 "(target < 3 ms) | client CPU %.3f ms\n",
-                label, total.meanMs, total.medianMs, serviceMs, total.meanMs - serviceMs, cpu);
+                label, total.mean, total.median, serviceMs, total.mean - serviceMs, cpu);
 }
 
 void benchMerge()
@@ -123,11 +105,11 @@ void benchMerge()
         sink += TextTransCtrl::mergeTranslation(pieces, segments, true).size();
         textOnly.push_back(timer.nsecsElapsed() / 1e6);
     }
-    const Figures a = summarise(withIndexes);
-    const Figures b = summarise(textOnly);
+    const BenchFigures a = BenchFigures::of(withIndexes);
+    const BenchFigures b = BenchFigures::of(textOnly);
     std::printf("mergeTranslation, %d chars, 200 sentences: with positions mean %.4f ms (median %.4f), "
                 "text only mean %.4f ms (median %.4f) (target < 1 ms) [%lld]\n",
-                length, a.meanMs, a.medianMs, b.meanMs, b.medianMs, static_cast<long long>(sink % 10));
+                length, a.mean, a.median, b.mean, b.median, static_cast<long long>(sink % 10));
 }
 
 } // namespace
