@@ -107,28 +107,40 @@ Item {
             compare(findChild(page, "loginOverlay").visible, data.shown)
         }
 
-        // At start-up the page's pictures and panel are drawn first and its words (the
-        // form and the line at the foot) follow with the next frame: they are made and
-        // laid out before the first frame, so the panel has its size, but not drawn in
-        // it. In a window already showing, they are drawn with the page.
-        function test_wordsFollowTheFirstFrame() {
-            var window = createTemporaryObject(unshownWindowComponent, top)
-            var form = findChild(window.page, "subPageLoader")
-            var tagline = findChild(window.page, "taglineLoader")
-            verify(findChild(form.item, "loginButton"))
-            verify(tagline.item.text.length > 0)
-            compare(form.opacity, 0)
-            compare(tagline.opacity, 0)
-            window.show()
-            tryVerify(function() { return form.opacity === 1 && tagline.opacity === 1 })
+        // The card stands in the first frame where it stays once everything has come
+        // (the form, the line at the foot, the cover picture loaded off the thread):
+        // a first frame without the words would draw it elsewhere. Also where the
+        // window is too low for the line at the foot.
+        function test_cardStaysFromTheFirstFrame_data() {
+            return [
+                { tag: "roomy window", width: 1100, height: 700 },
+                { tag: "low window", width: 1100, height: 430 },
+            ]
         }
 
-        function test_wordsAtOnceInAShownWindow() {
-            var page = makePage()
-            var form = findChild(page, "subPageLoader")
-            verify(findChild(form.item, "loginButton"))
-            compare(form.opacity, 1)
-            compare(findChild(page, "taglineLoader").opacity, 1)
+        function test_cardStaysFromTheFirstFrame(data) {
+            var window = createTemporaryObject(unshownWindowComponent, top,
+                                               { width: data.width, height: data.height })
+            var card = findChild(window.page, "signWindow")
+            // Taken as the first frame is about to be drawn (the scene is then synchronised
+            // from the items).
+            var firstFrame = null
+            var mark = function() {
+                if (!firstFrame)
+                    firstFrame = card.mapToItem(null, 0, 0, card.width, card.height)
+            }
+            window.afterAnimating.connect(mark)
+            try {
+                Frames.shown(this, window)
+            } finally {
+                window.afterAnimating.disconnect(mark)
+            }
+            verify(findChild(findChild(window.page, "subPageLoader").item, "loginButton"))
+            verify(findChild(window.page, "taglineLoader").item.text.length > 0)
+            Frames.finished(this, window.page)
+            var settled = card.mapToItem(null, 0, 0, card.width, card.height)
+            compare(Qt.rect(firstFrame.x, firstFrame.y, firstFrame.width, firstFrame.height),
+                    Qt.rect(settled.x, settled.y, settled.width, settled.height))
         }
 
         // On a screen of one device pixel per point the pictures come from the stored

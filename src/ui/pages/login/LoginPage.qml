@@ -16,14 +16,6 @@ Item {
         "register": "UserRegisterPanel.qml"
     })
 
-    // Drawing the page's words (the form and the line at the foot: the first glyphs of
-    // the CJK font collection) is the costliest part of its first frame. They are made
-    // and laid out with the page, as the panel's size and the places of the panel and
-    // the pictures follow from them, so nothing moves when they appear; in a window not
-    // yet on screen (start-up) the first frame leaves them out and they are drawn from
-    // the next one, in a window already showing at once.
-    property bool wordsShown: false
-
     readonly property int shadowLayers: 6
 
     // The opacity of the shadow where layers `index` and out overlap.
@@ -36,15 +28,7 @@ Item {
 
     anchors.fill: parent
 
-    Connections {
-        target: page.wordsShown ? null : page.Window.window
-        function onFrameSwapped() { page.wordsShown = true }
-    }
-
     Component.onCompleted: {
-        var window = page.Window.window
-        if (!window || window.visible)
-            page.wordsShown = true
         $dispatch.initController($dispatch.Ctrl_UserLogin)
         $dispatch.run($dispatch.Ctrl_UserLogin, "autoLoginIfNeeded", [])
     }
@@ -150,6 +134,11 @@ Item {
                              + 10 + 10 * page.yScale)
             color: "white"
 
+            // The form and the line at the foot decide the panel's size and the places
+            // of the panel and the pictures, so both are made and drawn with the page's
+            // first frame: a frame without them would show the panel elsewhere, and
+            // leaving them to a later one shows the form later still, as that frame
+            // waits for the work queued behind the first.
             Loader {
                 id: subPageLoader
                 objectName: "subPageLoader"
@@ -157,7 +146,6 @@ Item {
                 y: 10 + 10 * page.yScale
                 width: parent.width - 20 * page.xScale
                 height: parent.height - (20 + 20 * page.yScale)
-                opacity: page.wordsShown ? 1 : 0
                 source: page.subPages[$state.loginCurPage] || ""
             }
         }
@@ -175,7 +163,6 @@ Item {
         anchors.bottomMargin: 25 * page.yScale
         anchors.horizontalCenter: parent.horizontalCenter
         visible: group.taglineShown
-        opacity: page.wordsShown ? 1 : 0
         sourceComponent: Text {
             // Whole on one line where the page is wide enough, wrapped where it is not.
             width: Math.min(implicitWidth, page.width - 40)
