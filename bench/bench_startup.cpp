@@ -12,6 +12,7 @@
 // reference service, as it would to the real one.
 //
 //   bench_startup [runs] [glossamer executable ...]   (default: this build's)
+#include "BenchFigures.h"
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
@@ -320,11 +321,6 @@ SignedInSample measureSignedIn(const QString& program, RefServiceControl& contro
     return sample;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QString();
-}
 
 } // namespace
 
@@ -399,7 +395,7 @@ int main(int argc, char* argv[])
         subjects.push_back({"glossamer, OpenGL forced", program, "Glossamer", "opengl"});
     }
 
-    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    std::printf("load average before: %s\n", qPrintable(BenchFigures::loadAverage()));
     for (int i = 0; i < runs; ++i) {
         for (Subject& subject : subjects) {
             const Sample sample = measure(subject.program, subject.title, subject.backend);
@@ -434,7 +430,7 @@ int main(int argc, char* argv[])
             signedIn[p].push_back(measureSignedIn(programs.at(p), control, i));
     }
 
-    std::printf("load average after:  %s\n", qPrintable(loadAverage()));
+    std::printf("load average after:  %s\n", qPrintable(BenchFigures::loadAverage()));
     std::printf("runs: %d (medians)\n", runs);
     for (const Subject& subject : subjects) {
         std::printf("%-34s mapped after %6.1f ms (CPU %6.1f ms by then), first frame after %6.1f ms, resident %6.1f MiB at 2 s, %6.1f MiB 2 s after shown  [%s]\n",
