@@ -9,6 +9,7 @@
 //   bench_idle [seconds measured once idle] [glossamer executable ...]
 //   (default: 30 s, this build's executable)
 #include "BenchFigures.h"
+#include "BenchPrograms.h"
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
@@ -163,22 +164,15 @@ Sample run(const QString& program, RefServiceControl& control, int turn, double 
     return sample;
 }
 
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const double idleSeconds = argc > 1 ? std::max(5.0, atof(argv[1])) : 30.0;
-    QStringList programs;
-    for (int i = 2; i < argc; ++i)
-        programs << QString::fromLocal8Bit(argv[i]);
-    if (programs.isEmpty())
-        programs << QStringLiteral(GLOSSAMER_APP_PATH);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "bench_idle needs an X display (run it under xvfb-run)\n");
+    const QStringList programs = BenchPrograms::fromArguments(argc, argv, 2);
+    if (!BenchPrograms::haveDisplay("bench_idle"))
         return 2;
-    }
     RefService service;
     if (!service.start()) {
         std::fprintf(stderr, "bench_idle: the reference service did not start\n");

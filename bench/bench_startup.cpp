@@ -13,6 +13,7 @@
 //
 //   bench_startup [runs] [glossamer executable ...]   (default: this build's)
 #include "BenchFigures.h"
+#include "BenchPrograms.h"
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "RefService.h"
@@ -321,22 +322,15 @@ SignedInSample measureSignedIn(const QString& program, RefServiceControl& contro
     return sample;
 }
 
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QStringList programs;
-    for (int i = 2; i < argc; ++i)
-        programs << QString::fromLocal8Bit(argv[i]);
-    if (programs.isEmpty())
-        programs << QStringLiteral(GLOSSAMER_APP_PATH);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "bench_startup needs an X display (run it under xvfb-run)\n");
+    const QStringList programs = BenchPrograms::fromArguments(argc, argv, 2);
+    if (!BenchPrograms::haveDisplay("bench_startup"))
         return 2;
-    }
     // A desktop session has a session bus. Without one, every program that asks for it
     // (Qt's accessibility bridge does, in any Qt Quick window) has libdbus run
     // dbus-launch to look for one, which no desktop user pays.
