@@ -1,6 +1,7 @@
 #include "DocumentFormats.h"
 
 #include "TextEngine.h"
+#include "ZipEndRecord.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -10,7 +11,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <limits>
 #include <list>
 #include <memory>
 #include <vector>
@@ -218,51 +218,6 @@ EntryRead readEntry(zip_t* zip, zip_uint64_t index, qint64 limit, QByteArray* da
     return EntryRead::Ok;
 }
 
-quint64 littleEndian(const QByteArray& data, qint64 at, int bytes)
-{
-    quint64 value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | static_cast<quint8>(data.at(static_cast<int>(at) + i));
-    return value;
-}
-
-// The entries a package declares in its end record (the zip64 one when the classic
-// record points there), or -1 when it has none a reader would take. The count is read
-// from the few bytes at the end before any reader walks the directory: a package of
-// hundreds of thousands of entries is then refused at once.
-qint64 declaredEntries(const QByteArray& content)
-{
-    constexpr int EndRecordBytes = 22;
-    constexpr int Zip64LocatorBytes = 20;
-    constexpr int Zip64RecordBytes = 56;
-    const qint64 size = content.size();
-    // The record ends the file but for a comment of up to 64 KiB; the latest signature
-    // whose directory lies before it is the one a reader takes.
-    const qint64 earliest = qMax<qint64>(0, size - EndRecordBytes - 0xffff);
-    for (qint64 at = size - EndRecordBytes; at >= earliest; --at) {
-        if (content.at(static_cast<int>(at)) != 'P' || littleEndian(content, at, 4) != 0x06054b50)
-            continue;
-        const quint64 entries = littleEndian(content, at + 10, 2);
-        const quint64 directoryBytes = littleEndian(content, at + 12, 4);
-        const quint64 directoryAt = littleEndian(content, at + 16, 4);
-        if (entries != 0xffff && directoryBytes != 0xffffffff && directoryAt != 0xffffffff) {
-            if (directoryAt + directoryBytes <= static_cast<quint64>(at))
-                return static_cast<qint64>(entries);
-            continue;
-        }
-        const qint64 locator = at - Zip64LocatorBytes;
-        if (locator < 0 || littleEndian(content, locator, 4) != 0x07064b50)
-            continue;
-        const quint64 record = littleEndian(content, locator + 8, 8);
-        if (record > static_cast<quint64>(locator - Zip64RecordBytes)
-            || littleEndian(content, static_cast<qint64>(record), 4) != 0x06064b50)
-            continue;
-        return static_cast<qint64>(qMin<quint64>(littleEndian(content, static_cast<qint64>(record) + 32, 8),
-                                                 std::numeric_limits<qint64>::max()));
-    }
-    return -1;
-}
-
 enum class Opened { Ok, Unstored, Unreadable, TooManyEntries };
 
 // Opens the package when it has no more entries than a document may. The count the end
@@ -270,7 +225,7 @@ enum class Opened { Ok, Unstored, Unreadable, TooManyEntries };
 Opened openPackage(const QByteArray& content, QTemporaryFile& file, std::unique_ptr<ZipArchive>& zip,
                    zip_int64_t* entries)
 {
-    if (declaredEntries(content) > DocumentFormats::MaxPackageEntries)
+    if (ZipEndRecord::declaredEntries(content) > DocumentFormats::MaxPackageEntries)
         return Opened::TooManyEntries;
     if (!file.open() || file.write(content) != content.size() || !file.flush())
         return Opened::Unstored;

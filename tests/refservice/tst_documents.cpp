@@ -154,6 +154,9 @@ void DocumentsTest::textFormats()
 
 void DocumentsTest::officePackages()
 {
+    const auto zip64 = [](const QByteArray& package) {
+        return OfficePackage::withZip64EndRecord(package, OfficePackage::endRecord(package));
+    };
     struct Case
     {
         QString type;
@@ -165,6 +168,8 @@ void DocumentsTest::officePackages()
         {"docx", OfficePackage::docx({"Hello world.", "I love you & cat <3"}), "word/document.xml", "w:t"},
         {"pptx", OfficePackage::pptx({"Hello world.", "I love you & cat <3"}), "ppt/slides/slide2.xml", "a:t"},
         {"xlsx", OfficePackage::xlsx({"Hello world.", "I love you & cat <3"}), "xl/sharedStrings.xml", "t"},
+        // As a writer of large packages ends it.
+        {"pptx", zip64(OfficePackage::pptx({"Hello world.", "I love you & cat <3"})), "ppt/slides/slide2.xml", "a:t"},
     };
     for (const Case& c : cases) {
         const QJsonObject submitted = submit("deck." + c.type, c.type, c.package);
@@ -288,13 +293,24 @@ void DocumentsTest::unreadableDocuments_data()
                                             << "File is too large";
     // The count in the end record is taken before the directory is read: a package
     // declaring too many entries is refused as such, however few it holds.
-    QByteArray declaring = OfficePackage::pptx({"Hello"});
-    const int end = declaring.lastIndexOf("PK\x05\x06");
-    for (int at : {end + 8, end + 10}) {
-        declaring[at] = char(60000 & 0xff);
-        declaring[at + 1] = char(60000 >> 8);
-    }
-    QTest::newRow("pptx declaring 60,000 entries") << "pptx" << "pptx" << declaring << "File is too large";
+    const QByteArray presentation = OfficePackage::pptx({"Hello"});
+    const OfficePackage::EndRecord presentationEnd = OfficePackage::endRecord(presentation);
+    QTest::newRow("pptx declaring 60,000 entries")
+        << "pptx" << "pptx"
+        << OfficePackage::withEndRecord(presentation,
+                                        {60000, presentationEnd.directoryBytes, presentationEnd.directoryAt})
+        << "File is too large";
+    // Packages whose end records name places outside them: each is answered as
+    // unreadable, and the service goes on to answer the checks that follow.
+    QTest::newRow("pptx of 42 bytes, zip64 record 1 GiB on")
+        << "pptx" << "pptx" << OfficePackage::zip64Tail(1ULL << 30) << "not a valid pptx";
+    QTest::newRow("docx of 42 bytes, zip64 record at -2^31")
+        << "docx" << "docx" << OfficePackage::zip64Tail(0xffffffff80000000ULL) << "not a valid docx";
+    const QByteArray document = OfficePackage::docx({"Hello"});
+    QTest::newRow("docx whose zip64 directory wraps past 2^64")
+        << "docx" << "docx"
+        << OfficePackage::withZip64EndRecord(document, {OfficePackage::endRecord(document).entries, 0x100, ~0ULL - 0x7f})
+        << "not a valid docx";
 }
 
 void DocumentsTest::unreadableDocuments()

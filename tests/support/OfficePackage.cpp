@@ -15,6 +15,31 @@ QByteArray escaped(const QString& text)
     return text.toHtmlEscaped().toUtf8();
 }
 
+QByteArray littleEndian(quint64 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+quint64 readLittleEndian(const QByteArray& data, int at, int bytes)
+{
+    quint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<quint8>(data.at(at + i));
+    return value;
+}
+
+constexpr int EndRecordBytes = 22;
+
+// A classic end record without a comment.
+QByteArray classicEnd(quint64 entries, quint64 directoryBytes, quint64 directoryAt)
+{
+    return "PK\x05\x06" + littleEndian(0, 4) + littleEndian(entries, 2) + littleEndian(entries, 2)
+        + littleEndian(directoryBytes, 4) + littleEndian(directoryAt, 4) + littleEndian(0, 2);
+}
+
 } // namespace
 
 QByteArray OfficePackage::build(const QMap<QString, QByteArray>& entries)
@@ -127,6 +152,44 @@ QByteArray OfficePackage::withDeclaredSize(const QByteArray& package, const QStr
         }
     }
     return out;
+}
+
+OfficePackage::EndRecord OfficePackage::endRecord(const QByteArray& package)
+{
+    const int at = package.lastIndexOf("PK\x05\x06");
+    if (at < 0 || at + EndRecordBytes > package.size())
+        return {};
+    return {readLittleEndian(package, at + 10, 2), readLittleEndian(package, at + 12, 4),
+            readLittleEndian(package, at + 16, 4)};
+}
+
+QByteArray OfficePackage::withEndRecord(const QByteArray& package, const EndRecord& end)
+{
+    const int at = package.lastIndexOf("PK\x05\x06");
+    if (at < 0)
+        return package;
+    return package.left(at) + classicEnd(end.entries, end.directoryBytes, end.directoryAt)
+        + package.mid(at + EndRecordBytes);
+}
+
+QByteArray OfficePackage::withZip64EndRecord(const QByteArray& package, const EndRecord& end)
+{
+    const int at = package.lastIndexOf("PK\x05\x06");
+    if (at < 0)
+        return package;
+    // Signature, the size of what follows, versions 4.5, this disk and the directory's,
+    // entries here and in all, the directory's size and offset.
+    const QByteArray record = "PK\x06\x06" + littleEndian(44, 8) + littleEndian(45, 2) + littleEndian(45, 2)
+        + littleEndian(0, 8) + littleEndian(end.entries, 8) + littleEndian(end.entries, 8)
+        + littleEndian(end.directoryBytes, 8) + littleEndian(end.directoryAt, 8);
+    return package.left(at) + record + zip64Tail(static_cast<quint64>(at));
+}
+
+QByteArray OfficePackage::zip64Tail(quint64 recordAt)
+{
+    // Locator: signature, the record's disk, its offset, one disk in all.
+    const QByteArray locator = "PK\x06\x07" + littleEndian(0, 4) + littleEndian(recordAt, 8) + littleEndian(1, 4);
+    return locator + classicEnd(0xffff, 0xffffffff, 0xffffffff);
 }
 
 QStringList OfficePackage::texts(const QByteArray& xml, const QString& element)
