@@ -20,6 +20,9 @@ class StorageTest : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
+    using Told = QList<QPair<QString, Storage::Unusable>>;
+    // What the database told in this test, the file or folder and why.
+    Told m_told;
 
     static QString appDataFolder()
     {
@@ -54,9 +57,12 @@ private slots:
         m_sandbox = std::make_unique<TestSandbox>();
         QVERIFY(m_sandbox->isValid());
         Platform::install(new FakePlatform());
+        m_told.clear();
+        Storage::onUnusableFile([this](const QString& path, Storage::Unusable why) { m_told.append({path, why}); });
     }
     void cleanup()
     {
+        Storage::onUnusableFile(nullptr);
         Storage::resetInstance();
         Platform::install(nullptr);
         m_sandbox.reset();
@@ -171,6 +177,8 @@ private slots:
         QVERIFY(TextTransStorage::query("1").isEmpty());
         QVERIFY(!TextTransStorage::clear());
         QVERIFY(!storage->execQueryForRows("SELECT 1")->next());
+        QVERIFY(!storage->isInMemory());
+        QVERIFY(m_told.isEmpty());
 
         // Once the folder is gone, the next statement opens the file and finds its
         // tables.
@@ -273,12 +281,6 @@ private slots:
         if (!TestSandbox::setWritable(appDataFolder(), false))
             QSKIP("no folder can be made read-only here");
         auto writable = qScopeGuard([this] { TestSandbox::setWritable(appDataFolder(), true); });
-        QStringList told;
-        Storage::onUnusableFile([&told](const QString& file, Storage::Unusable why) {
-            QCOMPARE(why, Storage::Unusable::Unreadable);
-            told << file;
-        });
-        auto forget = qScopeGuard([] { Storage::onUnusableFile(nullptr); });
 
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Database .*Glossamer.db is unreadable \\(.*not a database.*\\) and "
@@ -288,14 +290,14 @@ private slots:
         QVERIFY(storage->isOpen());
         QVERIFY(storage->isInMemory());
         QCOMPARE(Storage::unusableFile(), path);
-        QCOMPARE(told, QStringList{path});
+        QCOMPARE(m_told, (Told{{path, Storage::Unusable::Unreadable}}));
         QVERIFY(SimpleStorage::instance()->setValue("fontSize", 3));
         QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(3));
         QVERIFY(TextTransStorage::insert("1", "text", "result", "en", "zh", ""));
         QCOMPARE(TextTransStorage::query("1").size(), 1);
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(m_told.size(), 1);
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -337,9 +339,6 @@ private slots:
             QFile blocker(folder);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
-        QList<QPair<QString, Storage::Unusable>> told;
-        Storage::onUnusableFile([&told](const QString& path, Storage::Unusable why) { told.append({path, why}); });
-        auto forget = qScopeGuard([] { Storage::onUnusableFile(nullptr); });
 
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Data folder .* cannot be created; settings and history are kept for "
@@ -355,7 +354,7 @@ private slots:
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
         QCOMPARE(TextTransStorage::query("1").size(), 1);
-        QCOMPARE(told, (QList<QPair<QString, Storage::Unusable>>{{folder, Storage::Unusable::NoFolder}}));
+        QCOMPARE(m_told, (Told{{folder, Storage::Unusable::NoFolder}}));
         QCOMPARE(QFileInfo(folder).isDir(), false);
 
         Storage::resetInstance();
@@ -365,7 +364,7 @@ private slots:
         QVERIFY(!Storage::instance()->isInMemory());
         QVERIFY(SimpleStorage::instance()->setValue("fontSize", 4));
         QVERIFY(QFileInfo(appDataFolder() + "/Glossamer.db").isFile());
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(m_told.size(), 1);
     }
 
     // A database file that cannot be written: the run reads the settings in it, keeps
@@ -397,9 +396,6 @@ private slots:
         });
         if (!TestSandbox::setWritable(path, false) || (readOnlyFolder && !TestSandbox::setWritable(appDataFolder(), false)))
             QSKIP("no file can be made read-only here");
-        QList<QPair<QString, Storage::Unusable>> told;
-        Storage::onUnusableFile([&told](const QString& file, Storage::Unusable why) { told.append({file, why}); });
-        auto forget = qScopeGuard([] { Storage::onUnusableFile(nullptr); });
 
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Database .*Glossamer.db is read-only; settings and history are kept "
@@ -407,7 +403,7 @@ private slots:
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
         QVERIFY(Storage::instance()->isInMemory());
-        QCOMPARE(told, (QList<QPair<QString, Storage::Unusable>>{{path, Storage::Unusable::ReadOnly}}));
+        QCOMPARE(m_told, (Told{{path, Storage::Unusable::ReadOnly}}));
         // The stored settings, as they were stored; the run's own writes hold for the run.
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
         QCOMPARE(SimpleStorage::instance()->value("hotkeyBlockTime"), QVariant("1700000000"));
@@ -416,7 +412,7 @@ private slots:
         QVERIFY(TextTransStorage::query("last-run").isEmpty());
         QVERIFY(TextTransStorage::insert("this-run", "t", "r", "en", "zh", ""));
         QCOMPARE(TextTransStorage::query("this-run").size(), 1);
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(m_told.size(), 1);
         Storage::resetInstance();
         {
             QFile file(path);
@@ -435,7 +431,7 @@ private slots:
         QVERIFY(!Storage::instance()->isInMemory());
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
         QVERIFY(TextTransStorage::query("last-run").isEmpty());
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(m_told.size(), 1);
     }
 
     // A file stays unless a statement of ours would fail on it: one more table, our
