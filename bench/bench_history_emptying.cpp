@@ -1,9 +1,12 @@
 // The start-up emptying of history left by an earlier run: how long the first write of
 // the run waits, the longest wait of a write while the emptying goes on, how long it
 // takes in all, and how many deleted texts can still be read in the file afterwards.
-// Baseline: the same first write with nothing left over. Prints figures; asserts nothing.
+// Baseline: the same first write with nothing left over; beside it, a file of an older
+// version (its header's user_version 0) with nothing left over, which the first start
+// rewrites once. Prints figures; asserts nothing.
 //
 //   bench_history_emptying [rows...]   (default: 5 2000 200000)
+#include "BenchFigures.h"
 #include "TestSandbox.h"
 #include "storage/Storage.h"
 #include "storage/TextTransStorage.h"
@@ -80,12 +83,28 @@ struct Run
     int readable = 0;
 };
 
-Run measure(int rows)
+// Marks the file as one of a version that wrote without overwriting deleted text.
+void markOlder()
+{
+    Storage::instance();
+    Storage::resetInstance();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        db.setDatabaseName(Storage::databasePath());
+        db.open();
+        QSqlQuery(db).exec("PRAGMA user_version = 0");
+    }
+    QSqlDatabase::removeDatabase("older");
+}
+
+Run measure(int rows, bool older = false)
 {
     Run run;
     TestSandbox sandbox;
     if (rows > 0)
         fillLeftovers(rows);
+    if (older)
+        markOlder();
     Storage::resetInstance();
     Storage::instance();
     run.mbBefore = QFileInfo(Storage::databasePath()).size() / 1e6;
@@ -132,8 +151,22 @@ int main(int argc, char* argv[])
     if (sizes.isEmpty())
         sizes = {5, 2000, 200000};
 
-    const Run baseline = measure(0);
-    std::printf("baseline, nothing left over: first write %.2f ms\n", baseline.firstWriteMs);
+    // One start's first write is a few disk flushes: the median of several starts.
+    const auto firstWrites = [](bool older) {
+        std::vector<double> ms;
+        for (int i = 0; i < 15; ++i)
+            ms.push_back(measure(0, older).firstWriteMs);
+        return BenchFigures::of(ms);
+    };
+    const BenchFigures fresh = firstWrites(false);
+    const BenchFigures older = firstWrites(true);
+    std::printf("load %s\n", qPrintable(BenchFigures::loadAverage()));
+    std::printf("baseline, nothing left over: first write median %.2f ms, max %.2f ms (15 starts)\n", fresh.median,
+                fresh.max);
+    std::printf("older file, nothing left over: first write median %.2f ms, max %.2f ms (15 starts)\n", older.median,
+                older.max);
+    Run baseline;
+    baseline.firstWriteMs = fresh.median;
     for (int rows : sizes) {
         const Run run = measure(rows);
         std::printf("%7d rows left (%.1f MB): first write %.2f ms (baseline %.2f ms), longest of %d later writes "

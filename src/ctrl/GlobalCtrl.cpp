@@ -120,12 +120,25 @@ void GlobalCtrl::watchSettingsWrites()
         tell();
     else
         m_settingsWatch = connect(settings, &QuickStorage::firstWriteFailure, this, tell);
-    // The database the same way, when it can neither be read nor moved out of the way.
-    Storage::onUnusableFile([](const QString& file) {
-        Hud::warn(QObject::tr("本地数据无法保存"),
-                  QObject::tr("数据库文件无法读取，也无法移到一旁；本次运行的设置和历史记录不会保留：%1")
-                      .arg(file.toHtmlEscaped()),
-                  QStringLiteral("main"));
+    // The database the same way, when nothing of this run can be kept in it; a notice
+    // given again would tell at once what is already told.
+    if (m_databaseWatched)
+        return;
+    m_databaseWatched = true;
+    Storage::onUnusableFile([](const QString& file, Storage::Unusable why) {
+        QString message;
+        switch (why) {
+        case Storage::Unusable::Unreadable:
+            message = QObject::tr("数据库文件无法读取，也无法移到一旁；本次运行的设置和历史记录不会保留：%1");
+            break;
+        case Storage::Unusable::NoFolder:
+            message = QObject::tr("数据文件夹无法创建；本次运行的设置和历史记录不会保留：%1");
+            break;
+        case Storage::Unusable::ReadOnly:
+            message = QObject::tr("数据库文件是只读的；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1");
+            break;
+        }
+        Hud::warn(QObject::tr("本地数据无法保存"), message.arg(file.toHtmlEscaped()), QStringLiteral("main"));
     });
 }
 

@@ -24,8 +24,8 @@ public:
     QWindow* mainWindow() const { return m_mainWindow; }
     void checkTheme();
     // Tells the user once when the settings file cannot be written (nothing chosen now
-    // would survive a restart, the device id included), and when the database file can
-    // neither be read nor moved aside (its values then last for this run only).
+    // would survive a restart, the device id included), and when the database can keep
+    // nothing of the run (its values then last for this run only).
     void watchSettingsWrites();
     // Warms the text language lists on a throw-away controller; its release cancels the
     // translation-map request, so only a fresh cache or the suggestion list arrives.
@@ -111,6 +111,7 @@ private:
     QPointer<QWindow> m_mainWindow;
     // Made again by each watchSettingsWrites(), so the user is told once however often.
     QMetaObject::Connection m_settingsWatch;
+    bool m_databaseWatched = false;
     QQmlApplicationEngine* m_engine = nullptr;
     QString m_mainFont;
     quint32 m_lastMainActivation = 0;

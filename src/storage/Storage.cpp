@@ -21,10 +21,16 @@ namespace {
 const QString kConnectionName = QStringLiteral("norvane_vexor_glossamer");
 const QString kFileName = QStringLiteral("Glossamer.db");
 
-QString& unusableFilePath()
+struct UnusableFile
 {
-    static QString path;
-    return path;
+    QString path;
+    Storage::Unusable why = Storage::Unusable::Unreadable;
+};
+
+UnusableFile& unusable()
+{
+    static UnusableFile file;
+    return file;
 }
 
 Storage*& singleton()
@@ -60,7 +66,7 @@ void Storage::resetInstance()
     Storage*& storage = singleton();
     delete storage;
     storage = nullptr;
-    unusableFilePath().clear();
+    unusable() = UnusableFile();
 }
 
 Storage::Storage()
@@ -111,7 +117,14 @@ bool Storage::open()
     if (m_db.isOpen())
         return true;
     const QString path = databasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        // Its parent is read-only, or a file lies where it belongs: that stays so for the
+        // run, and every write would fail.
+        qWarning("Data folder %s cannot be created; settings and history are kept for this run only",
+                 qUtf8Printable(folder));
+        return openInMemory(folder, Unusable::NoFolder);
+    }
     m_db.setDatabaseName(path);
     if (!m_db.open()) {
         LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_db.lastError().text());
@@ -133,7 +146,7 @@ bool Storage::open()
             qWarning("Database %s is unreadable (%s) and cannot be moved aside (%s); settings and history "
                      "are kept for this run only",
                      qUtf8Printable(path), qUtf8Printable(problem), qUtf8Printable(whyNot));
-            return openInMemory(path);
+            return openInMemory(path, Unusable::Unreadable);
         }
         qWarning("Database %s is unreadable (%s); kept as %s, starting a new one", qUtf8Printable(path),
                  qUtf8Printable(problem), qUtf8Printable(kept));
@@ -143,9 +156,27 @@ bool Storage::open()
         if (!unusableReason().isEmpty())
             return true;
     }
+    if (isReadOnly()) {
+        // Every write of the run would fail, the emptying of the last run's history
+        // included. The file stays as it is; the run goes on in memory with the settings
+        // it holds rather than with none.
+        const QList<QVariantList> settings = storedSettings();
+        m_db.close();
+        qWarning("Database %s is read-only; settings and history are kept for this run only, and the last run's "
+                 "history stays in it",
+                 qUtf8Printable(path));
+        return openInMemory(path, Unusable::ReadOnly, settings);
+    }
     // What this run deletes is overwritten, not left readable in free pages.
     QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
+    QSqlQuery pages(m_db);
+    const bool empty = pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next() && pages.value(0).toInt() == 0;
+    pages.finish();
     createTables();
+    // A new file is written with deletes that overwrite from its first page on: the history
+    // emptying need not rewrite it.
+    if (empty)
+        execQuery(QStringLiteral("PRAGMA user_version = %1").arg(OverwritesDeletedVersion));
     return true;
 }
 
@@ -157,17 +188,51 @@ Storage::UnusableFileNotice& unusableFileNotice()
 }
 }
 
-bool Storage::openInMemory(const QString& path)
+bool Storage::openInMemory(const QString& path, Unusable why, const QList<QVariantList>& settings)
 {
     m_inMemory = true;
     m_db.setDatabaseName(QStringLiteral(":memory:"));
     const bool opened = m_db.open();
-    if (opened)
+    if (opened) {
         createTables();
-    unusableFilePath() = path;
+        for (const QVariantList& row : settings)
+            execQuery(QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)"), row);
+    }
+    unusable() = {path, why};
     if (unusableFileNotice())
-        unusableFileNotice()(path);
+        unusableFileNotice()(path, why);
     return opened;
+}
+
+namespace {
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+}
+
+bool Storage::isReadOnly()
+{
+    // SQLite opens a file it may not write read-only, without a word.
+    sqlite3* connection = sqliteHandle(m_db);
+    return connection && sqlite3_db_readonly(connection, "main") == 1;
+}
+
+QList<QVariantList> Storage::storedSettings()
+{
+    QList<QVariantList> rows;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT key, value, type FROM defaultkv"))) {
+        qCWarning(lcStorage, "The settings of the read-only database cannot be read: %s",
+                  qUtf8Printable(query.lastError().text()));
+        return rows;
+    }
+    while (query.next())
+        rows << QVariantList{query.value(0), query.value(1), query.value(2)};
+    return rows;
 }
 
 bool Storage::isInMemory() const
@@ -177,14 +242,14 @@ bool Storage::isInMemory() const
 
 QString Storage::unusableFile()
 {
-    return unusableFilePath();
+    return unusable().path;
 }
 
 void Storage::onUnusableFile(UnusableFileNotice notice)
 {
     unusableFileNotice() = std::move(notice);
-    if (unusableFileNotice() && !unusableFilePath().isEmpty())
-        unusableFileNotice()(unusableFilePath());
+    if (unusableFileNotice() && !unusable().path.isEmpty())
+        unusableFileNotice()(unusable().path, unusable().why);
 }
 
 namespace {
@@ -217,10 +282,7 @@ const Table kTables[] = {
 
 void Storage::waitForLocksBriefly()
 {
-    const QVariant handle = m_db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* connection = sqliteHandle(m_db);
     if (!connection)
         return;
     // SQLite's own wait sleeps ever longer between tries (up to 100 ms), so a write of

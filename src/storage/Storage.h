@@ -47,13 +47,27 @@ public:
     // Whether this run keeps its values in memory, the file being unusable where it lies.
     bool isInMemory() const;
 
-    // The database file that could neither be used nor moved aside in this run (its
-    // values are then kept in memory only), or empty.
+    // Why nothing of this run can be kept in the file.
+    enum class Unusable {
+        // The file can neither be read nor moved aside.
+        Unreadable,
+        // The data folder cannot be made.
+        NoFolder,
+        // The file cannot be written; the settings in it are read for the run, and the
+        // last run's history stays in it.
+        ReadOnly,
+    };
+    // The database file (the data folder, for NoFolder) that this run cannot use, its
+    // values then being kept in memory only; or empty.
     static QString unusableFile();
-    // Called with that path when it happens, or at once when it already has; on the
-    // thread that uses the database.
-    using UnusableFileNotice = std::function<void(const QString& path)>;
+    // Called with that path and why when it happens, or at once when it already has; on
+    // the thread that uses the database.
+    using UnusableFileNotice = std::function<void(const QString& path, Unusable why)>;
     static void onUnusableFile(UnusableFileNotice notice);
+
+    // The file's user_version from which no deleted text can remain readable in it: given
+    // to a new file, and to one of an older version once the history emptying has rewritten it.
+    static constexpr int OverwritesDeletedVersion = 1;
 
 private:
     Storage();
@@ -61,7 +75,10 @@ private:
     // Why the open file cannot serve as this database (SQLite finds it corrupt or not a
     // database, or a table of ours has other columns); empty when it can.
     QString unusableReason();
-    bool openInMemory(const QString& path);
+    // A list of (key, value, type) rows goes into the settings table of the new one.
+    bool openInMemory(const QString& path, Unusable why, const QList<QVariantList>& settings = {});
+    bool isReadOnly();
+    QList<QVariantList> storedSettings();
     void createTables();
     // Tries a locked file again every millisecond rather than after growing sleeps.
     void waitForLocksBriefly();

@@ -134,16 +134,24 @@ QVariant pragma(QSqlDatabase& db, const char* name)
 
 // The deleted rows were overwritten where they lay, but free pages may still hold text
 // deleted without that (by an older version, or a run that ended between a delete and
-// this step): rewriting the file leaves none, and gives the space back. The file holds
-// little besides the history, so the rewrite is short. A reader on another connection
-// makes it wait or fail; then the next start tries again. A write-ahead log keeps old
-// page images until it is emptied.
+// this step): rewriting the file leaves none, and gives the space back. A file of an
+// older version may also hold such text in the unused room of pages still in use, which
+// only a rewrite reaches: it is rewritten once, and marked so in its version number. The
+// file holds little besides the history, so the rewrite is short. A reader on another
+// connection makes it wait or fail; then the next start tries again. A write-ahead log
+// keeps old page images until it is emptied.
 bool scrubFreePages(QSqlDatabase& db)
 {
-    if (pragma(db, "freelist_count").toInt() > 0) {
+    const bool older = pragma(db, "user_version").toInt() < Storage::OverwritesDeletedVersion;
+    if (older || pragma(db, "freelist_count").toInt() > 0) {
         QSqlQuery vacuum(db);
         if (!vacuum.exec(QStringLiteral("VACUUM")))
             return failed(vacuum);
+    }
+    if (older) {
+        QSqlQuery mark(db);
+        if (!mark.exec(QStringLiteral("PRAGMA user_version = %1").arg(Storage::OverwritesDeletedVersion)))
+            return failed(mark);
     }
     if (pragma(db, "journal_mode").toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
         QSqlQuery checkpoint(db);

@@ -22,8 +22,10 @@ public:
     // one made), which is all that the other calls here wait for; then it deletes them in
     // batches of ClearBatchRows rows, each committed on its own, so that a write of this
     // run waits for one batch at most. Deleted text is overwritten where it lay, and at
-    // last the file is rewritten without its free pages: nothing of it stays readable in
-    // the file, and the space goes back to the file system. A failure is logged (lcStorage).
+    // last the file is rewritten without its free pages (and once, whatever it holds, when
+    // an older version wrote it without overwriting what it deleted): nothing of it stays
+    // readable in the file, and the space goes back to the file system. A failure is
+    // logged (lcStorage).
     static void clearInBackground();
     static constexpr int ClearBatchRows = 500;
     // Until the emptying has ended.

@@ -77,6 +77,7 @@ private slots:
     void afterLoginTriggerPlacement_data();
     void afterLoginTriggerPlacement();
     void sessionTimerStartsOnce();
+    void unusableDatabaseTold_data();
     void unusableDatabaseTold();
     // Last: the settings file stays unwritable for the rest of the run.
     void unwritableSettingsToldOnce();
@@ -446,36 +447,81 @@ void GlobalCtrlTest::sessionTimerStartsOnce()
     QCOMPARE(global->findChildren<QTimer*>().size(), before);
 }
 
-// A database file that can neither be read nor moved aside (its folder is read-only)
-// is named to the user as the settings file is.
+// A database that can keep nothing of the run (a file that can neither be read nor moved
+// aside, a data folder that cannot be made, a read-only file) is named to the user as the
+// settings file is, each in its own words.
+void GlobalCtrlTest::unusableDatabaseTold_data()
+{
+    QTest::addColumn<int>("why");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("unreadable file, read-only folder") << int(Storage::Unusable::Unreadable) << "数据库文件无法读取";
+    QTest::newRow("data folder cannot be made") << int(Storage::Unusable::NoFolder) << "数据文件夹无法创建";
+    QTest::newRow("read-only file") << int(Storage::Unusable::ReadOnly) << "数据库文件是只读的";
+}
+
 void GlobalCtrlTest::unusableDatabaseTold()
 {
+    QFETCH(int, why);
+    QFETCH(QString, opening);
     Storage::resetInstance();
     const QString path = Storage::databasePath();
     const QString folder = QFileInfo(path).absolutePath();
-    QVERIFY(QDir().mkpath(folder));
-    {
+    // Earlier tests' data waits beside it.
+    const QString kept = folder + ".kept";
+    QVERIFY(!QFileInfo::exists(folder) || QDir().rename(folder, kept));
+    auto restore = qScopeGuard([&] {
+        Storage::resetInstance();
+        TestSandbox::setWritable(path, true);
+        TestSandbox::setWritable(folder, true);
+        if (QFileInfo(folder).isDir())
+            QDir(folder).removeRecursively();
+        else
+            QFile::remove(folder);
+        if (QFileInfo::exists(kept))
+            QDir().rename(kept, folder);
+    });
+    QString named = path;
+    switch (Storage::Unusable(why)) {
+    case Storage::Unusable::Unreadable: {
+        QVERIFY(QDir().mkpath(folder));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(QByteArray(8192, 'x')) == 8192);
+        file.close();
+        if (!TestSandbox::setWritable(folder, false))
+            QSKIP("no folder can be made read-only here");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be moved aside"));
+        break;
     }
-    if (!TestSandbox::setFolderWritable(folder, false))
-        QSKIP("no folder can be made read-only here");
-    auto restore = qScopeGuard([&] {
+    case Storage::Unusable::NoFolder: {
+        named = folder;
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be created"));
+        break;
+    }
+    case Storage::Unusable::ReadOnly:
+        Storage::instance();
         Storage::resetInstance();
-        TestSandbox::setFolderWritable(folder, true);
-        QFile::remove(path);
-    });
+        if (!TestSandbox::setWritable(path, false))
+            QSKIP("no file can be made read-only here");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is read-only"));
+        break;
+    }
     GlobalCtrl::instance()->watchSettingsWrites();
     QVERIFY(m_state->windowHud().isEmpty());
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be moved aside"));
     QVERIFY(Storage::instance()->isInMemory());
     QCOMPARE(m_state->windowHud().size(), 1);
     const QVariantMap tip = m_state->windowHud().first().toMap();
     QCOMPARE(tip.value("title").toString(), QString("本地数据无法保存"));
-    QVERIFY(tip.value("message").toString().contains(path.toHtmlEscaped()));
+    const QString message = tip.value("message").toString();
+    QVERIFY2(message.startsWith(opening), qPrintable(message));
+    QVERIFY(message.contains(named.toHtmlEscaped()));
     QCOMPARE(tip.value("window").toString(), QString("main"));
+    // Once however often the notice is asked for.
+    GlobalCtrl::instance()->watchSettingsWrites();
+    QCOMPARE(m_state->windowHud().size(), 1);
 }
 
 void GlobalCtrlTest::unwritableSettingsToldOnce()

@@ -20,6 +20,9 @@ class StorageTest : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
+    using Told = QList<QPair<QString, Storage::Unusable>>;
+    // What the database told in this test, the file or folder and why.
+    Told m_told;
 
     static QString appDataFolder()
     {
@@ -54,9 +57,12 @@ private slots:
         m_sandbox = std::make_unique<TestSandbox>();
         QVERIFY(m_sandbox->isValid());
         Platform::install(new FakePlatform());
+        m_told.clear();
+        Storage::onUnusableFile([this](const QString& path, Storage::Unusable why) { m_told.append({path, why}); });
     }
     void cleanup()
     {
+        Storage::onUnusableFile(nullptr);
         Storage::resetInstance();
         Platform::install(nullptr);
         m_sandbox.reset();
@@ -159,12 +165,9 @@ private slots:
 
     void failedOpenRecovers()
     {
-        // A file where the data folder should be: the database cannot be opened.
-        const QString folder = appDataFolder();
-        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        // A folder where the database file should be: it cannot be opened.
+        const QString blocker = appDataFolder() + "/Glossamer.db";
+        QVERIFY(QDir().mkpath(blocker));
 
         Storage* storage = Storage::instance();
         QVERIFY(!storage->isOpen());
@@ -174,10 +177,12 @@ private slots:
         QVERIFY(TextTransStorage::query("1").isEmpty());
         QVERIFY(!TextTransStorage::clear());
         QVERIFY(!storage->execQueryForRows("SELECT 1")->next());
+        QVERIFY(!storage->isInMemory());
+        QVERIFY(m_told.isEmpty());
 
-        // Once the folder can be made, the next statement opens the file and
-        // finds its tables.
-        QVERIFY(QFile::remove(folder));
+        // Once the folder is gone, the next statement opens the file and finds its
+        // tables.
+        QVERIFY(QDir().rmdir(blocker));
         QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
         QVERIFY(storage->isOpen());
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
@@ -273,12 +278,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(content), qint64(content.size()));
         }
-        if (!TestSandbox::setFolderWritable(appDataFolder(), false))
+        if (!TestSandbox::setWritable(appDataFolder(), false))
             QSKIP("no folder can be made read-only here");
-        auto writable = qScopeGuard([this] { TestSandbox::setFolderWritable(appDataFolder(), true); });
-        QStringList told;
-        Storage::onUnusableFile([&told](const QString& file) { told << file; });
-        auto forget = qScopeGuard([] { Storage::onUnusableFile(nullptr); });
+        auto writable = qScopeGuard([this] { TestSandbox::setWritable(appDataFolder(), true); });
 
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Database .*Glossamer.db is unreadable \\(.*not a database.*\\) and "
@@ -288,14 +290,14 @@ private slots:
         QVERIFY(storage->isOpen());
         QVERIFY(storage->isInMemory());
         QCOMPARE(Storage::unusableFile(), path);
-        QCOMPARE(told, QStringList{path});
+        QCOMPARE(m_told, (Told{{path, Storage::Unusable::Unreadable}}));
         QVERIFY(SimpleStorage::instance()->setValue("fontSize", 3));
         QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(3));
         QVERIFY(TextTransStorage::insert("1", "text", "result", "en", "zh", ""));
         QCOMPARE(TextTransStorage::query("1").size(), 1);
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(m_told.size(), 1);
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -305,11 +307,131 @@ private slots:
         // Once the folder may be written, the next start moves the file aside.
         Storage::resetInstance();
         writable.dismiss();
-        QVERIFY(TestSandbox::setFolderWritable(appDataFolder(), true));
+        QVERIFY(TestSandbox::setWritable(appDataFolder(), true));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("; kept as .*Glossamer.db.unreadable-.*, starting a new one$"));
         QVERIFY(!Storage::instance()->isInMemory());
         QVERIFY(Storage::instance()->isOpen());
         QCOMPARE(QDir(appDataFolder()).entryList({"Glossamer.db.unreadable-*"}, QDir::Files).size(), 1);
+    }
+
+    // A data folder that cannot be made stays so for the run: the run keeps its values in
+    // memory, says so once, and the next start, with the folder possible, has its file.
+    void dataFolderThatCannotBeMade_data()
+    {
+        QTest::addColumn<bool>("readOnlyParent");
+        QTest::newRow("read-only parent") << true;
+        QTest::newRow("a file in its place") << false;
+    }
+    void dataFolderThatCannotBeMade()
+    {
+        QFETCH(bool, readOnlyParent);
+        const QString folder = appDataFolder();
+        const QString parent = QFileInfo(folder).absolutePath();
+        QVERIFY(QDir().mkpath(parent));
+        auto restore = qScopeGuard([&] {
+            TestSandbox::setWritable(parent, true);
+            QFile::remove(folder);
+        });
+        if (readOnlyParent) {
+            if (!TestSandbox::setWritable(parent, false))
+                QSKIP("no folder can be made read-only here");
+        } else {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Data folder .* cannot be created; settings and history are kept for "
+                                                "this run only$"));
+        Storage* storage = Storage::instance();
+        QVERIFY(storage->isOpen());
+        QVERIFY(storage->isInMemory());
+        QCOMPARE(Storage::unusableFile(), folder);
+        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 3));
+        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(3));
+        QVERIFY(TextTransStorage::insert("1", "text", "result", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("1").size(), 1);
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QCOMPARE(TextTransStorage::query("1").size(), 1);
+        QCOMPARE(m_told, (Told{{folder, Storage::Unusable::NoFolder}}));
+        QCOMPARE(QFileInfo(folder).isDir(), false);
+
+        Storage::resetInstance();
+        restore.dismiss();
+        QVERIFY(TestSandbox::setWritable(parent, true));
+        QFile::remove(folder);
+        QVERIFY(!Storage::instance()->isInMemory());
+        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 4));
+        QVERIFY(QFileInfo(appDataFolder() + "/Glossamer.db").isFile());
+        QCOMPARE(m_told.size(), 1);
+    }
+
+    // A database file that cannot be written: the run reads the settings in it, keeps
+    // them and its own in memory, says so once, and leaves the file as it is (the last
+    // run's history included, which it cannot empty).
+    void readOnlyFile_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("writable folder") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void readOnlyFile()
+    {
+        QFETCH(bool, readOnlyFolder);
+        const QString path = appDataFolder() + "/Glossamer.db";
+        QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+        QVERIFY(SimpleStorage::instance()->setValue("hotkeyBlockTime", QVariant(1700000000u)));
+        QVERIFY(TextTransStorage::insert("last-run", "text", "result", "en", "zh", ""));
+        Storage::resetInstance();
+        QByteArray content;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            content = file.readAll();
+        }
+        auto restore = qScopeGuard([&] {
+            TestSandbox::setWritable(appDataFolder(), true);
+            TestSandbox::setWritable(path, true);
+        });
+        if (!TestSandbox::setWritable(path, false) || (readOnlyFolder && !TestSandbox::setWritable(appDataFolder(), false)))
+            QSKIP("no file can be made read-only here");
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Database .*Glossamer.db is read-only; settings and history are kept "
+                                                "for this run only, and the last run's history stays in it$"));
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QVERIFY(Storage::instance()->isInMemory());
+        QCOMPARE(m_told, (Told{{path, Storage::Unusable::ReadOnly}}));
+        // The stored settings, as they were stored; the run's own writes hold for the run.
+        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+        QCOMPARE(SimpleStorage::instance()->value("hotkeyBlockTime"), QVariant("1700000000"));
+        QVERIFY(SimpleStorage::instance()->setValue("language", "zh"));
+        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("zh"));
+        QVERIFY(TextTransStorage::query("last-run").isEmpty());
+        QVERIFY(TextTransStorage::insert("this-run", "t", "r", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("this-run").size(), 1);
+        QCOMPARE(m_told.size(), 1);
+        Storage::resetInstance();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+        }
+        QStringList expected{"Glossamer.db"};
+        QCOMPARE(QDir(appDataFolder()).entryList(QDir::Files | QDir::Hidden), expected);
+
+        // Writable again: the next start has the file's settings and empties its history.
+        restore.dismiss();
+        QVERIFY(TestSandbox::setWritable(appDataFolder(), true));
+        QVERIFY(TestSandbox::setWritable(path, true));
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QVERIFY(!Storage::instance()->isInMemory());
+        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+        QVERIFY(TextTransStorage::query("last-run").isEmpty());
+        QCOMPARE(m_told.size(), 1);
     }
 
     // A file stays unless a statement of ours would fail on it: one more table, our

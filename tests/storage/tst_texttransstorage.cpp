@@ -255,6 +255,55 @@ private slots:
         QCOMPARE(readableLeftovers(), 0);
     }
 
+    // A file of an older version that deleted without overwriting: the text of a removed
+    // setting and of its emptied history lies in the unused room of pages still in use, no
+    // page is free. Its next start rewrites it once; a start after that writes nothing.
+    void olderFileIsRewrittenOnce()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(Storage::databasePath()).absolutePath()));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+            db.setDatabaseName(Storage::databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString& statement :
+                 {QString("PRAGMA secure_delete = OFF"), Storage::historyTableStatement(),
+                  QString("create table defaultkv (key VARCHAR(40) PRIMARY KEY, value VARCHAR(1000) NOT NULL, "
+                          "type VARCHAR(5) NOT NULL)"),
+                  QString("insert into defaultkv values ('language', 'en', 'string'), "
+                          "('note', 'left-1-removed setting', 'string')"),
+                  QString("insert into text_trans_history2 values ('h1', 'left-2-text', 'LEFT-2-result', 'en', 'zh', "
+                          "'', 'text')"),
+                  QString("DELETE FROM defaultkv WHERE key = 'note'"), QString("DELETE FROM text_trans_history2")})
+                QVERIFY2(q.exec(statement), qPrintable(statement));
+            QVERIFY(q.exec("PRAGMA freelist_count") && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            QVERIFY(q.exec("PRAGMA user_version") && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+        }
+        QSqlDatabase::removeDatabase("older");
+        QCOMPARE(readableLeftovers(), 3);
+
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QCOMPARE(readableLeftovers(), 0);
+        const QSharedPointer<QSqlQuery> language =
+            Storage::instance()->execQueryForRows("SELECT value FROM defaultkv WHERE key = ?", {"language"});
+        QVERIFY(language->next());
+        QCOMPARE(language->value(0).toString(), QStringLiteral("en"));
+        Storage::resetInstance();
+
+        QFile file(Storage::databasePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray rewritten = file.readAll();
+        file.close();
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        Storage::resetInstance();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), rewritten);
+    }
+
     // An emptying cut short at exit goes on at the next start, together with the rows the
     // cut-short run stored.
     void stoppedEmptyingEndsAtTheNextStart()

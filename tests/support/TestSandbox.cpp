@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -36,9 +37,9 @@ QString TestSandbox::path() const
 
 namespace {
 // The immutable flag, which stops root as well; false where the file system has none.
-bool setImmutable(const QString& folder, bool immutable)
+bool setImmutable(const QString& path, bool immutable)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     int flags = 0;
@@ -52,14 +53,15 @@ bool setImmutable(const QString& folder, bool immutable)
 }
 }
 
-bool TestSandbox::setFolderWritable(const QString& folder, bool writable)
+bool TestSandbox::setWritable(const QString& path, bool writable)
 {
     const bool root = ::geteuid() == 0;
-    // An immutable folder takes no new permissions: the flag goes first, comes last.
-    if (root && writable && !setImmutable(folder, false))
+    // An immutable file takes no new permissions: the flag goes first, comes last.
+    if (root && writable && !setImmutable(path, false))
         return false;
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-    if (!QFile::setPermissions(folder, writable ? owner | QFileDevice::WriteOwner : owner))
+    const QFileDevice::Permissions owner =
+        QFileInfo(path).isDir() ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : QFileDevice::ReadOwner;
+    if (!QFile::setPermissions(path, writable ? owner | QFileDevice::WriteOwner : owner))
         return false;
-    return !root || writable || setImmutable(folder, true);
+    return !root || writable || setImmutable(path, true);
 }

@@ -17,10 +17,10 @@ public:
     bool isValid() const;
     QString path() const;
 
-    // Makes a folder unwritable or writable again: by its permissions, and for root, whom
-    // permissions do not stop, by the file system's immutable flag. False when that
-    // cannot be done here (the test then has nothing to try).
-    static bool setFolderWritable(const QString& folder, bool writable);
+    // Makes a file or folder unwritable or writable again: by its permissions, and for
+    // root, whom permissions do not stop, by the file system's immutable flag. False when
+    // that cannot be done here (the test then has nothing to try).
+    static bool setWritable(const QString& path, bool writable);
 
 private:
     QTemporaryDir m_dir;

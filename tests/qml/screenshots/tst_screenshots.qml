@@ -148,6 +148,14 @@ Rectangle {
                   message: "The X server does not offer the RECORD extension, which Select and Translate needs to "
                          + "notice text selected with the mouse. In a Wayland session, Select and Translate works "
                          + "only with applications that run through XWayland." },
+                { tag: "question-warning-data-en", type: "warning", cancel: "", sure: "OK",
+                  title: "Local data cannot be saved",
+                  message: "The database file is read-only; settings and history of this run will not be kept, "
+                         + "and the last run's history cannot be removed: "
+                         + "/home/someone/.local/share/Glossamer/Glossamer.db" },
+                { tag: "question-warning-data", type: "warning", cancel: "", title: "本地数据无法保存",
+                  message: "数据库文件是只读的；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除："
+                         + "/home/someone/.local/share/Glossamer/Glossamer.db" },
                 { tag: "question-info", type: "info", cancel: "", title: title, message: message },
                 { tag: "question-ask", type: "ask", cancel: "取消", title: "快捷键冲突：[划词翻译-开启]",
                   message: "可能会影响正常使用，是否重新设置？<font color='#0052d9'><b>[前往设置]</b></font>" },
