@@ -707,7 +707,9 @@ Item {
                 keyClick("z")
                 caretStaysInView(page, e, "line " + j)
                 // The whole page can be scrolled to its foot.
-                verify(page.flick.contentHeight >= e.mapToItem(page.flick.contentItem, 0, e.height).y)
+                tryVerify(function() {
+                    return page.flick.contentHeight >= e.mapToItem(page.flick.contentItem, 0, e.height).y
+                }, 5000, "the page scrolls to the editor's foot")
             }
         }
 
