@@ -35,6 +35,10 @@ private slots:
     void hoverMarkLinesUpWithTheText();
 
 private:
+    // The page in a window of its own, with the application's context; `window` stays
+    // null where it failed.
+    void loadPage(QQmlApplicationEngine& engine, QQuickWindow*& window);
+
     ServiceTestEnv m_env;
     RefService& m_ref = m_env.service();
     RefServiceControl* m_control = nullptr;
@@ -56,20 +60,28 @@ void TextTransPageTest::cleanupTestCase()
     Platform::install(nullptr);
 }
 
-void TextTransPageTest::typedTextIsTranslatedAndKept()
+void TextTransPageTest::loadPage(QQmlApplicationEngine& engine, QQuickWindow*& window)
 {
-    State* state = State::instance();
-    QVERIFY(state->textTransStreamed());
-    QQmlApplicationEngine engine;
     Startup::setContextProperties(engine.rootContext(), "glossamericon", "PingFang SC");
     engine.loadData("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
                     "Window { width: 1400; height: 900; visible: true\n"
                     "  Loader { objectName: \"pageLoader\"; anchors.fill: parent;"
                     "           source: \"qrc:/ui/pages/textTrans/TextTransPage.qml\" } }");
     QCOMPARE(engine.rootObjects().size(), 1);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    auto* shown = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    window = shown;
+}
+
+void TextTransPageTest::typedTextIsTranslatedAndKept()
+{
+    State* state = State::instance();
+    QVERIFY(state->textTransStreamed());
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    loadPage(engine, window);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* page = window->findChild<QQuickItem*>("textTransPage");
     QVERIFY(page);
 
@@ -137,14 +149,9 @@ void TextTransPageTest::typedTextIsTranslatedAndKept()
 void TextTransPageTest::hoverMarkLinesUpWithTheText()
 {
     QQmlApplicationEngine engine;
-    Startup::setContextProperties(engine.rootContext(), "glossamericon", "PingFang SC");
-    engine.loadData("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
-                    "Window { width: 1400; height: 900; visible: true\n"
-                    "  Loader { anchors.fill: parent; source: \"qrc:/ui/pages/textTrans/TextTransPage.qml\" } }");
-    QCOMPARE(engine.rootObjects().size(), 1);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QQuickWindow* window = nullptr;
+    loadPage(engine, window);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* input = window->findChild<QQuickItem*>("inputArea");
     QVERIFY(input);
     auto* area = input->findChild<QQuickItem*>("main");
