@@ -90,7 +90,7 @@ Rectangle {
             highSentenceChange(range.index)
     }
 
-    function hovers(r) { return area.hoverStart === r.start && area.hoverEnd === r.end }
+    function hovers(r) { return area.hoverStart !== area.hoverEnd && area.hoverStart === r.start && area.hoverEnd === r.end }
 
     // Marks sentence i as hovered (-1: none). The mark is not the editor's selection:
     // the caret, the user's selection and whatever is typed stay as they are.
