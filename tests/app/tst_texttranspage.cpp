@@ -32,8 +32,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void typedTextIsTranslatedAndKept();
+    void hoverMarkLinesUpWithTheText();
 
 private:
+    // The page in a window of its own, with the application's context; `window` stays
+    // null where it failed.
+    void loadPage(QQmlApplicationEngine& engine, QQuickWindow*& window);
+
     ServiceTestEnv m_env;
     RefService& m_ref = m_env.service();
     RefServiceControl* m_control = nullptr;
@@ -55,20 +60,28 @@ void TextTransPageTest::cleanupTestCase()
     Platform::install(nullptr);
 }
 
-void TextTransPageTest::typedTextIsTranslatedAndKept()
+void TextTransPageTest::loadPage(QQmlApplicationEngine& engine, QQuickWindow*& window)
 {
-    State* state = State::instance();
-    QVERIFY(state->textTransStreamed());
-    QQmlApplicationEngine engine;
     Startup::setContextProperties(engine.rootContext(), "glossamericon", "PingFang SC");
     engine.loadData("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
                     "Window { width: 1400; height: 900; visible: true\n"
                     "  Loader { objectName: \"pageLoader\"; anchors.fill: parent;"
                     "           source: \"qrc:/ui/pages/textTrans/TextTransPage.qml\" } }");
     QCOMPARE(engine.rootObjects().size(), 1);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    auto* shown = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    window = shown;
+}
+
+void TextTransPageTest::typedTextIsTranslatedAndKept()
+{
+    State* state = State::instance();
+    QVERIFY(state->textTransStreamed());
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    loadPage(engine, window);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* page = window->findChild<QQuickItem*>("textTransPage");
     QVERIFY(page);
 
@@ -129,6 +142,37 @@ void TextTransPageTest::typedTextIsTranslatedAndKept()
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->index(0, 0).data(100).toString(), typed);
     QCOMPARE(model->index(0, 0).data(104).toString(), QString("en"));
+}
+
+// With the controller's fixed line height, the hover mark (drawn by a layer of its own)
+// lies exactly under the text it marks, on every line of a text of several paragraphs.
+void TextTransPageTest::hoverMarkLinesUpWithTheText()
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    loadPage(engine, window);
+    QVERIFY(window);
+    auto* input = window->findChild<QQuickItem*>("inputArea");
+    QVERIFY(input);
+    auto* area = input->findChild<QQuickItem*>("main");
+    QVERIFY(area);
+    auto* editor = area->findChild<QQuickItem*>("editor");
+    auto* layer = area->findChild<QQuickItem*>("hoverLayer");
+    QVERIFY(editor && layer);
+
+    const QString text = QStringLiteral("First line of the text.\nSecond one, a little longer than the first.\n\n"
+                                        "A third after an empty line.");
+    QVERIFY(QMetaObject::invokeMethod(input, "setText", Q_ARG(QVariant, text), Q_ARG(QVariant, true)));
+    QCOMPARE(input->property("text").toString(), text);
+    QVERIFY(QMetaObject::invokeMethod(area, "showHover", Q_ARG(QVariant, 0), Q_ARG(QVariant, text.length())));
+    QCOMPARE(area->property("hoveredText").toString(), text);
+    for (int i = 0; i <= text.length(); i += 7) {
+        QRectF inEditor, inLayer;
+        QVERIFY(QMetaObject::invokeMethod(editor, "positionToRectangle", Q_RETURN_ARG(QRectF, inEditor), Q_ARG(int, i)));
+        QVERIFY(QMetaObject::invokeMethod(layer, "positionToRectangle", Q_RETURN_ARG(QRectF, inLayer), Q_ARG(int, i)));
+        QVERIFY2(inEditor == inLayer, qPrintable(QString("position %1").arg(i)));
+    }
+    QVERIFY(editor->property("cursorRectangle").toRectF().height() > 0);
 }
 
 QTEST_MAIN(TextTransPageTest)

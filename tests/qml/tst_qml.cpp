@@ -13,6 +13,7 @@
 #include "TestAccount.h"
 #include "TestFileHistory.h"
 #include "TestFrames.h"
+#include "TestInputMethod.h"
 #include "TestWarnings.h"
 #include "model/FileTransTableModel.h"
 #include "app/FontSubstitution.h"
@@ -160,6 +161,7 @@ public slots:
         context->setContextProperty("$screenshotDir", qEnvironmentVariable("GLOSSAMER_SCREENSHOT_DIR"));
         context->setContextProperty("$testBases", new TestBases(engine));
         context->setContextProperty("$testFrames", new TestFrames(engine));
+        context->setContextProperty("$testInputMethod", new TestInputMethod(engine));
         context->setContextProperty("$testWarnings", new TestWarnings(engine));
     }
 

@@ -25,13 +25,18 @@ function target(key, current, count, pageRows) {
     return Math.max(0, Math.min(count - 1, next));
 }
 
+// The scroll position that shows the span from `top`, `height` high, moving as little as
+// it can; the top of a span taller than the view.
+function scrollToSpan(top, height, contentY, viewHeight) {
+    if (top < contentY)
+        return top;
+    if (top + height > contentY + viewHeight)
+        return Math.min(top, top + height - viewHeight);
+    return contentY;
+}
+
 // The scroll position that shows the whole of `row` (rows of equal height), moving as
 // little as it can.
 function scrollTo(row, rowHeight, contentY, viewHeight) {
-    var top = row * rowHeight;
-    if (top < contentY)
-        return top;
-    if (top + rowHeight > contentY + viewHeight)
-        return top + rowHeight - viewHeight;
-    return contentY;
+    return scrollToSpan(row * rowHeight, rowHeight, contentY, viewHeight);
 }

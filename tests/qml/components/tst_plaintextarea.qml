@@ -156,5 +156,32 @@ Item {
                 compare(flick.contentY, 0)
             }
         }
+
+        // The scrolling one keeps the caret in view after a paste cut at the maximum and
+        // while typing new lines at the end.
+        function test_caretInViewAfterAPaste() {
+            var area = make({ kind: "flickable" })
+            var flick = findChild(area, "flickable")
+            var text = ""
+            for (var i = 0; text.length < 2500; ++i)
+                text += "word " + (i % 7 === 0 ? "\n" : "")
+            copyToClipboard(text)
+            area.editor.forceActiveFocus()
+            keySequence(StandardKey.Paste)
+            compare(area.length, 2000)
+            compare(area.editor.cursorPosition, 2000)
+            function inView() {
+                var r = area.editor.cursorRectangle
+                var p = area.editor.mapToItem(flick, r.x, r.y)
+                return p.y >= 0 && p.y + r.height <= flick.height
+            }
+            tryVerify(inView, 5000, "after the paste")
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Backspace)
+            flick.contentY = 0
+            keyClick(Qt.Key_Return)
+            keyClick("z")
+            tryVerify(inView, 5000, "after typing")
+        }
     }
 }

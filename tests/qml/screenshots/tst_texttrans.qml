@@ -19,6 +19,9 @@ Rectangle {
         "de": { "name": "德语", "enName": "German", "group": "d", "prio": -1, "target": ["en", "zh"] }
     })
 
+    // Where pasted text comes from: copying from it fills the clipboard.
+    TextEdit { id: clipboardFeed; visible: false }
+
     ListModel {
         id: fakeHistory
         ListElement { itemId: "31"; display: "今天天气很好，我们去公园散步吧。"; switchPaire: "中文→英语"; imageIcon: false; sourceType: "zh"; targetType: "en" }
@@ -46,12 +49,13 @@ Rectangle {
             $state.language = "zh"
         }
 
-        function save(name) {
+        // The whole stage, or the page alone where it is smaller.
+        function save(name, page) {
             Frames.finished(tc, stage)
-            grabImage(stage).save($screenshotDir + "/" + name + ".png")
+            grabImage(page || stage).save($screenshotDir + "/" + name + ".png")
         }
 
-        function prepare(language) {
+        function prepare(language, size) {
             verify($testTranslator.use(language))
             $state.language = language
             $state.textTransLangData = stage.langs
@@ -63,7 +67,7 @@ Rectangle {
             $state.textTransSourceIndexes = []
             $state.textTransResultIndexes = []
             $state.textTransStatus = 0
-            var page = createTemporaryObject(pageComponent, stage, { "width": stage.width, "height": stage.height })
+            var page = createTemporaryObject(pageComponent, stage, size || { "width": stage.width, "height": stage.height })
             verify(page)
             return page
         }
@@ -99,6 +103,62 @@ Rectangle {
             $state.textTransSelectSugTerms = []
         }
     
+        // On a 960x600 screen at the default and the Large font: the view after a pasted
+        // paste shows the caret at its end, and a hovered result sentence marks its source
+        // sentence while the caret stays where the user types.
+        function test_pasteAndHover_data() {
+            return [{ tag: "zh", lang: "zh", font: 0 }, { tag: "en", lang: "en", font: 0 },
+                    { tag: "zh-large", lang: "zh", font: 2 }, { tag: "en-large", lang: "en", font: 2 }]
+        }
+
+        function test_pasteAndHover(data) {
+            $testFont.use(data.font)
+            var page = prepare(data.lang, $testScreen.use(960, 600))
+            var sentence = data.lang === "zh" ? "今天天气很好，我们去公园散步吧。" : "The weather is nice today, let us walk in the park. "
+            var pasted = ""
+            while (pasted.length < 5520)
+                pasted += sentence + (pasted.length % 7 === 0 ? "\n" : "")
+            clipboardFeed.text = pasted.substring(0, 5520)
+            clipboardFeed.selectAll()
+            clipboardFeed.copy()
+            var e = page.input.editor()
+            e.forceActiveFocus()
+            keySequence(StandardKey.Paste)
+            compare(e.cursorPosition, 5000)
+            tryVerify(function() {
+                var r = e.cursorRectangle
+                var p = e.mapToItem(page.flick, r.x, r.y)
+                return p.y >= 0 && p.y + r.height <= page.flick.height
+            }, 5000, "the caret is in view")
+            save("texttrans-paste-" + data.tag, page)
+
+            page.input.setText(data.lang === "zh" ? "今天天气很好。我们去公园散步吧！公园里有很多人。"
+                                                  : "The weather is nice. Let us walk in the park! Many people run there.", false)
+            e.cursorPosition = 3
+            page.flick.contentY = 0
+            if (data.lang === "zh") {
+                $state.textTransResult = "The weather is nice today. Let's go for a walk in the park! There are many people in the park."
+                $state.textTransSourceIndexes = [{ "start": 0, "len": 7 }, { "start": 7, "len": 9 }, { "start": 16, "len": 8 }]
+                $state.textTransResultIndexes = [{ "start": 0, "len": 26 }, { "start": 26, "len": 33 }, { "start": 59, "len": 35 }]
+            } else {
+                $state.textTransResult = "天气很好。我们去公园散步吧！那里有很多人在跑步。"
+                $state.textTransSourceIndexes = [{ "start": 0, "len": 20 }, { "start": 20, "len": 25 }, { "start": 45, "len": 23 }]
+                $state.textTransResultIndexes = [{ "start": 0, "len": 5 }, { "start": 5, "len": 9 }, { "start": 14, "len": 10 }]
+            }
+            var re = page.result.editor()
+            var mid = page.result.rangeOf(1)
+            var r = re.positionToRectangle(mid.start + 3)
+            var p = re.mapToItem(stage, r.x + 2, r.y + r.height / 2)
+            mouseMove(stage, p.x - 20, p.y)
+            mouseMove(stage, p.x, p.y)
+            tryVerify(function() { return page.input.hoverText !== "" }, 5000, "the source sentence is marked")
+            save("texttrans-hover-" + data.tag, page)
+            mouseMove(stage, 1, 1)
+            page.destroy()
+            $testFont.use(0)
+            $testScreen.use(1600, 900)
+        }
+
         function test_editor_data() {
             return [{ tag: "zh" }, { tag: "en" }]
         }

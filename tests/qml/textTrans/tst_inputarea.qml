@@ -59,7 +59,7 @@ Item {
             box.pick(box.rangeOf(2), true)
             compare(box.selectText2, " Drei.")
             box.hover(2)
-            compare(box.selectText, " Drei.")
+            compare(box.hoverText, " Drei.")
             box.replace(5, "x")
             box.replace(0, "")
             compare(box.text, "Eins. Zweihundert. Drei.")

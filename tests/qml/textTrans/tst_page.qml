@@ -466,10 +466,11 @@ Item {
             var p = e.mapToItem(host, r.x + 2, r.y + r.height / 2)
             mouseMove(host, p.x - 30, p.y)
             mouseMove(host, p.x, p.y)
-            tryCompare(page.input, "selectText", " Two.")
-            compare(page.result.selectText, " Zwei.")
+            tryCompare(page.input, "hoverText", " Two.")
+            compare(page.result.hoverText, " Zwei.")
             mouseMove(host, 5, 5)
-            tryCompare(page.input, "selectText", "")
+            tryCompare(page.input, "hoverText", "")
+            compare(page.result.hoverText, "")
         }
 
         function clipboardText() {
@@ -526,7 +527,7 @@ Item {
                 return
 
             // Typed keys land at the caret, not over the hovered source sentence.
-            tryCompare(page.input, "selectText", " Two.")
+            tryCompare(page.input, "hoverText", " Two.")
             keyClick("x")
             compare(page.input.text, "Onex. Two.")
             compare(page.input.editor().cursorPosition, 4)
@@ -537,6 +538,179 @@ Item {
             page.input.editor().select(0, 3)
             keySequence(StandardKey.Copy)
             compare(clipboardText(), "One")
+        }
+
+        // Whatever the user types while the pointer rests on a result sentence lands at
+        // the caret of the focused editor: a key, an input method's composition or its
+        // committed text. The hovered source sentence is only marked, never replaced.
+        function test_inputOverAHoveredSentence_data() {
+            var rows = []
+            var editors = ["source box", "smart editor"]
+            var inputs = ["key", "preedit", "commit"]
+            for (var i = 0; i < editors.length; ++i)
+                for (var j = 0; j < inputs.length; ++j)
+                    rows.push({ tag: editors[i] + ", " + inputs[j], editor: editors[i], input: inputs[j] })
+            return rows
+        }
+
+        function test_inputOverAHoveredSentence(data) {
+            var page = makePage()
+            var e, before, typed, hoveredAt
+            if (data.editor === "source box") {
+                type(page, "One. Two.")
+                setResult("Eins. Zwei.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                          [{ "start": 0, "len": 5 }, { "start": 5, "len": 6 }])
+                e = page.input.editor()
+                before = "One. Two."
+                typed = "Onex. Two."
+                hoveredAt = 8
+            } else {
+                openDetail(page)
+                page.smartEditor().getFocus()
+                keyClick("A")
+                keyClick("b")
+                e = page.smartEditor().input.getEditor()
+                before = "Ab"
+                typed = "Axb"
+                hoveredAt = 11
+            }
+            var source = page.input.text
+            e.cursorPosition = data.editor === "source box" ? 3 : 1
+            pointAtResult(page, hoveredAt)
+            tryCompare(page.input, "hoverText", " Two.")
+            verify(e.activeFocus)
+            compare(e.selectedText, "", "the mark is not the editor's selection")
+
+            if (data.input === "key") {
+                keyClick("x")
+            } else if (data.input === "preedit") {
+                verify($testInputMethod.preedit("x"))
+                compare(e.preeditText, "x")
+                compare(e.text, before, "composing replaces nothing")
+                if (data.editor === "source box")
+                    compare(page.input.hoverText, "", "the mark no longer fits the composed text")
+                verify($testInputMethod.commit("x"))
+            } else {
+                verify($testInputMethod.commit("x"))
+            }
+            compare(e.text, typed)
+            compare(e.cursorPosition, data.editor === "source box" ? 4 : 2)
+            compare(e.preeditText, "")
+            if (data.editor === "smart editor")
+                compare(page.input.text, source, "the source box is untouched")
+            else
+                compare(page.input.hoverText, "")
+        }
+
+        // Whether the window shows the hover colour between two positions of a box's text.
+        function hoverColourShown(box, from, to) {
+            var e = box.editor()
+            var ra = e.positionToRectangle(from), rb = e.positionToRectangle(to)
+            var a = e.mapToItem(host, ra.x, ra.y, ra.width, ra.height)
+            var b = e.mapToItem(host, rb.x, rb.y, rb.width, rb.height)
+            var image = grabImage(host)
+            for (var x = Math.ceil(a.x) + 1; x < b.x; x += 2)
+                for (var y = Math.ceil(a.y) + 1; y < a.y + a.height - 1; ++y)
+                    if (Qt.colorEqual(image.pixel(x, y), "#e0eafa"))
+                        return true
+            return false
+        }
+
+        // The hover mark is drawn, follows the pointer and leaves the user's own
+        // selection in both boxes as it was.
+        function test_hoverMarkKeepsTheUserSelection() {
+            var page = makePage()
+            type(page, "One. Two.")
+            setResult("Eins. Zwei.", [{ "start": 0, "len": 4 }, { "start": 4, "len": 5 }],
+                      [{ "start": 0, "len": 5 }, { "start": 5, "len": 6 }])
+            page.input.editor().select(0, 3)
+            page.result.editor().select(1, 3)
+            Frames.drawn(tc, page)
+            verify(!hoverColourShown(page.input, 4, 9))
+
+            pointAtResult(page, 8)
+            tryCompare(page.input, "hoverText", " Two.")
+            compare(page.result.hoverText, " Zwei.")
+            Frames.drawn(tc, page)
+            verify(hoverColourShown(page.input, 4, 9), "the source mark is drawn")
+            verify(hoverColourShown(page.result, 5, 11), "the result mark is drawn")
+            compare(page.input.selectText, "One")
+            compare(page.result.selectText, "in")
+
+            // Over the picked sentence nothing is hovered.
+            pointAtResult(page, 2)
+            tryCompare(page.input, "hoverText", "")
+            compare(page.result.hoverText, "")
+            pointAtResult(page, 8)
+            tryCompare(page.input, "hoverText", " Two.")
+            mouseMove(host, 5, 5)
+            tryCompare(page.input, "hoverText", "")
+            Frames.drawn(tc, page)
+            verify(!hoverColourShown(page.input, 4, 9))
+            compare(page.input.selectText, "One")
+            compare(page.result.selectText, "in")
+            compare(page.input.editor().cursorPosition, 3)
+        }
+
+        function caretInView(e, flick) {
+            var r = e.cursorRectangle
+            var p = e.mapToItem(flick, r.x, r.y)
+            return p.y >= 0 && p.y + r.height <= flick.height
+        }
+
+        function longText(n) {
+            var words = ["alpha ", "beta ", "gamma\n", "delta ", "epsilon "]
+            var text = ""
+            for (var i = 0; text.length < n; ++i)
+                text += words[i % words.length]
+            return text.substring(0, n)
+        }
+
+        function caretStaysInView(page, e, what) {
+            tryVerify(function() { return caretInView(e, page.flick) }, 5000, what + ": the caret is in view")
+            verify(page.flick.contentY > 0, what + ": the view has moved down")
+        }
+
+        // After a long paste and while typing at its end, the view follows the caret of
+        // the editor the user types in.
+        function test_caretStaysInView_data() {
+            return [
+                { tag: "source box, cut at the maximum", editor: "source", pasted: 5520, kept: 5000 },
+                { tag: "source box", editor: "source", pasted: 3000, kept: 3000 },
+                { tag: "smart editor", editor: "smart", pasted: 3000, kept: 3000 },
+            ]
+        }
+
+        function test_caretStaysInView(data) {
+            var page = makePage()
+            var e
+            if (data.editor === "source") {
+                e = page.input.editor()
+                e.forceActiveFocus()
+            } else {
+                openDetail(page)
+                page.smartEditor().getFocus()
+                e = page.smartEditor().input.getEditor()
+            }
+            setClipboard(longText(data.pasted))
+            keySequence(StandardKey.Paste)
+            compare(e.length, data.kept)
+            compare(e.cursorPosition, data.kept)
+            caretStaysInView(page, e, "after the paste")
+
+            // Making room below the maximum, then new lines at the end.
+            for (var i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Backspace)
+            page.flick.contentY = 0
+            for (var j = 0; j < 4; ++j) {
+                keyClick(Qt.Key_Return)
+                keyClick("z")
+                caretStaysInView(page, e, "line " + j)
+                // The whole page can be scrolled to its foot.
+                tryVerify(function() {
+                    return page.flick.contentHeight >= e.mapToItem(page.flick.contentItem, 0, e.height).y
+                }, 5000, "the page scrolls to the editor's foot")
+            }
         }
 
         function test_joinedSourceReplacesTheInputWithoutANewRequest() {

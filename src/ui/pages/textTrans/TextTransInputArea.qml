@@ -12,6 +12,8 @@ Rectangle {
     readonly property string text: d.text
     readonly property string selectText: area.selectedText
     readonly property string selectText2: area.hlSelectedText
+    // The hovered sentence, marked apart from the editor's selection.
+    readonly property string hoverText: area.hoveredText
     property int maxLength: 2000
     property var sentenceIndexes: []
     property bool hoverEnabled: false
@@ -63,9 +65,8 @@ Rectangle {
         var r = rangeOf(i)
         if (!Logic.isValidRange(r))
             return
-        var e = area.getEditor()
-        if (e.selectionStart === r.start && e.selectionEnd === r.end)
-            e.deselect()
+        if (hovers(r))
+            area.clearHover()
         r = Logic.skipLeadingBreak(m.text, r)
         m.select(r.start, r.end)
     }
@@ -78,9 +79,8 @@ Rectangle {
         if (range.index === lastHighlightIndex && m.selectionStart === shown.start
                 && m.selectionEnd === shown.end && shown.start !== shown.end)
             return
-        var e = area.getEditor()
-        if (e.selectionStart === range.start && e.selectionEnd === range.end) {
-            e.deselect()
+        if (hovers(range)) {
+            area.clearHover()
             if (notify)
                 hoverSentenceChange(-1)
         }
@@ -90,26 +90,18 @@ Rectangle {
             highSentenceChange(range.index)
     }
 
-    // Shows sentence i (-1: none) by the editor's selection; the caret comes back where
-    // it was.
+    function hovers(r) { return area.hoverStart !== area.hoverEnd && area.hoverStart === r.start && area.hoverEnd === r.end }
+
+    // Marks sentence i as hovered (-1: none). The mark is not the editor's selection:
+    // the caret, the user's selection and whatever is typed stay as they are.
     function hover(i) {
-        var e = area.getEditor()
         if (i === -1) {
-            e.deselect()
-            if (area.selectionIsHover) {
-                area.selectionIsHover = false
-                e.cursorPosition = Math.min(d.caretBeforeHover, e.length)
-            }
+            area.clearHover()
             return
         }
         var r = rangeOf(i)
-        if (!Logic.isValidRange(r))
-            return
-        if (!area.selectionIsHover) {
-            d.caretBeforeHover = e.cursorPosition
-            area.selectionIsHover = true
-        }
-        e.select(r.start, r.end)
+        if (Logic.isValidRange(r))
+            area.showHover(r.start, r.end)
     }
 
     function replace(index, text) {
@@ -138,7 +130,6 @@ Rectangle {
     QtObject {
         id: d
         property string text: ""
-        property int caretBeforeHover: 0
     }
 
     // Where the focus is on an item that does not take the copy shortcut itself; the
@@ -173,16 +164,14 @@ Rectangle {
             d.text = text
         }
 
-        onHoverSelectionInterrupted: root.hover(-1)
-
         onEditorPasted: if (Logic.pasteFillsBox(getEditor().selectionStart, getEditor().selectionEnd,
                                                 getEditor().length))
                             root.pasteFlag = true
 
-        // The hovered sentence is drawn by the editor's persistent selection: the pointer
-        // passing over the box takes no keyboard focus from where the user types.
+        // The pointer passing over the box takes no keyboard focus from where the user
+        // types.
         onEditorMouseExited: {
-            getEditor().deselect()
+            clearHover()
             root.hoverSentenceChange(-1)
             root.highlight(root.lastHighlightIndex)
         }
@@ -193,19 +182,18 @@ Rectangle {
                 return
             hoverMoves.lastX = mouse.x
             hoverMoves.lastY = mouse.y
-            var e = getEditor()
-            var p = e.positionAt(mouse.x, mouse.y)
-            if (e.selectionStart !== e.selectionEnd && p >= e.selectionStart && p < e.selectionEnd)
+            var p = getEditor().positionAt(mouse.x, mouse.y)
+            if (hoverStart !== hoverEnd && p >= hoverStart && p < hoverEnd)
                 return
             var r = root.rangeAt(p)
             if (r.index === -1)
                 return
             if (r.index === root.lastHighlightIndex) {
-                e.deselect()
+                clearHover()
                 root.hoverSentenceChange(-1)
                 return
             }
-            e.select(r.start, r.end)
+            showHover(r.start, r.end)
             root.hoverSentenceChange(r.index)
         }
         onEditorMouseClicked: {

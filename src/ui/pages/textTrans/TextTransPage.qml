@@ -172,8 +172,11 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
+        // Without a panel, at least the boxes and the tag under them: a long text can be
+        // scrolled to its end.
         contentHeight: (page.historyShown ? historyLoader.y + historyLoader.height
-                        : page.detailShown ? detailLoader.y + detailLoader.height : 400) + 20
+                        : page.detailShown ? detailLoader.y + detailLoader.height
+                        : Math.max(400, pageTag.y + pageTag.height)) + 20
         ScrollBar.vertical: ScrollBar { width: 12; policy: ScrollBar.AsNeeded }
 
         Item {
@@ -361,6 +364,7 @@ Item {
             }
 
             Text {
+                id: pageTag
                 objectName: "pageTag"
                 y: transRow.y + transRow.height + 15 * page.ys
                 text: qsTr("文本翻译")
@@ -499,6 +503,16 @@ Item {
                 }
             }
         }
+    }
+
+    // The caret of the source box and of the smart editor stays in view as they grow.
+    CaretInView {
+        flickable: flick
+        editor: inputArea.editor()
+    }
+    CaretInView {
+        flickable: flick
+        editor: page.smartEditor() ? page.smartEditor().input.getEditor() : null
     }
 
     IconButton {

@@ -2,9 +2,10 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../components"
 
-// An editable plain-text area over a read-only twin (the mirror) laid out the same
-// way: the mirror's selection shows behind the editor's text, which is how a picked
-// sentence is highlighted while the editor keeps its own selection for hovering.
+// An editable plain-text area over two read-only twins laid out the same way: the
+// mirror's selection shows the picked sentence behind the editor's text, the hover
+// layer's the hovered one. The editor's own selection stays the user's: no input, copy
+// or selection touches either mark.
 Item {
     id: root
 
@@ -37,14 +38,15 @@ Item {
     // While set, the copy shortcut in this editor calls its copyPicked() instead of
     // copying the editor's own selection.
     property var copyRedirect: null
-    // Set while the editor's selection only shows a hovered sentence: a key then first
-    // reports hoverSelectionInterrupted(), so that it lands where the caret was.
-    property bool selectionIsHover: false
 
     readonly property alias text: editor.text
     readonly property alias hlText: mirror.text
     readonly property alias selectedText: editor.selectedText
     readonly property alias hlSelectedText: mirror.selectedText
+    // The hovered range (start equals end for none) and its text.
+    readonly property alias hoverStart: hoverLayer.selectionStart
+    readonly property alias hoverEnd: hoverLayer.selectionEnd
+    readonly property alias hoveredText: hoverLayer.selectedText
     readonly property alias editorActiveFocus: editor.activeFocus
     readonly property alias editorHovered: hover.hovered
     // Height the two texts need, whatever the minimum.
@@ -60,7 +62,6 @@ Item {
     signal editorFocusChange(bool focus, string text, int cursorIndex)
     signal editorKeyPress(int keyCode, int cursorIndex)
     signal editorPasted(bool isSelectAll)
-    signal hoverSelectionInterrupted()
 
     function getEditor() { return editor }
     function getHLEditor() { return mirror }
@@ -79,15 +80,28 @@ Item {
             editor.select(Math.min(s, editor.length), Math.min(e, editor.length))
     }
 
-    function replaceHLText(text) {
-        if (mirror.text === text)
+    // Replaces a twin's text so that its document keeps its line-height format.
+    function replaceTwinText(twin, text) {
+        if (twin.text === text)
             return
-        var s = mirror.selectionStart, e = mirror.selectionEnd
-        mirror.remove(0, mirror.length)
-        mirror.insert(0, text)
+        var s = twin.selectionStart, e = twin.selectionEnd
+        twin.remove(0, twin.length)
+        twin.insert(0, text)
         if (s !== e)
-            mirror.select(Math.min(s, mirror.length), Math.min(e, mirror.length))
+            twin.select(Math.min(s, twin.length), Math.min(e, twin.length))
     }
+
+    function replaceHLText(text) { replaceTwinText(mirror, text) }
+
+    // Marks the editor's text from start to end as hovered. The layer takes the text
+    // only here: nothing is kept in step while no sentence is hovered.
+    function showHover(start, end) {
+        hoverLayer.deselect()
+        replaceTwinText(hoverLayer, editor.text)
+        hoverLayer.select(Math.min(start, hoverLayer.length), Math.min(end, hoverLayer.length))
+    }
+
+    function clearHover() { hoverLayer.deselect() }
 
     function formatLines(area, name) {
         $dispatch.run($dispatch.Ctrl_TextTrans, "handleUIForEditor", [area.textDocument, name])
@@ -96,6 +110,7 @@ Item {
     // Asks the controller for the fixed line height of both texts.
     function applyLineFormat() {
         formatLines(mirror, "mirror")
+        formatLines(hoverLayer, "hover")
         formatLines(editor, root.objectName)
     }
 
@@ -148,6 +163,34 @@ Item {
         Component.onCompleted: root.formatLines(mirror, "mirror")
     }
 
+    TextArea {
+        id: hoverLayer
+        objectName: "hoverLayer"
+        width: root.width
+        height: editor.height
+        // Drawn only while a sentence is hovered.
+        visible: selectionStart !== selectionEnd
+        readOnly: true
+        activeFocusOnTab: false
+        selectByMouse: false
+        selectByKeyboard: false
+        persistentSelection: true
+        textFormat: TextEdit.PlainText
+        tabStopDistance: 0
+        leftPadding: editor.leftPadding
+        rightPadding: editor.rightPadding
+        topPadding: editor.topPadding
+        bottomPadding: editor.bottomPadding
+        font: mirror.font
+        wrapMode: root.wrapMode
+        horizontalAlignment: root.alignMode
+        color: "transparent"
+        selectedTextColor: "transparent"
+        selectionColor: root.selectionColor
+        background: null
+        Component.onCompleted: root.formatLines(hoverLayer, "hover")
+    }
+
     PTextArea {
         id: editor
         // Where the editor takes Tab for itself (canTab false), it stays.
@@ -196,6 +239,8 @@ Item {
         }
 
         onTextChanged: {
+            // Input of any kind ends the hover: the mark would no longer fit the text.
+            root.clearHover()
             if (preeditText !== "")
                 return
             if (d.removalLock && text === "") {
@@ -236,6 +281,7 @@ Item {
             d.lastCursor = cursorPosition
         }
 
+        onPreeditTextChanged: if (preeditText !== "") root.clearHover()
         onActiveFocusChanged: root.editorFocusChange(activeFocus, text, cursorPosition)
         onPasted: if (root.listenPaste) root.editorPasted(selectionStart === 0 && selectionEnd === d.lastLength)
 
@@ -245,8 +291,6 @@ Item {
                 event.accepted = true
                 return
             }
-            if (root.selectionIsHover && [Qt.Key_Control, Qt.Key_Shift, Qt.Key_Alt, Qt.Key_Meta].indexOf(event.key) < 0)
-                root.hoverSelectionInterrupted()
             if (!root.keyListenerEnabled && !root.listenPaste)
                 return
             if (root.listenPaste && event.matches(StandardKey.Paste)) {
