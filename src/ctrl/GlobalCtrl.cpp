@@ -137,6 +137,9 @@ void GlobalCtrl::watchSettingsWrites()
         case Storage::Unusable::ReadOnly:
             message = QObject::tr("数据库文件是只读的；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1");
             break;
+        case Storage::Unusable::ReadOnlyFolder:
+            message = QObject::tr("数据文件夹是只读的；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1");
+            break;
         }
         Hud::warn(QObject::tr("本地数据无法保存"), message.arg(file.toHtmlEscaped()), QStringLiteral("main"));
     });

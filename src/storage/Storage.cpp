@@ -156,16 +156,20 @@ bool Storage::open()
         if (!unusableReason().isEmpty())
             return true;
     }
-    if (isReadOnly()) {
+    // A folder that cannot be written takes no journal: a writable file in it fails every
+    // write as a read-only one does.
+    const bool fileReadOnly = isReadOnly();
+    if (fileReadOnly || !QFileInfo(folder).isWritable()) {
         // Every write of the run would fail, the emptying of the last run's history
         // included. The file stays as it is; the run goes on in memory with the settings
         // it holds rather than with none.
         const QList<QVariantList> settings = storedSettings();
         m_db.close();
-        qWarning("Database %s is read-only; settings and history are kept for this run only, and the last run's "
+        const QString named = fileReadOnly ? path : folder;
+        qWarning("%s %s is read-only; settings and history are kept for this run only, and the last run's "
                  "history stays in it",
-                 qUtf8Printable(path));
-        return openInMemory(path, Unusable::ReadOnly, settings);
+                 fileReadOnly ? "Database" : "Data folder", qUtf8Printable(named));
+        return openInMemory(named, fileReadOnly ? Unusable::ReadOnly : Unusable::ReadOnlyFolder, settings);
     }
     // What this run deletes is overwritten, not left readable in free pages.
     QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = ON"));

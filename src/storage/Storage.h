@@ -56,8 +56,11 @@ public:
         // The file cannot be written; the settings in it are read for the run, and the
         // last run's history stays in it.
         ReadOnly,
+        // The data folder cannot be written, so no write of the file can be journalled;
+        // as ReadOnly otherwise.
+        ReadOnlyFolder,
     };
-    // The database file (the data folder, for NoFolder) that this run cannot use, its
+    // The database file (the data folder, for NoFolder and ReadOnlyFolder) that this run cannot use, its
     // values then being kept in memory only; or empty.
     static QString unusableFile();
     // Called with that path and why when it happens, or at once when it already has; on

@@ -495,6 +495,10 @@
         <translation>The database file is read-only; settings and history of this run will not be kept, and the last run's history cannot be removed: %1</translation>
     </message>
     <message>
+        <source>数据文件夹是只读的；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1</source>
+        <translation>The data folder is read-only; settings and history of this run will not be kept, and the last run's history cannot be removed: %1</translation>
+    </message>
+    <message>
         <source>数据库文件无法读取，也无法移到一旁；本次运行的设置和历史记录不会保留：%1</source>
         <translation>The database file cannot be read and cannot be moved aside; settings and history of this run will not be kept: %1</translation>
     </message>

@@ -495,6 +495,10 @@
         <translation>資料庫檔案是唯讀的；本次執行的設定和歷史記錄不會保留，上次執行的歷史記錄也無法清除：%1</translation>
     </message>
     <message>
+        <source>数据文件夹是只读的；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1</source>
+        <translation>存放本地資料的資料夾是唯讀的；本次執行的設定和歷史記錄不會保留，上次執行的歷史記錄也無法清除：%1</translation>
+    </message>
+    <message>
         <source>数据库文件无法读取，也无法移到一旁；本次运行的设置和历史记录不会保留：%1</source>
         <translation>資料庫檔案無法讀取，也無法移到一旁；本次執行的設定和歷史記錄不會保留：%1</translation>
     </message>

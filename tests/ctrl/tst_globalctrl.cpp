@@ -457,6 +457,7 @@ void GlobalCtrlTest::unusableDatabaseTold_data()
     QTest::newRow("unreadable file, read-only folder") << int(Storage::Unusable::Unreadable) << "数据库文件无法读取";
     QTest::newRow("data folder cannot be made") << int(Storage::Unusable::NoFolder) << "数据文件夹无法创建";
     QTest::newRow("read-only file") << int(Storage::Unusable::ReadOnly) << "数据库文件是只读的";
+    QTest::newRow("read-only folder") << int(Storage::Unusable::ReadOnlyFolder) << "数据文件夹是只读的";
 }
 
 void GlobalCtrlTest::unusableDatabaseTold()
@@ -505,6 +506,14 @@ void GlobalCtrlTest::unusableDatabaseTold()
         Storage::resetInstance();
         if (!TestSandbox::setWritable(path, false))
             QSKIP("no file can be made read-only here");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is read-only"));
+        break;
+    case Storage::Unusable::ReadOnlyFolder:
+        named = folder;
+        Storage::instance();
+        Storage::resetInstance();
+        if (!TestSandbox::setWritable(folder, false))
+            QSKIP("no folder can be made read-only here");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is read-only"));
         break;
     }

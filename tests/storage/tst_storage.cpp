@@ -372,12 +372,16 @@ private slots:
     // run's history included, which it cannot empty).
     void readOnlyFile_data()
     {
+        QTest::addColumn<bool>("readOnlyFile");
         QTest::addColumn<bool>("readOnlyFolder");
-        QTest::newRow("writable folder") << false;
-        QTest::newRow("read-only folder") << true;
+        QTest::newRow("read-only file, writable folder") << true << false;
+        QTest::newRow("read-only file, read-only folder") << true << true;
+        // No journal can be made beside it, so no write of the file can succeed.
+        QTest::newRow("writable file, read-only folder") << false << true;
     }
     void readOnlyFile()
     {
+        QFETCH(bool, readOnlyFile);
         QFETCH(bool, readOnlyFolder);
         const QString path = appDataFolder() + "/Glossamer.db";
         QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
@@ -394,16 +398,20 @@ private slots:
             TestSandbox::setWritable(appDataFolder(), true);
             TestSandbox::setWritable(path, true);
         });
-        if (!TestSandbox::setWritable(path, false) || (readOnlyFolder && !TestSandbox::setWritable(appDataFolder(), false)))
+        if ((readOnlyFile && !TestSandbox::setWritable(path, false))
+            || (readOnlyFolder && !TestSandbox::setWritable(appDataFolder(), false)))
             QSKIP("no file can be made read-only here");
 
+        const QPair<QString, Storage::Unusable> expectedTold(
+            readOnlyFile ? path : appDataFolder(),
+            readOnlyFile ? Storage::Unusable::ReadOnly : Storage::Unusable::ReadOnlyFolder);
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Database .*Glossamer.db is read-only; settings and history are kept "
+                             QRegularExpression("^(Database|Data folder) .* is read-only; settings and history are kept "
                                                 "for this run only, and the last run's history stays in it$"));
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
         QVERIFY(Storage::instance()->isInMemory());
-        QCOMPARE(m_told, (Told{{path, Storage::Unusable::ReadOnly}}));
+        QCOMPARE(m_told, Told{expectedTold});
         // The stored settings, as they were stored; the run's own writes hold for the run.
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
         QCOMPARE(SimpleStorage::instance()->value("hotkeyBlockTime"), QVariant("1700000000"));
