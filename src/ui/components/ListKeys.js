@@ -28,10 +28,15 @@ function target(key, current, count, pageRows) {
 // The scroll position that shows the whole of `row` (rows of equal height), moving as
 // little as it can.
 function scrollTo(row, rowHeight, contentY, viewHeight) {
-    var top = row * rowHeight;
+    return reveal(row * rowHeight, rowHeight, contentY, viewHeight);
+}
+
+// The scroll position that shows the whole of what lies from `top`, `height` high,
+// moving as little as it can.
+function reveal(top, height, contentY, viewHeight) {
     if (top < contentY)
         return top;
-    if (top + rowHeight > contentY + viewHeight)
-        return top + rowHeight - viewHeight;
+    if (top + height > contentY + viewHeight)
+        return top + height - viewHeight;
     return contentY;
 }
