@@ -43,9 +43,13 @@ private slots:
     void directionKeptAcrossPages();
 
 private:
-    // Submits a small text document through the page's controller and waits until it
-    // is translated; its id goes to `fileId`.
-    void translateDocument(const QSharedPointer<FileTransCtrl>& ctrl, const QTemporaryDir& dir, QString* fileId);
+    // Shows the document page, submits a small text document through its controller and
+    // waits until it is translated; its id goes to `fileId`.
+    void showTranslatedDocument(const QString& account, const QTemporaryDir& dir, QString* fileId);
+    QSharedPointer<FileTransCtrl> documentCtrl() const
+    {
+        return qSharedPointerCast<FileTransCtrl>(Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
+    }
     // Shows another page and waits until the document page and its controller are gone.
     void leaveDocumentPage();
     // Signs in and shows the document page of a real main window.
@@ -167,20 +171,16 @@ void DocumentDialogsTest::sessionEndWhileChoosingFiles()
     QTRY_VERIFY_WITH_TIMEOUT(shownDialogs("QFileDialog").isEmpty(), 30000);
 }
 
-// A translated document's save dialog is up when the session ends: it goes with the
-// page, and the signed-out account's document can no longer be written anywhere.
+// A translated document's save dialog is up when the session ends: it closes, and the
+// signed-out account's document can no longer be written anywhere.
 void DocumentDialogsTest::sessionEndWhileSavingDocument()
 {
-    showDocumentPage(QStringLiteral("dialogs"));
-    if (QTest::currentTestFailed())
-        return;
-    auto ctrl = qSharedPointerCast<FileTransCtrl>(Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
-    QVERIFY(ctrl);
     QTemporaryDir dir;
     QString fileId;
-    translateDocument(ctrl, dir, &fileId);
+    showTranslatedDocument(QStringLiteral("dialogs"), dir, &fileId);
     if (QTest::currentTestFailed())
         return;
+    auto ctrl = documentCtrl();
 
     const QString out = dir.filePath("out");
     QVERIFY(QDir().mkpath(out));
@@ -202,9 +202,13 @@ void DocumentDialogsTest::sessionEndWhileSavingDocument()
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
 }
 
-void DocumentDialogsTest::translateDocument(const QSharedPointer<FileTransCtrl>& ctrl, const QTemporaryDir& dir,
-                                            QString* fileId)
+void DocumentDialogsTest::showTranslatedDocument(const QString& account, const QTemporaryDir& dir, QString* fileId)
 {
+    showDocumentPage(account);
+    if (QTest::currentTestFailed())
+        return;
+    const QSharedPointer<FileTransCtrl> ctrl = documentCtrl();
+    QVERIFY(ctrl);
     const QString source = dir.filePath("notes.txt");
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -234,16 +238,12 @@ void DocumentDialogsTest::leaveDocumentPage()
 // the dialog stays up while the user moves between pages; saving writes the file.
 void DocumentDialogsTest::downloadOutlivesThePage()
 {
-    showDocumentPage(QStringLiteral("outlives"));
-    if (QTest::currentTestFailed())
-        return;
-    auto ctrl = qSharedPointerCast<FileTransCtrl>(Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
-    QVERIFY(ctrl);
     QTemporaryDir dir;
     QString fileId;
-    translateDocument(ctrl, dir, &fileId);
+    showTranslatedDocument(QStringLiteral("outlives"), dir, &fileId);
     if (QTest::currentTestFailed())
         return;
+    auto ctrl = documentCtrl();
     // No progress check left to take the delay meant for the download.
     QTRY_COMPARE_WITH_TIMEOUT(ctrl->pollInterval(), -1, 30000);
 
@@ -275,16 +275,12 @@ void DocumentDialogsTest::downloadOutlivesThePage()
 // still knows the session, opens no dialog.
 void DocumentDialogsTest::lateDownloadAfterSignOutOpensNothing()
 {
-    showDocumentPage(QStringLiteral("lateanswer"));
-    if (QTest::currentTestFailed())
-        return;
-    auto ctrl = qSharedPointerCast<FileTransCtrl>(Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
-    QVERIFY(ctrl);
     QTemporaryDir dir;
     QString fileId;
-    translateDocument(ctrl, dir, &fileId);
+    showTranslatedDocument(QStringLiteral("lateanswer"), dir, &fileId);
     if (QTest::currentTestFailed())
         return;
+    auto ctrl = documentCtrl();
 
     ctrl->downloadTransHistory(fileId);
     ctrl.reset();
