@@ -1,6 +1,7 @@
 #include "ctrl/FileTransCtrl.h"
 
 #include "ctrl/DocumentFolder.h"
+#include "ctrl/DocumentSaveDialog.h"
 
 #include "model/FileTransHisData.h"
 #include "service/FileTransService.h"
@@ -63,15 +64,11 @@ FileTransCtrl::FileTransCtrl(QObject* parent)
 
 FileTransCtrl::~FileTransCtrl()
 {
-    // A choice still open has nowhere to go: the page that asked for it is gone.
+    // A choice still open has nowhere to go: the page that asked for it is gone. A
+    // save dialog is the session's and stays.
     if (m_chooser) {
         m_chooser->disconnect(this);
         m_chooser->close();
-    }
-    // Nor does a document of the account that signed out get written anywhere now.
-    if (m_saveDialog) {
-        m_saveDialog->disconnect(this);
-        m_saveDialog->close();
     }
     m_service.reset();
     stopCheckRuntime();
@@ -85,9 +82,8 @@ void FileTransCtrl::setDialogsForTesting(OpenDialog open, SaveDialog save)
 
 void FileTransCtrl::mounted()
 {
-    State* state = State::instance();
-    state->setFileTransSourceLang(QString());
-    state->setFileTransTargetLang(QString());
+    // The direction chosen before the page was left is shown again.
+    keepOfferedDirection();
     updateTransList();
     supportLang(false);
 }
@@ -453,11 +449,12 @@ bool FileTransCtrl::saveDocument(const QString& path, const QVariantMap& reply, 
 void FileTransCtrl::downloadTransHistory(const QString& fileId)
 {
     State::instance()->setFileTransStatus(2);
-    QWeakPointer<FileTransCtrl> weak = sharedFromThis();
-    m_service->loadHis(fileId, [weak](bool ok, const QVariantMap& reply) {
+    // Holds nothing of the controller: the answer is still saved after the page was
+    // left, but not once the session that asked for it has ended.
+    const quint64 session = DocumentSaveDialog::instance()->session();
+    m_service->loadHis(fileId, [session](bool ok, const QVariantMap& reply) {
         State::instance()->setFileTransStatus(0);
-        const QSharedPointer<FileTransCtrl> self = weak.toStrongRef();
-        if (!ok || !self)
+        if (!ok || !DocumentSaveDialog::instance()->isCurrent(session))
             return;
         const QString type = reply.value(QStringLiteral("content_type")).toString();
         const QString name = proposedSaveName(reply.value(QStringLiteral("file_name")).toString(), type);
@@ -473,20 +470,8 @@ void FileTransCtrl::downloadTransHistory(const QString& fileId)
             return;
         }
         // One at a time: the one shown gives way to the newer document.
-        if (self->m_saveDialog) {
-            self->m_saveDialog->disconnect(self.data());
-            self->m_saveDialog->close();
-        }
-        // No loop of its own inside this reply's handler; the reply is kept by the
-        // dialog's handler until the user answers. The document is written only while
-        // the controller, and so the session that fetched it, is still there.
-        QFileDialog* dialog = saveDialog(proposed, type);
-        self->m_saveDialog = dialog;
-        connect(dialog, &QDialog::finished, self.data(), [dialog, reply](int result) {
-            if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-                saveChosen(dialog->selectedFiles().first(), reply);
-        });
-        dialog->open();
+        DocumentSaveDialog::instance()->show(saveDialog(proposed, type),
+                                             [reply](const QString& path) { saveChosen(path, reply); });
     });
 }
 
@@ -538,6 +523,23 @@ void FileTransCtrl::applyLangList(const QVariantMap& langs)
     State* state = State::instance();
     state->setFileTransLangData(langs);
     emit state->fileTransHistoryChange(0);
-    state->setFileTransSourceLang(QString());
-    state->setFileTransTargetLang(QString());
+    keepOfferedDirection();
+}
+
+void FileTransCtrl::keepOfferedDirection()
+{
+    State* state = State::instance();
+    const QVariantMap langs = state->fileTransLangData();
+    QString source = state->fileTransSourceLang();
+    if (source == QLatin1String("auto") || !langs.contains(source))
+        source.clear();
+    // With no source every language is a target, as the target picker offers them.
+    const QStringList targets = source.isEmpty()
+        ? langs.keys()
+        : langs.value(source).toMap().value(QStringLiteral("target")).toStringList();
+    QString target = state->fileTransTargetLang();
+    if (target == QLatin1String("auto") || !targets.contains(target))
+        target.clear();
+    state->setFileTransSourceLang(source);
+    state->setFileTransTargetLang(target);
 }

@@ -37,7 +37,8 @@ public:
     void downloadTransHistory(const QString& fileId);
     void updateTransList();
     void supportLang(bool force);
-    // Puts a document language list in State, and resets the chosen pair.
+    // Puts a document language list in State; of the chosen pair it keeps what the
+    // list offers.
     static void applyLangList(const QVariantMap& langs);
 
     // The name the save dialog proposes, without folder: the server's name reduced to a
@@ -77,6 +78,8 @@ private:
     void queueChosen(const QStringList& files, const QString& sourceLang, const QString& targetLang);
     static void saveChosen(QString path, const QVariantMap& reply);
     void onWindowActiveChange();
+    // Drops the languages of the chosen pair that the document language list does not offer.
+    static void keepOfferedDirection();
     static void removeStep(const QWeakPointer<FileTransCtrl>& weak, const QString& fileId);
     static int rowOf(const QString& fileId);
 
@@ -93,6 +96,4 @@ private:
     QStringList m_submittedNames;
     // The open "choose files" dialog, while it is up.
     QPointer<QFileDialog> m_chooser;
-    // The open "save the translated document" dialog, while it is up.
-    QPointer<QFileDialog> m_saveDialog;
 };

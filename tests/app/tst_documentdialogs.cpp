@@ -16,6 +16,7 @@
 #include "ctrl/DocumentFolder.h"
 #include "ctrl/FileTransCtrl.h"
 #include "ctrl/GlobalCtrl.h"
+#include "ctrl/UserLoginCtrl.h"
 #include "platform/Platform.h"
 #include "state/State.h"
 #include "state/User.h"
@@ -37,8 +38,20 @@ private slots:
     void savedNameGetsTheTypesExtension();
     void sessionEndWhileChoosingFiles();
     void sessionEndWhileSavingDocument();
+    void downloadOutlivesThePage();
+    void lateDownloadAfterSignOutOpensNothing();
+    void directionKeptAcrossPages();
 
 private:
+    // Shows the document page, submits a small text document through its controller and
+    // waits until it is translated; its id goes to `fileId`.
+    void showTranslatedDocument(const QString& account, const QTemporaryDir& dir, QString* fileId);
+    QSharedPointer<FileTransCtrl> documentCtrl() const
+    {
+        return qSharedPointerCast<FileTransCtrl>(Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
+    }
+    // Shows another page and waits until the document page and its controller are gone.
+    void leaveDocumentPage();
     // Signs in and shows the document page of a real main window.
     void showDocumentPage(const QString& account);
     // The session ends at the service; the page learns it at its next request, goes,
@@ -158,36 +171,16 @@ void DocumentDialogsTest::sessionEndWhileChoosingFiles()
     QTRY_VERIFY_WITH_TIMEOUT(shownDialogs("QFileDialog").isEmpty(), 30000);
 }
 
-// A translated document's save dialog is up when the session ends: it goes with the
-// page, and the signed-out account's document can no longer be written anywhere.
+// A translated document's save dialog is up when the session ends: it closes, and the
+// signed-out account's document can no longer be written anywhere.
 void DocumentDialogsTest::sessionEndWhileSavingDocument()
 {
-    showDocumentPage(QStringLiteral("dialogs"));
+    QTemporaryDir dir;
+    QString fileId;
+    showTranslatedDocument(QStringLiteral("dialogs"), dir, &fileId);
     if (QTest::currentTestFailed())
         return;
-    auto ctrl = qSharedPointerCast<FileTransCtrl>(Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans));
-    QVERIFY(ctrl);
-
-    QTemporaryDir dir;
-    const QString source = dir.filePath("notes.txt");
-    {
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write("I love you.\nthanks") > 0);
-    }
-    FileTransCtrl::setDialogsForTesting([source](const QString&) { return QStringList{source}; }, nullptr);
-    ctrl->transWithBrowser(QStringLiteral("en"), QStringLiteral("zh"));
-    FileTransCtrl::setDialogsForTesting(nullptr, nullptr);
-    QString fileId;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const FileTransHisData& row : State::instance()->fileTransHistory()) {
-                if (row.fileName == "notes.txt" && row.transStatus == "completed")
-                    fileId = row.fileId;
-            }
-            return !fileId.isEmpty();
-        }(),
-        30000);
+    auto ctrl = documentCtrl();
 
     const QString out = dir.filePath("out");
     QVERIFY(QDir().mkpath(out));
@@ -207,6 +200,137 @@ void DocumentDialogsTest::sessionEndWhileSavingDocument()
         QMetaObject::invokeMethod(dialog, "accept");
     QCoreApplication::processEvents();
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+}
+
+void DocumentDialogsTest::showTranslatedDocument(const QString& account, const QTemporaryDir& dir, QString* fileId)
+{
+    showDocumentPage(account);
+    if (QTest::currentTestFailed())
+        return;
+    const QSharedPointer<FileTransCtrl> ctrl = documentCtrl();
+    QVERIFY(ctrl);
+    const QString source = dir.filePath("notes.txt");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("I love you.\nthanks") > 0);
+    file.close();
+    FileTransCtrl::setDialogsForTesting([source](const QString&) { return QStringList{source}; }, nullptr);
+    ctrl->transWithBrowser(QStringLiteral("en"), QStringLiteral("zh"));
+    FileTransCtrl::setDialogsForTesting(nullptr, nullptr);
+    const auto translated = [&] {
+        for (const FileTransHisData& row : State::instance()->fileTransHistory()) {
+            if (row.fileName == "notes.txt" && row.transStatus == "completed")
+                *fileId = row.fileId;
+        }
+        return !fileId->isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(translated(), 30000);
+}
+
+void DocumentDialogsTest::leaveDocumentPage()
+{
+    State::instance()->setMainCurPage(QStringLiteral("textTransPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowItem("pageFlick"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Dispatch::instance()->controller(Dispatch::Ctrl_FileTrans), 30000);
+}
+
+// A download answered after the page was left still asks where the document goes, and
+// the dialog stays up while the user moves between pages; saving writes the file.
+void DocumentDialogsTest::downloadOutlivesThePage()
+{
+    QTemporaryDir dir;
+    QString fileId;
+    showTranslatedDocument(QStringLiteral("outlives"), dir, &fileId);
+    if (QTest::currentTestFailed())
+        return;
+    auto ctrl = documentCtrl();
+    // No progress check left to take the delay meant for the download.
+    QTRY_COMPARE_WITH_TIMEOUT(ctrl->pollInterval(), -1, 30000);
+
+    const QString out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    DocumentFolder::remember(out + "/earlier.txt");
+    m_env.control()->delay(QStringLiteral("/api/imt"), 3000);
+    ctrl->downloadTransHistory(fileId);
+    ctrl.reset();
+    leaveDocumentPage();
+    // The answer is still on its way.
+    QCOMPARE(State::instance()->fileTransStatus(), 2);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!shownDialogs("QFileDialog").isEmpty(), 30000);
+    QPointer<QFileDialog> dialog = static_cast<QFileDialog*>(shownDialogs("QFileDialog").first());
+    QCOMPARE(dialog->selectedFiles().value(0), out + "/notes_trans.txt");
+
+    State::instance()->setMainCurPage(QStringLiteral("fileTransPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowItem("uploadArea"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(State::instance()->fileTransStatus(), 0, 30000);
+    leaveDocumentPage();
+    QVERIFY(dialog && dialog->isVisible());
+
+    QMetaObject::invokeMethod(dialog, "accept"); // the Save button
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(out + "/notes_trans.txt").size() > 0, 30000);
+}
+
+// Signed out while a download is on its way: its answer, successful at the service that
+// still knows the session, opens no dialog.
+void DocumentDialogsTest::lateDownloadAfterSignOutOpensNothing()
+{
+    QTemporaryDir dir;
+    QString fileId;
+    showTranslatedDocument(QStringLiteral("lateanswer"), dir, &fileId);
+    if (QTest::currentTestFailed())
+        return;
+    auto ctrl = documentCtrl();
+
+    ctrl->downloadTransHistory(fileId);
+    ctrl.reset();
+    // At once: the answer cannot have been handled before.
+    UserLoginCtrl::signOutLocally();
+    QTRY_VERIFY_WITH_TIMEOUT(State::instance()->fileTransStatus() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowItem("signWindow"), 30000);
+    QCoreApplication::processEvents();
+    QVERIFY(shownDialogs("QFileDialog").isEmpty());
+}
+
+// The direction chosen in the pickers is shown again, and still in force, when the
+// user comes back to the page.
+void DocumentDialogsTest::directionKeptAcrossPages()
+{
+    showDocumentPage(QStringLiteral("direction"));
+    if (QTest::currentTestFailed())
+        return;
+    State* state = State::instance();
+    state->setFileTransSourceLang(QString());
+    state->setFileTransTargetLang(QString());
+    const auto pick = [this](const char* picker, const QString& code) {
+        QVariant chosen;
+        QMetaObject::invokeMethod(windowItem(picker), "select", Q_RETURN_ARG(QVariant, chosen), Q_ARG(QVariant, code));
+        return chosen.toBool();
+    };
+    QVERIFY(pick("sourceSelect", "en"));
+    QVERIFY(pick("targetSelect", "zh"));
+    QCOMPARE(state->fileTransSourceLang(), QString("en"));
+    QCOMPARE(state->fileTransTargetLang(), QString("zh"));
+
+    leaveDocumentPage();
+    state->setMainCurPage(QStringLiteral("fileTransPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowItem("uploadArea"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->fileTransStatus(), 0, 30000);
+    const QVariantMap langs = state->fileTransLangData();
+    const struct
+    {
+        const char* picker;
+        QString code;
+    } shown[] = {{"sourceSelect", "en"}, {"targetSelect", "zh"}};
+    for (const auto& expected : shown) {
+        QQuickItem* select = windowItem(expected.picker);
+        QTRY_COMPARE_WITH_TIMEOUT(select->property("selectValue").toString(), expected.code, 30000);
+        auto* picker = select->findChild<QQuickItem*>("picker");
+        const QString name = state->language() == "en" ? "enName" : "name";
+        QCOMPARE(picker->property("currentKey").toString(), langs.value(expected.code).toMap().value(name).toString());
+    }
+    QCOMPARE(state->fileTransSourceLang(), QString("en"));
+    QCOMPARE(state->fileTransTargetLang(), QString("zh"));
 }
 
 void DocumentDialogsTest::savedNameGetsTheTypesExtension_data()

@@ -180,14 +180,19 @@ void FileTransCtrlTest::answerHud(bool sure)
 void FileTransCtrlTest::mountLoadsListAndLanguages()
 {
     SimpleStorage::instance()->remove(FileTransService::CacheKey);
-    state()->setFileTransLangData(QVariantMap{{"zh", QVariantMap()}, {"en", QVariantMap()}});
+    state()->setFileTransLangData(
+        QVariantMap{{"zh", QVariantMap{{"target", QStringList{"en"}}}}, {"en", QVariantMap()}});
+    // Of the direction chosen before, what the languages offer is kept.
     state()->setFileTransSourceLang("zh");
+    state()->setFileTransTargetLang("ja");
     QSignalSpy status(state(), &State::fileTransStatusChange);
     auto ctrl = mountedCtrl();
-    QCOMPARE(state()->fileTransSourceLang(), QString());
+    QCOMPARE(state()->fileTransSourceLang(), QString("zh"));
+    QCOMPARE(state()->fileTransTargetLang(), QString());
     QCOMPARE(state()->fileTransStatus(), 1);
     QTRY_COMPARE(state()->fileTransStatus(), 0);
     QTRY_VERIFY(state()->fileTransLangData().size() > 3);
+    QCOMPARE(state()->fileTransSourceLang(), QString("zh"));
     QVERIFY(state()->fileTransLangData().value("ru").toMap().contains("enName"));
     QVERIFY(state()->fileTransHistory().isEmpty());
     QVERIFY(!ctrl->fileFilter().isEmpty());
@@ -639,10 +644,14 @@ void FileTransCtrlTest::startUpLanguagePreload()
         cache.insert(code, QVariantMap{{"name", code}, {"enName", code}});
     cache.insert("$time", TimeUtil::currentSecs());
     SimpleStorage::instance()->setValue(FileTransService::CacheKey, QVariant(JsonUtil::mapToStr(cache)));
-    state()->setFileTransSourceLang("zh");
+    state()->setFileTransSourceLang("ja");
+    state()->setFileTransTargetLang("fr");
     GlobalCtrl::instance()->supportFileLang(true);
     QCOMPARE(state()->fileTransLangData().size(), 4);
+    // A language the list does not offer leaves the direction; with no source every
+    // language is a target.
     QCOMPARE(state()->fileTransSourceLang(), QString());
+    QCOMPARE(state()->fileTransTargetLang(), QString("fr"));
 }
 
 void FileTransCtrlTest::throughTheDispatcher()

@@ -31,10 +31,13 @@ Item {
         when: windowShown
 
         property var pageComponent: null
+        property var mainComponent: null
 
         function initTestCase() {
             pageComponent = Qt.createComponent("qrc:/ui/pages/fileTrans/FileTransPage.qml")
             compare(pageComponent.status, Component.Ready, pageComponent.errorString())
+            mainComponent = Qt.createComponent("qrc:/ui/pages/main/MainPage.qml")
+            compare(mainComponent.status, Component.Ready, mainComponent.errorString())
         }
 
         function init() {
@@ -46,6 +49,19 @@ Item {
             $state.quickTransfileData = { "path": "", "name": "", "type": "", "typeValid": false }
             $testFileHistory.setRows([])
             $dispatch.clear()
+        }
+
+        // What a test that changes the font, the screen or the language leaves behind.
+        function cleanup() {
+            host.width = 1200
+            host.height = 860
+            $testFont.use(0)
+            $testScreen.use(1600, 900)
+            if ($state.language !== "zh") {
+                $state.language = "zh"
+                verify($testTranslator.use("zh"))
+            }
+            $state.mainCurPage = ""
         }
 
         function makePage() {
@@ -173,6 +189,77 @@ Item {
             $testFont.use(0)
             $testScreen.use(1600, 900)
             verify($testTranslator.use("zh"))
+        }
+
+        // The document page inside the main window's shell, the test's window standing
+        // for the main window at its size on a screen.
+        function shellPage(size) {
+            host.width = size.width
+            host.height = size.height
+            $state.mainCurPage = "fileTransPage"
+            var main = createTemporaryObject(mainComponent, host)
+            verify(main)
+            var loader = findChild(main, "mainPageLoader")
+            tryVerify(function() { return loader.item !== null })
+            Frames.drawn(tc, loader.item)
+            return loader.item
+        }
+
+        // The whole row lies inside the list's view and the page's.
+        function wholeRowShown(page, row) {
+            var table = findChild(page, "fileHistoryTable")
+            var inTable = row.mapToItem(table, 0, 0).y
+            var inPage = row.mapToItem(page, 0, 0).y
+            return inTable >= -0.5 && inTable + row.height <= table.height + 0.5
+                    && inPage >= -0.5 && inPage + row.height <= page.height + 0.5
+        }
+
+        function test_historyInReach_data() {
+            var rows = []
+            // The smallest main windows: 768x472 on a 960x600 screen, 700x417 on 768x472.
+            for (var screen of [[960, 600], [768, 472]])
+                for (var lang of ["en", "zh"])
+                    rows.push({ tag: screen.join("x") + "-large-" + lang, sw: screen[0], sh: screen[1],
+                                lang: lang, font: 2, room: false })
+            // Where there is room the page keeps its sizes and does not scroll.
+            rows.push({ tag: "1600x900-default-en", sw: 1600, sh: 900, lang: "en", font: 0, room: true })
+            return rows
+        }
+
+        // However small the window, a document of the history can be reached: by the
+        // wheel, and by Tab to its Download button, which scrolls into view.
+        function test_historyInReach(data) {
+            $state.language = data.lang
+            verify($testTranslator.use(data.lang))
+            $testFont.use(data.font)
+            var size = $testScreen.use(data.sw, data.sh)
+            $testFileHistory.setRows([host.records[0]])
+            var page = shellPage(size)
+            var scroller = findChild(page, "pageScroller")
+            var row = rowOf(page, "done")
+            var settled = function() { return scroller === null || !scroller.moving }
+            if (data.room) {
+                verify(scroller === null || !scroller.interactive)
+                compare(findChild(page, "uploadArea").height, 340 * $state.windowHeightScale)
+                verify(wholeRowShown(page, row))
+            }
+
+            for (var i = 0; i < 20 && !wholeRowShown(page, row); ++i) {
+                mouseWheel(page, page.width / 2, page.height - 5, 0, -120)
+                tryVerify(settled)
+            }
+            verify(wholeRowShown(page, row), "the row is reached by the wheel")
+
+            if (scroller !== null)
+                scroller.contentY = 0
+            var download = findChild(row, "downloadButton")
+            findChild(page, "uploadArea").forceActiveFocus()
+            for (var tabs = 0; tabs < 12 && !download.activeFocus; ++tabs)
+                keyClick(Qt.Key_Tab)
+            verify(download.activeFocus, "Tab reaches the row's Download button")
+            tryVerify(function() { return wholeRowShown(page, row) }, 5000, "the focused row scrolled into view")
+            var button = download.mapToItem(page, 0, 0).y
+            verify(button >= 0 && button + download.height <= page.height)
         }
 
         // The file takes a quarter of the list, the direction and the status a fifth each

@@ -29,12 +29,15 @@ Rectangle {
         when: windowShown
 
         property var pageComponent: null
+        property var mainComponent: null
 
         function initTestCase() {
             if ($screenshotDir === "")
                 skip("GLOSSAMER_SCREENSHOT_DIR is not set")
             pageComponent = Qt.createComponent("qrc:/ui/pages/fileTrans/FileTransPage.qml")
             compare(pageComponent.status, Component.Ready, pageComponent.errorString())
+            mainComponent = Qt.createComponent("qrc:/ui/pages/main/MainPage.qml")
+            compare(mainComponent.status, Component.Ready, mainComponent.errorString())
         }
 
         function cleanupTestCase() {
@@ -46,6 +49,46 @@ Rectangle {
         function save(name) {
             Frames.finished(tc, stage)
             grabImage(stage).save($screenshotDir + "/" + name + ".png")
+        }
+
+        // The smallest main window (768x472) with the main window's shell, a document in
+        // the history, at the default and the Large font: at the top, and scrolled to the end.
+        function test_smallWindow_data() {
+            var rows = []
+            for (var lang of ["zh", "en"])
+                for (var font of [0, 2])
+                    rows.push({ tag: lang + "-" + (font === 2 ? "large" : "default"), lang: lang, font: font })
+            return rows
+        }
+
+        function test_smallWindow(data) {
+            verify($testTranslator.use(data.lang))
+            $state.language = data.lang
+            $testFont.use(data.font)
+            var size = $testScreen.use(960, 600)
+            $state.fileTransLangData = stage.langs
+            $state.fileTransSourceLang = "en"
+            $state.fileTransTargetLang = "zh"
+            $state.fileTransStatus = 0
+            $testFileHistory.setRows([stage.record("3", "quarterly-report.docx", "docx", "completed", 100),
+                                      stage.record("2", "slides.pptx", "pptx", "translating", 45)])
+            stage.width = size.width
+            stage.height = size.height
+            $state.mainCurPage = "fileTransPage"
+            var main = createTemporaryObject(mainComponent, stage)
+            verify(main)
+            var loader = findChild(main, "mainPageLoader")
+            tryVerify(function() { return loader.item !== null })
+            save("filetrans-768x472-" + data.tag)
+            var scroller = findChild(loader.item, "pageScroller")
+            scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+            save("filetrans-768x472-" + data.tag + "-end")
+            main.destroy()
+            stage.width = 1344
+            stage.height = 820
+            $testFont.use(0)
+            $testScreen.use(1600, 900)
+            $state.mainCurPage = ""
         }
 
         function test_page_data() {

@@ -22,6 +22,8 @@ Rectangle {
     readonly property var columnWidths: Logic.columns(table.width, buttonsWidth, fileLeast, directionNeeds, statusNeeds)
     // The file's icon beside the time under its name.
     property real fileLeast: 62
+    // The title and one whole row.
+    readonly property real leastHeight: table.y + 80
 
     color: "white"
 
@@ -74,6 +76,8 @@ Rectangle {
         height: root.height - y
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // With nothing to scroll here the wheel scrolls the page.
+        interactive: contentHeight > height
         model: root.model
         columnWidthProvider: function() { return table.width }
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }

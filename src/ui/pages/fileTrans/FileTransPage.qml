@@ -1,6 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "../../components"
+import "../../components/ListKeys.js" as ListKeys
 import "../textTrans"
 import "FileTransLogic.js" as Logic
 
@@ -25,6 +27,24 @@ Item {
     Component.onDestruction: $dispatch.releaseController($dispatch.Ctrl_FileTrans)
 
     onHasQuickFileChanged: if (hasQuickFile) quickPop.open()
+
+    // A control reached with the keyboard is scrolled into view.
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: revealFocus()
+    function revealFocus() {
+        var item = focusedItem
+        if (!item || !scroller.interactive)
+            return
+        var p = item
+        while (p && p !== scroller.contentItem)
+            p = p.parent
+        if (!p)
+            return
+        // With the focus ring around it.
+        var top = item.mapToItem(scroller.contentItem, 0, 0).y - 4
+        var y = ListKeys.scrollToSpan(top, item.height + 8, scroller.contentY, scroller.height)
+        scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height, y))
+    }
 
     function chooseFiles() {
         if (!hasDirection) {
@@ -52,144 +72,158 @@ Item {
         color: "white"
     }
 
-    TextTransTypeSelect {
-        id: sourceSelect
-        objectName: "sourceSelect"
-        x: 100 * page.xs
-        y: 20 * page.ys
-        z: 2
-        title: qsTr("原文")
-        auto: false
-        hasEmpty: true
-        transLangData: $state.fileTransLangData
-        initSelectValue: $state.fileTransSourceLang
-        popWidth: upload.width
-        popHeight: 342 * page.ys
-        onSelectValueChanged: if (selectValue !== $state.fileTransSourceLang) $state.fileTransSourceLang = selectValue
-    }
+    // The history keeps room for its title and one whole row: where the window is too
+    // small for that under the upload area, the page scrolls.
+    Flickable {
+        id: scroller
+        objectName: "pageScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, historyList.y + historyList.leastHeight)
+        interactive: contentHeight > height
+        clip: interactive
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-    TextTransTypeSelect {
-        id: targetSelect
-        objectName: "targetSelect"
-        x: page.width / 2 + 10 * page.xs
-        y: 20 * page.ys
-        z: 2
-        title: qsTr("译文")
-        auto: false
-        hasEmpty: true
-        isTarget: true
-        sourceLang: $state.fileTransSourceLang
-        transLangData: $state.fileTransLangData
-        initSelectValue: $state.fileTransTargetLang
-        popWidth: upload.width
-        popHeight: 342 * page.ys
-        onSelectValueChanged: if (selectValue !== $state.fileTransTargetLang) $state.fileTransTargetLang = selectValue
-    }
-
-    Rectangle {
-        id: upload
-        objectName: "uploadArea"
-        x: 100 * page.xs
-        y: sourceSelect.y + sourceSelect.height + 21 * page.ys
-        width: page.width - 200 * page.xs
-        height: Logic.uploadHeight(page.ys, uploadContent.implicitHeight)
-        color: "white"
-        readonly property bool active: uploadMouse.containsMouse || drop.containsDrag || activeFocus
-
-        // Reached with Tab; Space or Return opens the file chooser as a click does.
-        activeFocusOnTab: visible
-        Keys.onSpacePressed: page.chooseFiles()
-        Keys.onReturnPressed: page.chooseFiles()
-        Keys.onEnterPressed: page.chooseFiles()
-
-        FocusRing { gap: 3 }
-
-        Canvas {
-            id: dashes
-            anchors.fill: parent
-            readonly property color lineColor: upload.active ? page.highlight : "#d9d9d9"
-            onLineColorChanged: requestPaint()
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onPaint: {
-                var ctx = getContext("2d")
-                ctx.reset()
-                ctx.setLineDash([6, 3])
-                ctx.lineWidth = 1
-                ctx.strokeStyle = lineColor
-                ctx.strokeRect(0.5, 0.5, width - 1, height - 1)
-            }
+        TextTransTypeSelect {
+            id: sourceSelect
+            objectName: "sourceSelect"
+            x: 100 * page.xs
+            y: 20 * page.ys
+            z: 2
+            title: qsTr("原文")
+            auto: false
+            hasEmpty: true
+            transLangData: $state.fileTransLangData
+            initSelectValue: $state.fileTransSourceLang
+            popWidth: upload.width
+            popHeight: 342 * page.ys
+            onSelectValueChanged: if (selectValue !== $state.fileTransSourceLang) $state.fileTransSourceLang = selectValue
         }
 
-        Column {
-            id: uploadContent
-            objectName: "uploadContent"
-            anchors.centerIn: parent
-            spacing: 8 * page.ys
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: String.fromCharCode(0xe695)
-                font.family: $iconfont
-                font.pixelSize: 80 * page.ys
-                color: page.highlight
+        TextTransTypeSelect {
+            id: targetSelect
+            objectName: "targetSelect"
+            x: page.width / 2 + 10 * page.xs
+            y: 20 * page.ys
+            z: 2
+            title: qsTr("译文")
+            auto: false
+            hasEmpty: true
+            isTarget: true
+            sourceLang: $state.fileTransSourceLang
+            transLangData: $state.fileTransLangData
+            initSelectValue: $state.fileTransTargetLang
+            popWidth: upload.width
+            popHeight: 342 * page.ys
+            onSelectValueChanged: if (selectValue !== $state.fileTransTargetLang) $state.fileTransTargetLang = selectValue
+        }
+
+        Rectangle {
+            id: upload
+            objectName: "uploadArea"
+            x: 100 * page.xs
+            y: sourceSelect.y + sourceSelect.height + 21 * page.ys
+            width: page.width - 200 * page.xs
+            height: Logic.uploadHeight(page.ys, uploadContent.implicitHeight)
+            color: "white"
+            readonly property bool active: uploadMouse.containsMouse || drop.containsDrag || activeFocus
+
+            // Reached with Tab; Space or Return opens the file chooser as a click does.
+            activeFocusOnTab: visible
+            Keys.onSpacePressed: page.chooseFiles()
+            Keys.onReturnPressed: page.chooseFiles()
+            Keys.onEnterPressed: page.chooseFiles()
+
+            FocusRing { gap: 3 }
+
+            Canvas {
+                id: dashes
+                anchors.fill: parent
+                readonly property color lineColor: upload.active ? page.highlight : "#d9d9d9"
+                onLineColorChanged: requestPaint()
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                onPaint: {
+                    var ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.setLineDash([6, 3])
+                    ctx.lineWidth = 1
+                    ctx.strokeStyle = lineColor
+                    ctx.strokeRect(0.5, 0.5, width - 1, height - 1)
+                }
             }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, upload.width - 40)
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: qsTr("单击或拖放文件进行翻译")
-                color: "#333333"
-                font.family: $mainfont
-                font.pixelSize: $state.windowFontSize["large"]
-            }
-            Repeater {
-                model: [qsTr("可同时选择多个文件"),
-                        qsTr("支持格式：docx pptx pdf png jpeg txt xlsx markdown html"),
-                        qsTr("文件限制：单文件(docx/xlsx/html/markdown)800万字符、有页数的(docx/pdf/pptx)300页、文本文件(txt)10MB、二进制文件(pdf/docx/pptx/xlsx)40MB")]
+
+            Column {
+                id: uploadContent
+                objectName: "uploadContent"
+                anchors.centerIn: parent
+                spacing: 8 * page.ys
                 Text {
-                    textFormat: Text.PlainText
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: String.fromCharCode(0xe695)
+                    font.family: $iconfont
+                    font.pixelSize: 80 * page.ys
+                    color: page.highlight
+                }
+                Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, upload.width - 40)
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: modelData
-                    color: "#999999"
+                    text: qsTr("单击或拖放文件进行翻译")
+                    color: "#333333"
                     font.family: $mainfont
-                    font.pixelSize: $state.windowFontSize["small"]
+                    font.pixelSize: $state.windowFontSize["large"]
+                }
+                Repeater {
+                    model: [qsTr("可同时选择多个文件"),
+                            qsTr("支持格式：docx pptx pdf png jpeg txt xlsx markdown html"),
+                            qsTr("文件限制：单文件(docx/xlsx/html/markdown)800万字符、有页数的(docx/pdf/pptx)300页、文本文件(txt)10MB、二进制文件(pdf/docx/pptx/xlsx)40MB")]
+                    Text {
+                        textFormat: Text.PlainText
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, upload.width - 40)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: modelData
+                        color: "#999999"
+                        font.family: $mainfont
+                        font.pixelSize: $state.windowFontSize["small"]
+                    }
+                }
+            }
+
+            MouseArea {
+                id: uploadMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: page.chooseFiles()
+            }
+
+            DropArea {
+                id: drop
+                objectName: "dropArea"
+                anchors.fill: parent
+                keys: ["text/uri-list"]
+                onDropped: {
+                    if (!drop.hasUrls)
+                        return
+                    page.dropFiles(drop.urls)
+                    drop.accept(Qt.CopyAction)
                 }
             }
         }
 
-        MouseArea {
-            id: uploadMouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: page.chooseFiles()
+        FileTransHistory {
+            id: historyList
+            objectName: "fileTransHistory"
+            x: upload.x
+            y: upload.y + upload.height + 20
+            width: upload.width
+            height: scroller.contentHeight - y
         }
-
-        DropArea {
-            id: drop
-            objectName: "dropArea"
-            anchors.fill: parent
-            keys: ["text/uri-list"]
-            onDropped: {
-                if (!drop.hasUrls)
-                    return
-                page.dropFiles(drop.urls)
-                drop.accept(Qt.CopyAction)
-            }
-        }
-    }
-
-    FileTransHistory {
-        id: historyList
-        objectName: "fileTransHistory"
-        x: upload.x
-        y: upload.y + upload.height + 20
-        width: upload.width
-        height: Math.max(0, page.height - y)
     }
 
     HUDLoading {
