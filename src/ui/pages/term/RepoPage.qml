@@ -148,7 +148,8 @@ Window {
                                                             (pairPop ? pairPop.height : 0) + 20))
     minimumWidth: Math.min(neededWidth, roomWidth)
     // The base's rows as they wrap in a window of that width, over one entry: from the
-    // widths of their items, the same before the rows are laid out or shown.
+    // widths of their items, the same before the rows are laid out or shown, hidden
+    // items counted.
     function panelNeeds(windowWidth) {
         var rowWidth = windowWidth - leftColumn.width - 1 - 10 - 20
         return LayoutLogic.flowHeight(titleRow.children, rowWidth, titleRow.spacing)
@@ -503,11 +504,13 @@ Window {
                     }
                 }
                 // A positioner places its items itself: the spinner is centred inside a
-                // box of the line's height, never anchored to the Flow. The box keeps its
-                // place while nothing loads, so that the row does not wrap anew each time.
+                // box of the line's height, never anchored to the Flow. (The window's
+                // minimum counts the box also while it is hidden, so that the minimum
+                // does not rise while entries load.)
                 Item {
                     width: detailLoading.width
                     height: 46
+                    visible: detailLoading.running
                     RectLoading {
                         id: detailLoading
                         objectName: "repoDetailLoading"
