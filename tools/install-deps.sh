@@ -14,7 +14,7 @@ qml-module-qttest
 qtkeychain-qt5-dev libsecret-1-dev
 libcpp-httplib-dev libssl-dev libsqlite3-dev openssl
 libx11-dev libxtst-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libxcb-damage0-dev libx11-xcb-dev libfontconfig-dev
-xvfb xauth libgl1-mesa-dri xdotool xclip fonts-noto-cjk
+xvfb xauth libgl1-mesa-dri xdotool xclip fonts-noto-cjk openbox
 dbus dbus-x11 gnome-keyring
 python3-fonttools fonts-material-design-icons-iconfont librsvg2-bin python3-pil opencc
 libbenchmark-dev libzip-dev

@@ -11,25 +11,30 @@
 
 namespace {
 
-void collect(QQuickItem* item, const QString& prefix, QJsonArray& out)
+// `clip` is the part of the scene that the clipping items around this one let show.
+void collect(QQuickItem* item, const QString& prefix, const QRectF& clip, QJsonArray& out)
 {
     if (!item->isVisible())
         return;
     QString path = prefix;
     const QString name = item->objectName();
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     if (!name.isEmpty()) {
         path = prefix.isEmpty() ? name : prefix + QLatin1Char('/') + name;
-        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        // What shows of it: the part of a row scrolled half out of its view, for example.
+        const QRectF shown = r.intersected(clip);
         QJsonObject entry{{"path", path},
                           {"x", r.x()}, {"y", r.y()}, {"w", r.width()}, {"h", r.height()},
+                          {"shown", QJsonArray{shown.x(), shown.y(), shown.width(), shown.height()}},
                           {"enabled", item->isEnabled()}};
         // Only display items and editors: a one-line input may hold a password.
         if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
             entry.insert("text", item->property("text").toString());
         out.append(entry);
     }
+    const QRectF childClip = item->clip() ? clip.intersected(r) : clip;
     for (QQuickItem* child : item->childItems())
-        collect(child, path, out);
+        collect(child, path, childClip, out);
 }
 
 } // namespace
@@ -62,10 +67,14 @@ void TestItemMap::write()
         if (!quick || !quick->isVisible())
             continue;
         QJsonArray items;
-        collect(quick->contentItem(), QString(), items);
+        collect(quick->contentItem(), QString(), QRectF(-1e6, -1e6, 2e6, 2e6), items);
+        // The size the items were laid out for.
+        const QQuickItem* content = quick->contentItem();
         windows.append(QJsonObject{{"window", quick->objectName()},
                                    {"title", quick->title()},
                                    {"active", quick->isActive()},
+                                   {"width", content->width()},
+                                   {"height", content->height()},
                                    {"items", items}});
     }
     QSaveFile file(m_path);

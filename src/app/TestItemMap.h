@@ -5,7 +5,8 @@
 
 // Test-only: when GLOSSAMER_TEST_ITEM_MAP names a file, the visible named items of every
 // Qt Quick window are written there as JSON a few times a second (path of object names,
-// rectangle in window coordinates, text of plain text items). End-to-end tests read it
+// rectangle in window coordinates and the part of it that clipping items let show, text
+// of plain text items), with the size of the window's content. End-to-end tests read it
 // to know where to click with real X input; nothing in the application reads it.
 // Removing the file once it was written stops the writing, so that a benchmark can
 // measure an idle application.

@@ -13,7 +13,6 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "app/StartupSizing.h"
 #include "crash/CrashReport.h"
 #include "util/CopyTransRules.h"
 #include "ctrl/Dispatch.h"
@@ -37,6 +36,7 @@
 #include "util/OrbekService.h"
 #include "util/TimeUtil.h"
 #include "util/TransUtil.h"
+#include "util/WindowPlacement.h"
 
 namespace {
 
@@ -155,6 +155,8 @@ void GlobalCtrl::checkTheme()
 
 void GlobalCtrl::raiseWindow(const QString& name)
 {
+    // A window about to open sizes itself by it.
+    updateWindowRoom();
     QWindow* window = findWindow(name);
     if (!window) {
         // QML creates the window when its flag turns on; the flag is set and announced
@@ -202,14 +204,34 @@ void GlobalCtrl::lowerWindow(const QString& name)
 }
 
 // Centred in the full geometry of the screen under the cursor, its origin included, so
-// a window opened on a second screen lands on that screen.
+// a window opened on a second screen lands on that screen; with its frame, and inside
+// the work area, so that no part of it opens off the screen or under a panel.
 void GlobalCtrl::windowCenterInScreen(const QString& name)
 {
     QWindow* window = findWindow(name);
     QScreen* screen = screenUnderCursor();
     if (!window || !screen)
         return;
-    window->setPosition(StartupSizing::centredIn(screen->geometry(), window->size()));
+    window->setPosition(WindowPlacement::centred(screen->geometry(), screen->availableGeometry(), window->size(),
+                                                 frameMargins(window)));
+}
+
+QMargins GlobalCtrl::frameMargins(const QWindow* window) const
+{
+    if (window && window->isVisible() && !window->frameMargins().isNull())
+        return window->frameMargins();
+    return m_mainWindow ? m_mainWindow->frameMargins() : QMargins();
+}
+
+void GlobalCtrl::updateWindowRoom()
+{
+    QScreen* screen = screenUnderCursor();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize room = WindowPlacement::room(screen->availableGeometry(), frameMargins(nullptr));
+    State::instance()->writeWindowRoom(QVariantMap{{"width", room.width()}, {"height", room.height()}});
 }
 
 void GlobalCtrl::hideWindowTitleBar(const QString& name)
@@ -231,6 +253,8 @@ void GlobalCtrl::windowActiveChange(const QString& name, bool active)
     WindowState::instance()->setWindowActive(name, active);
     if (name != QLatin1String("main") || !active)
         return;
+    // By now the window manager has framed the main window.
+    updateWindowRoom();
     const quint32 now = TimeUtil::currentSecs();
     if (m_lastMainActivation == 0) {
         m_lastMainActivation = now;

@@ -106,6 +106,11 @@ public:
 private:
     GlobalCtrl() = default;
     QWindow* findWindow(const QString& name) const;
+    // The frame the window manager draws around the window: its own once shown, else
+    // the main window's (the other windows get the same decoration).
+    QMargins frameMargins(const QWindow* window) const;
+    // Sets State's windowRoom for the screen under the cursor, where windows open.
+    void updateWindowRoom();
 
     QPointer<QObject> m_root;
     QPointer<QWindow> m_mainWindow;

@@ -96,21 +96,26 @@ bool AppDriver::xdo(const QStringList& arguments)
 
 bool AppDriver::click(const QStringList& names)
 {
-    const Item target = waitItem("mainWindow", names);
+    return clickIn("mainWindow", m_mainWindow, names);
+}
+
+bool AppDriver::clickIn(const QString& window, const QString& windowId, const QStringList& names)
+{
+    const Item target = waitItem(window, names);
     if (!target.found) {
         QStringList shown;
         for (const QJsonValue& w : windows()) {
             for (const QJsonValue& v : w.toObject().value("items").toArray())
                 shown << w.toObject().value("window").toString() + ":" + v.toObject().value("path").toString();
         }
-        qWarning("no visible item %s in the main window; shown: %s", qPrintable(names.join('/')),
+        qWarning("no visible item %s in the window %s; shown: %s", qPrintable(names.join('/')), qPrintable(window),
                  qPrintable(shown.join(' ')));
         return false;
     }
-    const QRect window = AppProcess::windowGeometry(m_mainWindow);
+    const QRect geometry = AppProcess::windowGeometry(windowId);
     const QPointF centre = target.rect.center();
-    return xdo({"windowfocus", "--sync", m_mainWindow})
-           && movePointer(QPoint(window.x() + qRound(centre.x()), window.y() + qRound(centre.y())))
+    return xdo({"windowfocus", "--sync", windowId})
+           && movePointer(QPoint(geometry.x() + qRound(centre.x()), geometry.y() + qRound(centre.y())))
            && xdo({"click", "1"});
 }
 

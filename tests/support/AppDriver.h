@@ -39,6 +39,8 @@ public:
     // Clicks the centre of a main-window item, after focusing the main window as a
     // window manager would.
     bool click(const QStringList& names);
+    // The same in another window of the application, known by its object name and X id.
+    bool clickIn(const QString& window, const QString& windowId, const QStringList& names);
     bool fill(const QStringList& names, const QString& text);
 
     void setMainWindow(const QString& windowId) { m_mainWindow = windowId; }

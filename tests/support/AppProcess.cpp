@@ -96,20 +96,6 @@ QString AppProcess::waitForWindow(const QString& namePattern, int timeoutMs)
     return QString();
 }
 
-QRect AppProcess::windowGeometry(const QString& windowId)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", {"getwindowgeometry", "--shell", windowId});
-    xdotool.waitForFinished();
-    const QString out = QString::fromLocal8Bit(xdotool.readAllStandardOutput());
-    auto field = [&out](const char* name) {
-        const QRegularExpression re(QStringLiteral("^%1=(-?\\d+)$").arg(name),
-                                    QRegularExpression::MultilineOption);
-        return re.match(out).captured(1).toInt();
-    };
-    return QRect(field("X"), field("Y"), field("WIDTH"), field("HEIGHT"));
-}
-
 namespace {
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
@@ -122,6 +108,30 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 }
 
 } // namespace
+
+// Asked of the X server itself: under a window manager the window lies inside its
+// frame, and the position must be the window's own on the screen.
+QRect AppProcess::windowGeometry(const QString& windowId)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    QRect geometry;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t window = windowId.toUInt();
+        xcb_get_geometry_reply_t* size =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        xcb_translate_coordinates_reply_t* origin = size ? xcb_translate_coordinates_reply(
+                                                               connection,
+                                                               xcb_translate_coordinates(connection, window, size->root, 0, 0),
+                                                               nullptr)
+                                                         : nullptr;
+        if (size && origin)
+            geometry = QRect(origin->dst_x, origin->dst_y, size->width, size->height);
+        free(origin);
+        free(size);
+    }
+    xcb_disconnect(connection);
+    return geometry;
+}
 
 bool AppProcess::closeWindow(const QString& windowId)
 {

@@ -34,6 +34,10 @@ ComboBox {
 
     implicitWidth: 105
     implicitHeight: 30
+    // The style's room for the arrow, also while the box is not shown, so that a window
+    // can measure a box it does not show.
+    leftPadding: padding + (mirrored ? indicator.width + spacing : 0)
+    rightPadding: padding + (mirrored ? 0 : indicator.width + spacing)
     font.family: $mainfont
     font.pixelSize: textSize
     displayText: showsPlaceholder ? qsTr("请选择") : currentText

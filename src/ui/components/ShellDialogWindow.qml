@@ -24,11 +24,12 @@ Window {
         $dispatch.run($dispatch.Ctrl_Global, action, args)
     }
 
+    // Within the room the screen leaves, frame included, however large the content.
     function applySize() {
         var size = WindowSizing.size(sizeRule, Screen.desktopAvailableWidth, Screen.desktopAvailableHeight,
                                      $state.windowWidthScale, $state.windowHeightScale)
-        var w = Math.max(size.width, Math.ceil(neededWidth))
-        var h = Math.max(size.height, Math.ceil(neededHeight))
+        var w = Math.min(Math.max(size.width, Math.ceil(neededWidth)), $state.windowRoom["width"])
+        var h = Math.min(Math.max(size.height, Math.ceil(neededHeight)), $state.windowRoom["height"])
         if ($state.platform === "mac") {
             // Growing moves the maximum first, shrinking the minimum, so that the
             // minimum never stands above the maximum.

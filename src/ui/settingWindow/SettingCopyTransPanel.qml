@@ -18,8 +18,9 @@ Item {
     Column {
         id: rows
         spacing: 20
+        // Every row's label counts, also while the window only measures the panel.
         readonly property real labelColumn: SettingLogic.labelColumn($state.windowWidthScale,
-                                                                     LayoutLogic.widest(children, "labelNeeds"))
+                                                                     LayoutLogic.widest(children, "labelNeeds", true))
 
         Repeater {
             model: [

@@ -15,12 +15,20 @@ ShellDialogWindow {
     readonly property real yScale: $state.windowHeightScale
     readonly property bool english: $state.language === "en"
 
-    // The tab bar and the whole panel (with a margin of 20 at the right).
-    // (The panel's implicit size: its childrenRect, made on first reading, would change
-    // inside this binding.)
-    neededWidth: Math.max(tabRow.x + tabRow.width, panelLoader.item ? panelLoader.item.implicitWidth : 0) + 20
+    function panelFile(tab) {
+        return tab === "copyTrans" ? "SettingCopyTransPanel.qml" : "SettinngGeneralPanel.qml"
+    }
+
+    // One size for both tabs, the larger panel's: the tab bar and the whole panel (with
+    // a margin of 20 at the right). (The panel's implicit size: its childrenRect, made on
+    // first reading, would change inside this binding.)
+    neededWidth: Math.max(tabRow.x + tabRow.width, panelsNeed("implicitWidth")) + 20
     // Every row, with the margin above the panel under the last one too.
-    neededHeight: panelLoader.item ? panelLoader.y + panelLoader.item.implicitHeight + 20 * window.yScale : 0
+    neededHeight: panelLoader.y + panelsNeed("implicitHeight") + 20 * window.yScale
+
+    function panelsNeed(key) {
+        return Math.max(generalSizer.item ? generalSizer.item[key] : 0, copyTransSizer.item ? copyTransSizer.item[key] : 0)
+    }
 
     Rectangle {
         id: tabBar
@@ -72,6 +80,23 @@ ShellDialogWindow {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        source: $state.settingCurTab === "copyTrans" ? "SettingCopyTransPanel.qml" : "SettinngGeneralPanel.qml"
+        source: window.panelFile($state.settingCurTab)
+    }
+
+    // Each tab's panel once more, never shown: only their sizes are read, the same
+    // whichever tab shows. The shown panel alone answers to its name.
+    Loader {
+        id: generalSizer
+        objectName: "generalSizer"
+        visible: false
+        source: window.panelFile("general")
+        onLoaded: item.objectName = ""
+    }
+    Loader {
+        id: copyTransSizer
+        objectName: "copyTransSizer"
+        visible: false
+        source: window.panelFile("copyTrans")
+        onLoaded: item.objectName = ""
     }
 }

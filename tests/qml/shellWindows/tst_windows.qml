@@ -117,6 +117,9 @@ Item {
 
         function test_settingGrowsWithItsContent() {
             var window = open(settingComponent)
+            // The rule's size, which either tab's panel may already pass.
+            window.neededWidth = 0
+            window.neededHeight = 0
             var usual = { width: window.width, height: window.height }
             window.neededWidth = usual.width + 120
             window.neededHeight = usual.height + 80

@@ -15,6 +15,11 @@ Popup {
     property string sourcePlaceholder: ""
     property string targetPlaceholder: ""
     property int areaHeight: 80
+    // The labels' column is 40 wide, wider where a label needs it (keeping its gap to the
+    // boxes); the boxes take what is left of the pop-up's width.
+    readonly property real labelWidth: Math.max(40, Math.ceil(sourceLabel.implicitWidth),
+                                                Math.ceil(targetLabel.implicitWidth))
+    readonly property real boxWidth: 430 - (labelWidth - 40)
     readonly property alias sourceText: sourceArea.text
     readonly property alias targetText: targetArea.text
     // A side left empty (or only spaces): named in its box until it changes.
@@ -90,7 +95,8 @@ Popup {
         Row {
             spacing: 8
             Text {
-                width: 40
+                id: sourceLabel
+                width: root.labelWidth
                 height: root.areaHeight
                 topPadding: 6
                 text: qsTr("原文：")
@@ -99,7 +105,7 @@ Popup {
                 color: "#333333"
             }
             Rectangle {
-                width: 430
+                width: root.boxWidth
                 height: root.areaHeight
                 radius: 2
                 border.width: 1
@@ -136,7 +142,8 @@ Popup {
         Row {
             spacing: 8
             Text {
-                width: 40
+                id: targetLabel
+                width: root.labelWidth
                 height: root.areaHeight
                 topPadding: 6
                 text: qsTr("译文：")
@@ -145,7 +152,7 @@ Popup {
                 color: "#333333"
             }
             Rectangle {
-                width: 430
+                width: root.boxWidth
                 height: root.areaHeight
                 radius: 2
                 border.width: 1

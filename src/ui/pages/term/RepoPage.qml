@@ -47,6 +47,10 @@ Window {
                                         ? repoDetail.sentences[sentIndex] : null
     property var groupPop: null
     property var pairPop: null
+    // The search field's and the title's sizes are fixed; the rest follows the font level.
+    readonly property var fontSize: $state.windowFontSize
+    // The entry number's column: 61 wide, wider where its heading needs it.
+    readonly property real numberColumn: Math.max(61, Math.ceil(numberHeading.implicitWidth) + 8)
 
     function global(action, args) { $dispatch.run($dispatch.Ctrl_Global, action, args) }
     function setIndex(index) { $state[prefix + "SentIndex"] = index }
@@ -125,16 +129,33 @@ Window {
 
     width: 960
     height: 600
+    // The room the screen leaves to a window, frame included: the window never opens
+    // larger, nor is its minimum larger; where the content needs more, the entry table
+    // gets less height.
+    readonly property real roomWidth: $state.windowRoom["width"]
+    readonly property real roomHeight: $state.windowRoom["height"]
     // The main window's minimum, larger where the content needs more: the title bar's
     // words; the base list beside the widest tool; a pop-up with its margin; the tool
     // rows (wrapped at this width, once the window has one) over one entry and the pager.
-    minimumWidth: Math.ceil(Math.max($state.mainWindowSize["minWidth"], titleLine.x + titleLine.implicitWidth + 10,
+    readonly property real neededWidth: Math.ceil(Math.max($state.mainWindowSize["minWidth"], titleLine.x + titleLine.implicitWidth + 10,
                                      leftColumn.width + 1 + 20 + Math.max(LayoutLogic.widest(titleRow.children, "width"),
                                                                           LayoutLogic.widest(functionRow.children, "width"),
                                                                           pageBar.implicitWidth),
                                      (groupPop ? groupPop.width : 0) + 20, (pairPop ? pairPop.width : 0) + 20))
-    minimumHeight: Math.ceil(Math.max($state.mainWindowSize["minHeight"], contentItem.width > 0 ? titleBar.height + tableFrame.y + tableFrame.minimumHeight + 52 : 0,
-                                      (groupPop ? groupPop.height : 0) + 20, (pairPop ? pairPop.height : 0) + 20))
+    readonly property real neededHeight: Math.ceil(Math.max($state.mainWindowSize["minHeight"],
+                                                            titleBar.height + panelNeeds(width) + 52,
+                                                            (groupPop ? groupPop.height : 0) + 20,
+                                                            (pairPop ? pairPop.height : 0) + 20))
+    minimumWidth: Math.min(neededWidth, roomWidth)
+    // The base's rows as they wrap in a window of that width, over one entry: from the
+    // widths of their items, the same before the rows are laid out or shown, hidden
+    // items counted.
+    function panelNeeds(windowWidth) {
+        var rowWidth = windowWidth - leftColumn.width - 1 - 10 - 20
+        return LayoutLogic.flowHeight(titleRow.children, rowWidth, titleRow.spacing)
+               + LayoutLogic.flowHeight(functionRow.children, rowWidth, functionRow.spacing) + tableFrame.minimumHeight
+    }
+    minimumHeight: Math.min(neededHeight, roomHeight)
     flags: Qt.Dialog
     color: "white"
 
@@ -144,8 +165,8 @@ Window {
         // A search of an earlier opening would hide every base of this one.
         $state[prefix + "SearchText"] = ""
         global("windowStateChange", [windowName, true])
-        width = Math.max(minimumWidth, $state.mainWindowSize["width"] * 0.9)
-        height = Math.max(minimumHeight, $state.mainWindowSize["height"] * 0.9)
+        width = Math.min(roomWidth, Math.max(minimumWidth, $state.mainWindowSize["width"] * 0.9))
+        height = Math.min(roomHeight, Math.max(minimumHeight, $state.mainWindowSize["height"] * 0.9))
         if ($state.platform === "mac")
             global("hideWindowTitleBar", [windowName])
         $dispatch.initController(ctrl)
@@ -262,7 +283,7 @@ Window {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.searchText !== "" ? root.emptyMatchText : root.emptyListText
                 font.family: $mainfont
-                font.pixelSize: 13
+                font.pixelSize: root.fontSize["medium"]
                 color: "#999999"
             }
         }
@@ -305,7 +326,7 @@ Window {
                     elide: Text.ElideRight
                     text: repoName === undefined ? "" : repoName
                     font.family: $mainfont
-                    font.pixelSize: 14
+                    font.pixelSize: root.fontSize["normal"]
                     color: repoRow.current ? "#0052d9" : "#333333"
                 }
                 Rectangle {
@@ -403,7 +424,7 @@ Window {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.noBaseText
                 font.family: $mainfont
-                font.pixelSize: 13
+                font.pixelSize: root.fontSize["medium"]
                 color: "#999999"
             }
         }
@@ -429,7 +450,7 @@ Window {
                     elide: Text.ElideRight
                     text: root.repoDetail.name
                     font.family: $mainfont
-                    font.pixelSize: 15
+                    font.pixelSize: root.fontSize["normal"]
                     font.bold: true
                     color: "#333333"
                 }
@@ -440,7 +461,7 @@ Window {
                     verticalAlignment: Text.AlignVCenter
                     text: root.repoDetail.exchange
                     font.family: $mainfont
-                    font.pixelSize: 13
+                    font.pixelSize: root.fontSize["medium"]
                     color: "#666666"
                 }
                 Text {
@@ -449,7 +470,7 @@ Window {
                     verticalAlignment: Text.AlignVCenter
                     text: root.repoDetail.reverse ? qsTr("可反向使用") : qsTr("不可反向使用")
                     font.family: $mainfont
-                    font.pixelSize: 13
+                    font.pixelSize: root.fontSize["medium"]
                     color: "#666666"
                 }
                 Text {
@@ -459,7 +480,7 @@ Window {
                     verticalAlignment: Text.AlignVCenter
                     text: root.pairCountLabel + root.repoDetail.sentenceCount
                     font.family: $mainfont
-                    font.pixelSize: 13
+                    font.pixelSize: root.fontSize["medium"]
                     color: "#666666"
                 }
                 Row {
@@ -470,7 +491,7 @@ Window {
                         verticalAlignment: Text.AlignVCenter
                         text: qsTr("谁可以查看/编辑：")
                         font.family: $mainfont
-                        font.pixelSize: 13
+                        font.pixelSize: root.fontSize["medium"]
                         color: "#666666"
                     }
                     DropSelect {
@@ -483,7 +504,9 @@ Window {
                     }
                 }
                 // A positioner places its items itself: the spinner is centred inside a
-                // box of the line's height, never anchored to the Flow.
+                // box of the line's height, never anchored to the Flow. (The window's
+                // minimum counts the box also while it is hidden, so that the minimum
+                // does not rise while entries load.)
                 Item {
                     width: detailLoading.width
                     height: 46
@@ -536,7 +559,7 @@ Window {
                             icon: modelData.icon
                             iconSize: 16
                             iconHeight: 18
-                            size: 12
+                            size: root.fontSize["small"]
                             text: modelData.label
                             normalColor: "#333333"
                             hoverColor: "#0052d9"
@@ -592,12 +615,13 @@ Window {
             Rectangle {
                 id: tableFrame
                 objectName: "entryTableFrame"
-                // The header and one entry.
+                // The header and one entry, where the screen has room for it; the header
+                // at least.
                 readonly property real minimumHeight: 32 + 64 + 2
                 x: 10
                 y: functionRow.y + functionRow.height
                 width: parent.width - 20
-                height: Math.max(minimumHeight, parent.height - y - 52)
+                height: Math.max(tableHeader.height + 2, parent.height - y - 52)
                 border.width: 1
                 border.color: "#d7d7d7"
 
@@ -608,39 +632,40 @@ Window {
                     width: parent.width - 2
                     height: 32
                     Text {
-                        width: 61
+                        id: numberHeading
+                        width: root.numberColumn
                         height: parent.height
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: qsTr("句段")
                         font.family: $mainfont
-                        font.pixelSize: 13
+                        font.pixelSize: root.fontSize["medium"]
                         color: "#333333"
                     }
                     Text {
                         objectName: "entryHeaderSource"
                         textFormat: Text.PlainText
-                        width: (parent.width - 61) / 2
+                        width: (parent.width - root.numberColumn) / 2
                         height: parent.height
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                         text: qsTr("原文：") + root.repoDetail.source
                         font.family: $mainfont
-                        font.pixelSize: 13
+                        font.pixelSize: root.fontSize["medium"]
                         color: "#333333"
                     }
                     Text {
                         objectName: "entryHeaderTarget"
                         textFormat: Text.PlainText
-                        width: (parent.width - 61) / 2
+                        width: (parent.width - root.numberColumn) / 2
                         height: parent.height
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                         text: qsTr("译文：") + root.repoDetail.target
                         font.family: $mainfont
-                        font.pixelSize: 13
+                        font.pixelSize: root.fontSize["medium"]
                         color: "#333333"
                     }
                 }
@@ -672,20 +697,20 @@ Window {
                             anchors.fill: parent
                             Text {
                                 textFormat: Text.PlainText
-                                width: 60
+                                width: root.numberColumn - 1
                                 height: parent.height
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 text: sentIndex === undefined ? "" : sentIndex + 1
                                 font.family: $mainfont
-                                font.pixelSize: 13
+                                font.pixelSize: root.fontSize["medium"]
                                 color: "#333333"
                             }
                             Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
                             Text {
                                 textFormat: Text.PlainText
                                 objectName: "entrySource"
-                                width: (parent.width - 62) / 2
+                                width: (parent.width - root.numberColumn - 1) / 2
                                 height: parent.height
                                 padding: 4
                                 horizontalAlignment: Text.AlignHCenter
@@ -694,14 +719,14 @@ Window {
                                 elide: Text.ElideRight
                                 text: RepoLogic.shown(sourceText, root.renderWhiteSpace)
                                 font.family: $mainfont
-                                font.pixelSize: 13
+                                font.pixelSize: root.fontSize["medium"]
                                 color: "#333333"
                             }
                             Rectangle { width: 1; height: parent.height; color: "#f0f0f0" }
                             Text {
                                 textFormat: Text.PlainText
                                 objectName: "entryTarget"
-                                width: (parent.width - 62) / 2
+                                width: (parent.width - root.numberColumn - 1) / 2
                                 height: parent.height
                                 padding: 4
                                 horizontalAlignment: Text.AlignHCenter
@@ -710,7 +735,7 @@ Window {
                                 elide: Text.ElideRight
                                 text: RepoLogic.shown(targetText, root.renderWhiteSpace)
                                 font.family: $mainfont
-                                font.pixelSize: 13
+                                font.pixelSize: root.fontSize["medium"]
                                 color: "#333333"
                             }
                         }
@@ -758,7 +783,7 @@ Window {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: root.emptyTableText
                         font.family: $mainfont
-                        font.pixelSize: 13
+                        font.pixelSize: root.fontSize["medium"]
                         color: "#999999"
                     }
                 }

@@ -1,0 +1,251 @@
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include "AppDriver.h"
+#include "AppProcess.h"
+#include "ServiceSession.h"
+#include "ServiceTestEnv.h"
+#include "TestDesktop.h"
+#include "service/TermSentService.h"
+#include "service/TermService.h"
+
+// The windows the main window opens, opened as a user opens them (the sidebar, its
+// menu, the about window's button) in the real executable, under a window manager on
+// small screens: each opens with its frame inside the screen's work area and shows
+// every one of its controls inside itself, at the size it opens with. The settings
+// window keeps that size on both tabs.
+class WindowsOnScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { m_desktop.reset(); }
+    void openInsideTheScreen_data();
+    void openInsideTheScreen();
+
+private:
+    struct Opened
+    {
+        QString id;
+        QRect frame;
+        QRect client;
+    };
+    // The window of that object name once its `ready` item shows, found by its title.
+    Opened waitWindow(AppDriver& driver, AppProcess& app, const QString& name, const QStringList& ready);
+    void measure(AppDriver& driver, Opened& window, const QString& name);
+    // The frame in the work area, every shown item inside the window; a picture of the
+    // screen when pictures are kept.
+    void checkOnScreen(AppDriver& driver, const Opened& window, const QString& name, const QString& shot);
+    bool closeWindow(AppDriver& driver, const Opened& window, const QString& name);
+    bool chooseMoreMenuEntry(AppDriver& driver, AppProcess& app, int downs);
+
+    ServiceTestEnv m_env;
+    QString m_user = QStringLiteral("screen-user");
+    QScopedPointer<TestDesktop> m_desktop;
+};
+
+void WindowsOnScreenTest::initTestCase()
+{
+    if (!TestDesktop::windowManagerInstalled())
+        QSKIP("openbox is not installed: these windows are checked under a window manager (tools/install-deps.sh)");
+    QVERIFY(m_env.start());
+    QVERIFY(ServiceSession::signIn(*m_env.control(), m_user));
+    // A base of each kind with a few entries: the windows show their whole layout,
+    // the pager included.
+    for (QSharedPointer<RepoService> service : {QSharedPointer<RepoService>(QSharedPointer<TermService>::create()),
+                                                QSharedPointer<RepoService>(QSharedPointer<TermSentService>::create())}) {
+        const QVariantMap added = ServiceTestEnv::await(
+            [&](RequestCallback done) { service->addRepo("Engineering", "en", "zh", true, done); });
+        const QString repoId = added.value("id").toString();
+        QVERIFY(!repoId.isEmpty());
+        for (int i = 1; i <= 3; ++i) {
+            const QVariantMap entry = ServiceTestEnv::await([&](RequestCallback done) {
+                service->addRepoSent(repoId, QString("load test %1").arg(i), QString::fromUtf8("负载测试 %1").arg(i),
+                                     done);
+            });
+            QVERIFY(entry.value("$ok").toBool());
+        }
+    }
+}
+
+void WindowsOnScreenTest::openInsideTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("fontLevel");
+    // Each screen in Chinese at the default font and in English at the Large one, the
+    // widest text there is.
+    QTest::newRow("960x600-zh-default") << QSize(960, 600) << "zh" << 0;
+    QTest::newRow("960x600-en-large") << QSize(960, 600) << "en" << 2;
+    QTest::newRow("768x472-zh-default") << QSize(768, 472) << "zh" << 0;
+    QTest::newRow("768x472-en-large") << QSize(768, 472) << "en" << 2;
+}
+
+// The window's entry in the item map, empty when it does not show.
+static QJsonObject mapWindow(const AppDriver& driver, const QString& name)
+{
+    for (const QJsonValue& w : driver.windows()) {
+        if (w.toObject().value("window").toString() == name)
+            return w.toObject();
+    }
+    return {};
+}
+
+WindowsOnScreenTest::Opened WindowsOnScreenTest::waitWindow(AppDriver& driver, AppProcess& app, const QString& name,
+                                                            const QStringList& ready)
+{
+    Opened opened;
+    if (!driver.waitItem(name, ready, 30000).found)
+        return opened;
+    const QString title = mapWindow(driver, name).value("title").toString();
+    opened.id = app.waitForWindow("^" + QRegularExpression::escape(title) + "$", 30000);
+    if (opened.id.isEmpty())
+        return opened;
+    measure(driver, opened, name);
+    return opened;
+}
+
+// Framed by the window manager, and the items laid out at the window's size.
+void WindowsOnScreenTest::measure(AppDriver& driver, Opened& window, const QString& name)
+{
+    driver.waitFor([&] {
+        window.frame = m_desktop->frameGeometry(window.id);
+        window.client = AppProcess::windowGeometry(window.id);
+        const QJsonObject map = mapWindow(driver, name);
+        return window.frame != window.client && window.client.isValid()
+               && QSize(map.value("width").toInt(), map.value("height").toInt()) == window.client.size();
+    }, 30000);
+}
+
+void WindowsOnScreenTest::checkOnScreen(AppDriver& driver, const Opened& window, const QString& name,
+                                        const QString& shot)
+{
+    const QRect area = m_desktop->workArea();
+    qInfo("%s: %dx%d at %d,%d (with its frame %dx%d at %d,%d) in the work area %dx%d at %d,%d", qPrintable(shot),
+          window.client.width(), window.client.height(), window.client.x(), window.client.y(),
+          window.frame.width(), window.frame.height(), window.frame.x(), window.frame.y(), area.width(),
+          area.height(), area.x(), area.y());
+    const QString folder = qEnvironmentVariable("GLOSSAMER_TEST_BINARY_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder + "/screenshots"))
+        m_desktop->grab().save(folder + "/screenshots/onscreen-" + shot + ".png");
+
+    QVERIFY2(area.contains(window.frame),
+             qPrintable(QString("%1: the window with its frame (%2x%3 at %4,%5) leaves the work area (%6x%7)")
+                            .arg(shot).arg(window.frame.width()).arg(window.frame.height()).arg(window.frame.x())
+                            .arg(window.frame.y()).arg(area.width()).arg(area.height())));
+    // What shows of each item (a row half scrolled out of its view shows in part).
+    const QRectF inside = QRectF(0, 0, window.client.width(), window.client.height()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    QStringList outside;
+    for (const QJsonValue& v : mapWindow(driver, name).value("items").toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonArray s = o.value("shown").toArray();
+        const QRectF shown(s.at(0).toDouble(), s.at(1).toDouble(), s.at(2).toDouble(), s.at(3).toDouble());
+        if (!shown.isEmpty() && !inside.contains(shown))
+            outside << QString("%1 (%2x%3 at %4,%5)").arg(o.value("path").toString()).arg(shown.width())
+                           .arg(shown.height()).arg(shown.x()).arg(shown.y());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(QString("%1: outside the %2x%3 window: %4").arg(shot)
+                                               .arg(window.client.width()).arg(window.client.height())
+                                               .arg(outside.join(", "))));
+}
+
+bool WindowsOnScreenTest::closeWindow(AppDriver& driver, const Opened& window, const QString& name)
+{
+    return AppProcess::closeWindow(window.id) && driver.waitFor([&] { return !driver.hasWindow(name); }, 30000);
+}
+
+// The sidebar's "more" menu is a menu of the desktop: chosen by keyboard.
+bool WindowsOnScreenTest::chooseMoreMenuEntry(AppDriver& driver, AppProcess& app, int downs)
+{
+    auto shownWindows = [&app] {
+        QProcess xdotool;
+        xdotool.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(app.process().processId())});
+        xdotool.waitForFinished(10000);
+        return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+    };
+    const int before = shownWindows();
+    if (!driver.click({"sidebar", "moreButton"}))
+        return false;
+    // The menu takes the keyboard once it shows.
+    if (!driver.waitFor([&] { return shownWindows() > before; }, 30000))
+        return false;
+    QStringList keys;
+    for (int i = 0; i < downs; ++i)
+        keys << "Down";
+    keys << "Return";
+    return AppDriver::xdo(QStringList{"key", "--delay", "60"} + keys);
+}
+
+void WindowsOnScreenTest::openInsideTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, language);
+    QFETCH(int, fontLevel);
+    const QString row = QTest::currentDataTag();
+
+    m_desktop.reset(new TestDesktop(screen));
+    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->errorText()));
+    m_desktop->enter();
+
+    QTemporaryDir scratch;
+    AppProcess app;
+    {
+        QSettings settings(app.settingsPath(), QSettings::IniFormat);
+        settings.setValue("language", language);
+        settings.setValue("fontSize", QString::number(fontLevel));
+    }
+    const QString mapPath = scratch.filePath("items.json");
+    app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
+    AppDriver driver(app, mapPath);
+    app.start();
+    const QString mainId = app.waitForWindow("^Glossamer$");
+    QVERIFY2(!mainId.isEmpty(), "no main window");
+    driver.setMainWindow(mainId);
+    QVERIFY(driver.waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found);
+    QVERIFY(driver.fill({"subPageLoader", "nameInput"}, m_user));
+    QVERIFY(driver.fill({"subPageLoader", "passwdInput"}, "pw-" + m_user));
+    QVERIFY(driver.click({"loginButton"}));
+    QVERIFY2(driver.waitItem("mainWindow", {"sidebar", "termButton"}, 30000).found, "not signed in");
+
+    // The base windows from the sidebar, with their base chosen and its entries shown.
+    for (const QString& kind : {"term", "termSent"}) {
+        const QString name = kind + "Window";
+        QVERIFY(driver.click({"sidebar", kind + "Button"}));
+        const Opened window = waitWindow(driver, app, name, {"entryPageBar"});
+        QVERIFY2(!window.id.isEmpty(), qPrintable(kind + ": the window did not show its entries"));
+        checkOnScreen(driver, window, name, row + "-" + kind);
+        QVERIFY(closeWindow(driver, window, name));
+    }
+
+    // Settings, first entry of the menu, on both tabs, at one size.
+    QVERIFY(chooseMoreMenuEntry(driver, app, 1));
+    Opened setting = waitWindow(driver, app, "settingWindow", {"generalPanel"});
+    QVERIFY2(!setting.id.isEmpty(), "the settings window did not show");
+    checkOnScreen(driver, setting, "settingWindow", row + "-setting-general");
+    QVERIFY(driver.clickIn("settingWindow", setting.id, {"copyTransTab"}));
+    QVERIFY(driver.waitItem("settingWindow", {"copyTransPanel"}).found);
+    const QSize generalSize = setting.client.size();
+    measure(driver, setting, "settingWindow");
+    checkOnScreen(driver, setting, "settingWindow", row + "-setting-copytrans");
+    QCOMPARE(setting.client.size(), generalSize);
+    QVERIFY(closeWindow(driver, setting, "settingWindow"));
+
+    // About, the fourth entry; from it the update window by its button.
+    QVERIFY(chooseMoreMenuEntry(driver, app, 4));
+    const Opened about = waitWindow(driver, app, "aboutWindow", {"checkVersionButton"});
+    QVERIFY2(!about.id.isEmpty(), "the about window did not show");
+    checkOnScreen(driver, about, "aboutWindow", row + "-about");
+    QVERIFY(driver.clickIn("aboutWindow", about.id, {"checkVersionButton"}));
+    const Opened update = waitWindow(driver, app, "updateWindow", {"okButton"});
+    QVERIFY2(!update.id.isEmpty(), "the update window did not show");
+    QVERIFY(driver.waitFor([&] { return driver.item("updateWindow", {"okButton"}).enabled; }, 30000));
+    checkOnScreen(driver, update, "updateWindow", row + "-update");
+    QVERIFY(closeWindow(driver, update, "updateWindow"));
+    QVERIFY(closeWindow(driver, about, "aboutWindow"));
+}
+
+QTEST_MAIN(WindowsOnScreenTest)
+#include "tst_windowsonscreen.moc"

@@ -1,0 +1,180 @@
+#include "TestDesktop.h"
+
+#include "AppProcess.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Connection
+{
+    explicit Connection(const QString& display)
+        : c(xcb_connect(display.toLatin1().constData(), &screenNumber))
+    {
+    }
+    ~Connection() { xcb_disconnect(c); }
+    bool ok() const { return !xcb_connection_has_error(c); }
+    xcb_window_t root() const
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenNumber && it.rem; ++i)
+            xcb_screen_next(&it);
+        return it.data->root;
+    }
+    xcb_atom_t atom(const char* name) const
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr), &free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    // The 32-bit values of a CARDINAL property; empty when it is not there.
+    std::vector<uint32_t> cardinals(xcb_window_t window, const char* name) const
+    {
+        const xcb_atom_t property = atom(name);
+        if (property == XCB_ATOM_NONE)
+            return {};
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_CARDINAL, 0, 64), nullptr),
+            &free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    bool hasProperty(xcb_window_t window, const char* name) const
+    {
+        const xcb_atom_t property = atom(name);
+        if (property == XCB_ATOM_NONE)
+            return false;
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 1), nullptr),
+            &free);
+        return reply && reply->type != XCB_ATOM_NONE;
+    }
+
+    int screenNumber = 0;
+    xcb_connection_t* c;
+};
+
+} // namespace
+
+bool TestDesktop::windowManagerInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
+}
+
+TestDesktop::TestDesktop(const QSize& screen)
+    : m_size(screen)
+    , m_server({"-screen", "0", QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())})
+{
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+TestDesktop::~TestDesktop()
+{
+    leave();
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.terminate();
+        if (!m_windowManager.waitForFinished(10000)) {
+            m_windowManager.kill();
+            m_windowManager.waitForFinished(5000);
+        }
+    }
+}
+
+bool TestDesktop::start()
+{
+    if (!m_server.isRunning()) {
+        m_error = m_server.errorText();
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", m_server.display());
+    m_windowManager.setProcessEnvironment(env);
+    // The standard output says nothing a test needs.
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.start("openbox", {"--sm-disable"});
+    if (!m_windowManager.waitForStarted(10000)) {
+        m_error = QStringLiteral("openbox could not be started");
+        return false;
+    }
+    // A managing window manager names its check window on the root, and says what area
+    // it leaves to windows.
+    Connection x(m_server.display());
+    if (!x.ok()) {
+        m_error = QStringLiteral("cannot connect to the test's X server");
+        return false;
+    }
+    const bool managing = QTest::qWaitFor([&] {
+        return m_windowManager.state() == QProcess::Running && x.hasProperty(x.root(), "_NET_SUPPORTING_WM_CHECK")
+               && !x.cardinals(x.root(), "_NET_WORKAREA").empty();
+    }, 30000);
+    if (!managing)
+        m_error = QStringLiteral("openbox did not take over the screen");
+    return managing;
+}
+
+void TestDesktop::enter()
+{
+    if (m_entered)
+        return;
+    m_oldDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", m_server.display().toLatin1());
+    m_entered = true;
+}
+
+void TestDesktop::leave()
+{
+    if (!m_entered)
+        return;
+    qputenv("DISPLAY", m_oldDisplay);
+    m_entered = false;
+}
+
+QRect TestDesktop::workArea() const
+{
+    Connection x(m_server.display());
+    const std::vector<uint32_t> area = x.ok() ? x.cardinals(x.root(), "_NET_WORKAREA") : std::vector<uint32_t>();
+    if (area.size() < 4)
+        return QRect(QPoint(0, 0), m_size);
+    return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+QRect TestDesktop::frameGeometry(const QString& windowId) const
+{
+    const QRect client = AppProcess::windowGeometry(windowId);
+    Connection x(m_server.display());
+    const std::vector<uint32_t> extents =
+        x.ok() ? x.cardinals(windowId.toUInt(), "_NET_FRAME_EXTENTS") : std::vector<uint32_t>();
+    if (extents.size() < 4)
+        return client;
+    // left, right, top, bottom
+    return client.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
+QImage TestDesktop::grab() const
+{
+    Connection x(m_server.display());
+    if (!x.ok())
+        return {};
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+        xcb_get_image_reply(x.c,
+                            xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), 0, 0, uint16_t(m_size.width()),
+                                          uint16_t(m_size.height()), ~0u),
+                            nullptr),
+        &free);
+    if (!reply || reply->depth != 24)
+        return {};
+    const uchar* data = xcb_get_image_data(reply.get());
+    const int stride = xcb_get_image_data_length(reply.get()) / m_size.height();
+    QImage image(data, m_size.width(), m_size.height(), stride, QImage::Format_RGB32);
+    return image.copy();
+}
