@@ -89,3 +89,9 @@ function indexOf(list, value) {
             return i
     return -1
 }
+
+// The most each of the two text areas shows: `most`, or less where two areas that high
+// and the rest of the window (`chrome`) would not fit in `room`; never under one `line`.
+function textMaxHeight(most, room, chrome, line) {
+    return Math.max(line, Math.min(most, Math.floor((room - chrome) / 2)))
+}

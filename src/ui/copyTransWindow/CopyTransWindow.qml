@@ -18,7 +18,13 @@ Window {
     readonly property real yScale: $state.windowHeightScale
     readonly property var winFontSize: $state.windowFontSize
     readonly property int netState: $state.copyTransData["state"] || 0
-    readonly property real textMaxHeight: 100 + 100 * yScale
+    // The screen's height the window may take; the work area where one is known.
+    property real screenRoom: Math.min(Screen.height, Screen.desktopAvailableHeight)
+    // Everything but the two text areas, with a result shown.
+    readonly property real chromeHeight: header.height + gap.height + languageRow.height + sourceLabel.height
+                                         + sourceBlock.chrome + divider.height + resultBlock.chrome + targetScroll.margins
+    readonly property real textMaxHeight: Logic.textMaxHeight(100 + 100 * yScale, screenRoom, chromeHeight,
+                                                              sourceLineHeight)
     // One line of the source at its font: the least the source area shows.
     readonly property real sourceLineHeight: Math.ceil(sourceMetrics.height)
 
@@ -102,6 +108,7 @@ Window {
 
     onActiveChanged: $dispatch.run($dispatch.Ctrl_Global, "windowActiveChange", ["copyTransDetail", active])
     onSourceLangChanged: rebuildLists()
+    onTextMaxHeightChanged: fitSource()
     onTargetLangChanged: selectIn(targetSelect, targetModel, targetLang)
 
     Column {
@@ -148,6 +155,7 @@ Window {
         }
 
         Item {
+            id: gap
             width: parent.width
             height: 10
         }
@@ -211,7 +219,8 @@ Window {
             id: sourceBlock
             x: 10
             width: parent.width - 20
-            height: sourceLabel.height + sourceScroll.height + 22
+            readonly property real chrome: 22
+            height: sourceLabel.height + sourceScroll.height + chrome
 
             Text {
                 id: sourceLabel
@@ -255,6 +264,7 @@ Window {
         }
 
         Rectangle {
+            id: divider
             width: parent.width
             height: 1
             color: "#e5e5e5"
@@ -295,7 +305,8 @@ Window {
             visible: window.netState === 0
             x: 10
             width: parent.width - 20
-            height: visible ? targetScroll.height + 50 * window.yScale + 70 : 0
+            readonly property real chrome: 50 * window.yScale + 70
+            height: visible ? targetScroll.height + chrome : 0
             onVisibleChanged: if (visible) window.showSource()
 
             Text {
@@ -324,7 +335,8 @@ Window {
                 anchors.top: targetLabel.bottom
                 anchors.topMargin: 4
                 width: parent.width
-                height: Math.min(targetText.contentHeight, window.textMaxHeight) + 20
+                readonly property real margins: 20
+                height: Math.min(targetText.contentHeight, window.textMaxHeight) + margins
                 clip: true
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 ScrollBar.vertical.policy: targetText.contentHeight > window.textMaxHeight ? ScrollBar.AlwaysOn

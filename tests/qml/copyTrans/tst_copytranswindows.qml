@@ -204,5 +204,29 @@ Item {
             compare(scroll.height, detail.textMaxHeight)
             compare(detail.height, tall)
         }
+
+        // Both text areas at their most still leave the window inside the screen: the
+        // areas give up height where the screen is too low for it, and only there.
+        function test_longTextsFitTheScreen_data() {
+            return [
+                { tag: "room to spare", room: 900, full: true },
+                { tag: "960x600 work area", room: 576, full: false },
+                { tag: "768x472 work area", room: 448, full: false }
+            ]
+        }
+
+        function test_longTextsFitTheScreen(data) {
+            var detail = createTemporaryObject(detailComponent, top, { "screenRoom": data.room })
+            var text = ""
+            for (var i = 0; i < 80; ++i)
+                text += "good morning today is good. "
+            $state.copyTransData = top.record({ "source": text, "state": 0, "target": text })
+            var source = findChild(detail, "sourceScroll")
+            var target = findChild(detail, "targetScroll")
+            tryVerify(function() { return source.height === detail.textMaxHeight && target.height > detail.textMaxHeight })
+            compare(detail.textMaxHeight === 100 + 100 * $state.windowHeightScale, data.full)
+            verify(detail.height <= data.room, detail.height + " > " + data.room)
+            verify(detail.textMaxHeight >= detail.sourceLineHeight)
+        }
     }
 }
