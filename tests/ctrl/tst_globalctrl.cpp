@@ -502,18 +502,13 @@ void GlobalCtrlTest::unusableDatabaseTold()
         break;
     }
     case Storage::Unusable::ReadOnly:
-        Storage::instance();
-        Storage::resetInstance();
-        if (!TestSandbox::setWritable(path, false))
-            QSKIP("no file can be made read-only here");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is read-only"));
-        break;
     case Storage::Unusable::ReadOnlyFolder:
-        named = folder;
+        if (Storage::Unusable(why) == Storage::Unusable::ReadOnlyFolder)
+            named = folder;
         Storage::instance();
         Storage::resetInstance();
-        if (!TestSandbox::setWritable(folder, false))
-            QSKIP("no folder can be made read-only here");
+        if (!TestSandbox::setWritable(named, false))
+            QSKIP("nothing can be made read-only here");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is read-only"));
         break;
     }

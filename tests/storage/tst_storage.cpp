@@ -21,6 +21,16 @@ class StorageTest : public QObject
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
     using Told = QList<QPair<QString, Storage::Unusable>>;
+    // The run's own values hold for the run, and the start-up emptying leaves them.
+    static void keepsTheRunInMemory()
+    {
+        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 3));
+        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(3));
+        QVERIFY(TextTransStorage::insert("1", "text", "result", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("1").size(), 1);
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+    }
     // What the database told in this test, the file or folder and why.
     Told m_told;
 
@@ -291,12 +301,9 @@ private slots:
         QVERIFY(storage->isInMemory());
         QCOMPARE(Storage::unusableFile(), path);
         QCOMPARE(m_told, (Told{{path, Storage::Unusable::Unreadable}}));
-        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 3));
-        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(3));
-        QVERIFY(TextTransStorage::insert("1", "text", "result", "en", "zh", ""));
-        QCOMPARE(TextTransStorage::query("1").size(), 1);
-        TextTransStorage::clearInBackground();
-        TextTransStorage::waitForClear();
+        keepsTheRunInMemory();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_told.size(), 1);
 
         QFile file(path);
@@ -347,12 +354,9 @@ private slots:
         QVERIFY(storage->isOpen());
         QVERIFY(storage->isInMemory());
         QCOMPARE(Storage::unusableFile(), folder);
-        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 3));
-        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(3));
-        QVERIFY(TextTransStorage::insert("1", "text", "result", "en", "zh", ""));
-        QCOMPARE(TextTransStorage::query("1").size(), 1);
-        TextTransStorage::clearInBackground();
-        TextTransStorage::waitForClear();
+        keepsTheRunInMemory();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(TextTransStorage::query("1").size(), 1);
         QCOMPARE(m_told, (Told{{folder, Storage::Unusable::NoFolder}}));
         QCOMPARE(QFileInfo(folder).isDir(), false);

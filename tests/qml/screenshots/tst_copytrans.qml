@@ -66,6 +66,16 @@ Item {
             done.state = -1
             $state.copyTransData = done
             shoot(detail, "copytrans-failed-" + data.tag)
+            // Long texts on a 768x472 screen: both areas scroll inside the screen's height.
+            detail.screenRoom = 448
+            var longText = ""
+            for (var i = 0; i < 60; ++i)
+                longText += "Good morning. The weather is fine today. "
+            done.state = 0
+            done.source = longText
+            done.target = longText
+            $state.copyTransData = done
+            shoot(detail, "copytrans-long-768x472-" + data.tag)
         }
     }
 }
