@@ -60,8 +60,8 @@ public:
         // as ReadOnly otherwise.
         ReadOnlyFolder,
     };
-    // The database file (the data folder, for NoFolder and ReadOnlyFolder) that this run cannot use, its
-    // values then being kept in memory only; or empty.
+    // The database file (the data folder, for NoFolder and ReadOnlyFolder) that this run
+    // cannot use, its values then being kept in memory only; or empty.
     static QString unusableFile();
     // Called with that path and why when it happens, or at once when it already has; on
     // the thread that uses the database.

@@ -4,8 +4,8 @@
 
 namespace {
 
-// The start of a span of `length` within [start, start + room): centred in `whole`
-// first, then pulled inside.
+// The start of a span of `length` that would start at `centredAt`, pulled inside
+// [start, start + room) as far as it fits.
 int fit(int centredAt, int start, int room, int length)
 {
     return qMax(start, qMin(centredAt, start + room - length));

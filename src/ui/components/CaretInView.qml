@@ -15,10 +15,9 @@ QtObject {
     function follow() {
         if (!editor || !flickable || !editor.activeFocus)
             return
-        var r = editor.cursorRectangle
-        var p = editor.mapToItem(flickable.contentItem, r.x, r.y)
-        flickable.contentY = Math.max(0, ListKeys.scrollToSpan(p.y - margin, r.height + 2 * margin,
-                                                               flickable.contentY, flickable.height))
+        // Not bounded by the content's height: that may follow the text a moment later.
+        flickable.contentY = ListKeys.revealPosition(flickable, editor, editor.cursorRectangle.y,
+                                                     editor.cursorRectangle.height, margin)
     }
 
     // After the layout has settled: the boxes and the content grow with the text.

@@ -40,3 +40,11 @@ function scrollToSpan(top, height, contentY, viewHeight) {
 function scrollTo(row, rowHeight, contentY, viewHeight) {
     return scrollToSpan(row * rowHeight, rowHeight, contentY, viewHeight);
 }
+
+// The scroll position of `flickable` that shows the span of `item` from `y`, `height`
+// high (in the item's own coordinates), with `margin` around it, moving as little as it
+// can; never above the top.
+function revealPosition(flickable, item, y, height, margin) {
+    var top = item.mapToItem(flickable.contentItem, 0, y).y - margin;
+    return Math.max(0, scrollToSpan(top, height + 2 * margin, flickable.contentY, flickable.height));
+}

@@ -41,9 +41,8 @@ Item {
         if (!p)
             return
         // With the focus ring around it.
-        var top = item.mapToItem(scroller.contentItem, 0, 0).y - 4
-        var y = ListKeys.scrollToSpan(top, item.height + 8, scroller.contentY, scroller.height)
-        scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height, y))
+        scroller.contentY = Math.min(scroller.contentHeight - scroller.height,
+                                     ListKeys.revealPosition(scroller, item, 0, item.height, 4))
     }
 
     function chooseFiles() {
