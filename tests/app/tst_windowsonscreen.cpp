@@ -78,6 +78,7 @@ void WindowsOnScreenTest::openInsideTheScreen_data()
     QTest::addColumn<int>("fontLevel");
     // Each screen in Chinese at the default font and in English at the Large one, the
     // widest text there is.
+    QTest::newRow("1280x720-en-large") << QSize(1280, 720) << "en" << 2;
     QTest::newRow("960x600-zh-default") << QSize(960, 600) << "zh" << 0;
     QTest::newRow("960x600-en-large") << QSize(960, 600) << "en" << 2;
     QTest::newRow("768x472-zh-default") << QSize(768, 472) << "zh" << 0;
