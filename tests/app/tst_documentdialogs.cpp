@@ -250,7 +250,8 @@ void DocumentDialogsTest::downloadOutlivesThePage()
     const QString out = dir.filePath("out");
     QVERIFY(QDir().mkpath(out));
     DocumentFolder::remember(out + "/earlier.txt");
-    m_env.control()->delay(QStringLiteral("/api/imt"), 3000);
+    // Long enough for leaving the page to come first on a loaded machine too.
+    m_env.control()->delay(QStringLiteral("/api/imt"), 10000);
     ctrl->downloadTransHistory(fileId);
     ctrl.reset();
     leaveDocumentPage();
