@@ -82,8 +82,8 @@ void FileTransCtrl::setDialogsForTesting(OpenDialog open, SaveDialog save)
 
 void FileTransCtrl::mounted()
 {
-    // The direction chosen before the page was left is shown again.
-    keepOfferedDirection();
+    // A paid job: the direction is chosen on purpose at each visit.
+    clearDirection();
     updateTransList();
     supportLang(false);
 }
@@ -523,23 +523,12 @@ void FileTransCtrl::applyLangList(const QVariantMap& langs)
     State* state = State::instance();
     state->setFileTransLangData(langs);
     emit state->fileTransHistoryChange(0);
-    keepOfferedDirection();
+    clearDirection();
 }
 
-void FileTransCtrl::keepOfferedDirection()
+void FileTransCtrl::clearDirection()
 {
     State* state = State::instance();
-    const QVariantMap langs = state->fileTransLangData();
-    QString source = state->fileTransSourceLang();
-    if (source == QLatin1String("auto") || !langs.contains(source))
-        source.clear();
-    // With no source every language is a target, as the target picker offers them.
-    const QStringList targets = source.isEmpty()
-        ? langs.keys()
-        : langs.value(source).toMap().value(QStringLiteral("target")).toStringList();
-    QString target = state->fileTransTargetLang();
-    if (target == QLatin1String("auto") || !targets.contains(target))
-        target.clear();
-    state->setFileTransSourceLang(source);
-    state->setFileTransTargetLang(target);
+    state->setFileTransSourceLang(QString());
+    state->setFileTransTargetLang(QString());
 }

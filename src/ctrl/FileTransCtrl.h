@@ -37,8 +37,7 @@ public:
     void downloadTransHistory(const QString& fileId);
     void updateTransList();
     void supportLang(bool force);
-    // Puts a document language list in State; of the chosen pair it keeps what the
-    // list offers.
+    // Puts a document language list in State, and resets the chosen pair.
     static void applyLangList(const QVariantMap& langs);
 
     // The name the save dialog proposes, without folder: the server's name reduced to a
@@ -78,8 +77,8 @@ private:
     void queueChosen(const QStringList& files, const QString& sourceLang, const QString& targetLang);
     static void saveChosen(QString path, const QVariantMap& reply);
     void onWindowActiveChange();
-    // Drops the languages of the chosen pair that the document language list does not offer.
-    static void keepOfferedDirection();
+    // Empties the chosen pair, so that the pickers show no direction.
+    static void clearDirection();
     static void removeStep(const QWeakPointer<FileTransCtrl>& weak, const QString& fileId);
     static int rowOf(const QString& fileId);
 

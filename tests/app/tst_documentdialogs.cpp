@@ -40,7 +40,7 @@ private slots:
     void sessionEndWhileSavingDocument();
     void downloadOutlivesThePage();
     void lateDownloadAfterSignOutOpensNothing();
-    void directionKeptAcrossPages();
+    void directionChosenAtEachVisit();
 
 private:
     // Shows the document page, submits a small text document through its controller and
@@ -293,9 +293,9 @@ void DocumentDialogsTest::lateDownloadAfterSignOutOpensNothing()
     QVERIFY(shownDialogs("QFileDialog").isEmpty());
 }
 
-// The direction chosen in the pickers is shown again, and still in force, when the
-// user comes back to the page.
-void DocumentDialogsTest::directionKeptAcrossPages()
+// A paid job's direction is chosen on purpose at each visit: one picked before the
+// page was left is not in force, nor shown, when the user comes back.
+void DocumentDialogsTest::directionChosenAtEachVisit()
 {
     showDocumentPage(QStringLiteral("direction"));
     if (QTest::currentTestFailed())
@@ -317,21 +317,13 @@ void DocumentDialogsTest::directionKeptAcrossPages()
     state->setMainCurPage(QStringLiteral("fileTransPage"));
     QTRY_VERIFY_WITH_TIMEOUT(windowItem("uploadArea"), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(state->fileTransStatus(), 0, 30000);
-    const QVariantMap langs = state->fileTransLangData();
-    const struct
-    {
-        const char* picker;
-        QString code;
-    } shown[] = {{"sourceSelect", "en"}, {"targetSelect", "zh"}};
-    for (const auto& expected : shown) {
-        QQuickItem* select = windowItem(expected.picker);
-        QTRY_COMPARE_WITH_TIMEOUT(select->property("selectValue").toString(), expected.code, 30000);
-        auto* picker = select->findChild<QQuickItem*>("picker");
-        const QString name = state->language() == "en" ? "enName" : "name";
-        QCOMPARE(picker->property("currentKey").toString(), langs.value(expected.code).toMap().value(name).toString());
+    for (const char* picker : {"sourceSelect", "targetSelect"}) {
+        QQuickItem* select = windowItem(picker);
+        QTRY_COMPARE_WITH_TIMEOUT(select->property("selectValue").toString(), QString(), 30000);
+        QCOMPARE(select->findChild<QQuickItem*>("picker")->property("currentKey").toString(), QString());
     }
-    QCOMPARE(state->fileTransSourceLang(), QString("en"));
-    QCOMPARE(state->fileTransTargetLang(), QString("zh"));
+    QCOMPARE(state->fileTransSourceLang(), QString());
+    QCOMPARE(state->fileTransTargetLang(), QString());
 }
 
 void DocumentDialogsTest::savedNameGetsTheTypesExtension_data()

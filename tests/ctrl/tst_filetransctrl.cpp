@@ -182,17 +182,21 @@ void FileTransCtrlTest::mountLoadsListAndLanguages()
     SimpleStorage::instance()->remove(FileTransService::CacheKey);
     state()->setFileTransLangData(
         QVariantMap{{"zh", QVariantMap{{"target", QStringList{"en"}}}}, {"en", QVariantMap()}});
-    // Of the direction chosen before, what the languages offer is kept.
+    // The direction is chosen anew at each visit, even one the languages still offer.
     state()->setFileTransSourceLang("zh");
-    state()->setFileTransTargetLang("ja");
+    state()->setFileTransTargetLang("en");
     QSignalSpy status(state(), &State::fileTransStatusChange);
     auto ctrl = mountedCtrl();
-    QCOMPARE(state()->fileTransSourceLang(), QString("zh"));
+    QCOMPARE(state()->fileTransSourceLang(), QString());
     QCOMPARE(state()->fileTransTargetLang(), QString());
     QCOMPARE(state()->fileTransStatus(), 1);
+    // A direction picked before the language list arrives goes with its arrival.
+    state()->setFileTransSourceLang("zh");
+    state()->setFileTransTargetLang("en");
     QTRY_COMPARE(state()->fileTransStatus(), 0);
     QTRY_VERIFY(state()->fileTransLangData().size() > 3);
-    QCOMPARE(state()->fileTransSourceLang(), QString("zh"));
+    QCOMPARE(state()->fileTransSourceLang(), QString());
+    QCOMPARE(state()->fileTransTargetLang(), QString());
     QVERIFY(state()->fileTransLangData().value("ru").toMap().contains("enName"));
     QVERIFY(state()->fileTransHistory().isEmpty());
     QVERIFY(!ctrl->fileFilter().isEmpty());
@@ -644,14 +648,13 @@ void FileTransCtrlTest::startUpLanguagePreload()
         cache.insert(code, QVariantMap{{"name", code}, {"enName", code}});
     cache.insert("$time", TimeUtil::currentSecs());
     SimpleStorage::instance()->setValue(FileTransService::CacheKey, QVariant(JsonUtil::mapToStr(cache)));
-    state()->setFileTransSourceLang("ja");
+    state()->setFileTransSourceLang("zh");
     state()->setFileTransTargetLang("fr");
     GlobalCtrl::instance()->supportFileLang(true);
     QCOMPARE(state()->fileTransLangData().size(), 4);
-    // A language the list does not offer leaves the direction; with no source every
-    // language is a target.
+    // A language list resets the direction.
     QCOMPARE(state()->fileTransSourceLang(), QString());
-    QCOMPARE(state()->fileTransTargetLang(), QString("fr"));
+    QCOMPARE(state()->fileTransTargetLang(), QString());
 }
 
 void FileTransCtrlTest::throughTheDispatcher()
