@@ -140,6 +140,18 @@ void GlobalCtrl::watchSettingsWrites()
         case Storage::Unusable::ReadOnlyFolder:
             message = QObject::tr("数据文件夹是只读的；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1");
             break;
+        case Storage::Unusable::ReadOnlyFolderNoFile:
+            message = QObject::tr("数据文件夹是只读的，无法在其中创建数据库文件；本次运行的设置和历史记录不会保留：%1");
+            break;
+        case Storage::Unusable::FolderDenied:
+            message = QObject::tr("数据文件夹无法打开；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1");
+            break;
+        case Storage::Unusable::FileDenied:
+            message = QObject::tr("数据库文件无法打开；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1");
+            break;
+        case Storage::Unusable::Locked:
+            message = QObject::tr("数据库文件正被另一个程序使用；本次运行的设置和历史记录不会保留：%1");
+            break;
         }
         Hud::warn(QObject::tr("本地数据无法保存"), message.arg(file.toHtmlEscaped()), QStringLiteral("main"));
     });

@@ -5,14 +5,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 Q_LOGGING_CATEGORY(lcStorage, "glossamer.storage", QtWarningMsg)
@@ -84,6 +92,12 @@ Storage::~Storage()
 }
 
 namespace {
+// The one wait of start-up for another program's lock on the file; beyond it the run goes
+// on in memory rather than keep the window waiting.
+constexpr std::chrono::milliseconds kOpenWait(1500);
+// A statement of a run that has the file waits this long for another's short write.
+constexpr std::chrono::milliseconds kStatementWait(5000);
+
 QString databaseFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + kFileName;
@@ -103,6 +117,44 @@ bool Storage::exists()
 bool Storage::isOpen() const
 {
     return m_db.isValid() && m_db.isOpen();
+}
+
+namespace {
+struct Closed
+{
+    Storage::Unusable unusable;
+    QString named;
+    QString why;
+};
+
+// Why the file did not open when the rights of this run stop it: a folder it may not look
+// into, a file it may not read, or no file and a folder that takes none. Nothing for any
+// other failure (a folder where the file belongs), which the next statement tries again.
+// Found by doing what the open did, with the same rights, rather than by asking access().
+std::optional<Closed> closedToThisRun(const QString& path, const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == EACCES)
+            return Closed{Storage::Unusable::FolderDenied, folder,
+                          QStringLiteral("Data folder %1 may not be opened").arg(folder)};
+        if (errno == ENOENT && !QFileInfo(folder).isWritable())
+            return Closed{Storage::Unusable::ReadOnlyFolderNoFile, folder,
+                          QStringLiteral("Data folder %1 is read-only and holds no database").arg(folder)};
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode))
+        return std::nullopt;
+    const int file = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (file >= 0) {
+        ::close(file);
+        return std::nullopt;
+    }
+    if (errno == EACCES || errno == EPERM)
+        return Closed{Storage::Unusable::FileDenied, path, QStringLiteral("Database %1 may not be read").arg(path)};
+    return std::nullopt;
+}
 }
 
 bool Storage::open()
@@ -127,10 +179,27 @@ bool Storage::open()
     }
     m_db.setDatabaseName(path);
     if (!m_db.open()) {
+        // Rights that this run lacks stay so for the run, and every write would fail.
+        const std::optional<Closed> closed = closedToThisRun(path, folder);
+        if (closed) {
+            qWarning("%s; settings and history are kept for this run only", qUtf8Printable(closed->why));
+            return openInMemory(closed->named, closed->unusable);
+        }
         LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_db.lastError().text());
         return false;
     }
+    // The whole opening waits once, briefly, for another program's lock; the window is
+    // shown meanwhile and waits for nothing longer.
+    m_opening = true;
+    m_waitUntil = std::chrono::steady_clock::now() + kOpenWait;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
     waitForLocksBriefly();
+    if (isHeldByAnother()) {
+        m_db.close();
+        qWarning("Database %s is held by another program; settings and history are kept for this run only",
+                 qUtf8Printable(path));
+        return openInMemory(path, Unusable::Locked);
+    }
     const QString problem = unusableReason();
     if (!problem.isEmpty()) {
         // A file that is not a database, is corrupt or holds tables of another shape stays
@@ -286,21 +355,37 @@ const Table kTables[] = {
 
 void Storage::waitForLocksBriefly()
 {
-    sqlite3* connection = sqliteHandle(m_db);
-    if (!connection)
-        return;
     // SQLite's own wait sleeps ever longer between tries (up to 100 ms), so a write of
     // this thread kept missing the short gaps between the batches of the history emptying
-    // and waited for most of it. A try every millisecond, for the same 5 s in all.
-    sqlite3_busy_handler(
-        connection,
-        [](void*, int tries) {
-            if (tries >= 5000)
-                return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return 1;
-        },
-        nullptr);
+    // and waited for most of it. A try every millisecond instead.
+    if (sqlite3* connection = sqliteHandle(m_db))
+        sqlite3_busy_handler(connection, &Storage::waitForLock, this);
+}
+
+int Storage::waitForLock(void* storage, int tries)
+{
+    auto* self = static_cast<Storage*>(storage);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0 && !self->m_opening)
+        self->m_waitUntil = now + kStatementWait;
+    if (now >= self->m_waitUntil)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+bool Storage::isHeldByAnother()
+{
+    sqlite3* connection = sqliteHandle(m_db);
+    if (!connection)
+        return false;
+    // The lock every write of the run will need; a reader of another program keeps it
+    // from us as a writer does. A file that is no database answers otherwise, and is
+    // looked at next.
+    const int result = sqlite3_exec(connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(connection))
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED;
 }
 
 QString Storage::historyTableStatement()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <functional>
 
 // Failures of the local stores that the user does not see.
@@ -59,9 +60,20 @@ public:
         // The data folder cannot be written, so no write of the file can be journalled;
         // as ReadOnly otherwise.
         ReadOnlyFolder,
+        // The data folder cannot be written and holds no file, so none can be made.
+        ReadOnlyFolderNoFile,
+        // The data folder may not be looked into (as a run under another user leaves it).
+        FolderDenied,
+        // The file may not be read (as a run under another user leaves it); the last run's
+        // history stays in it.
+        FileDenied,
+        // Another program holds the file, so that this run could not write it now. The next
+        // start uses it again.
+        Locked,
     };
-    // The database file (the data folder, for NoFolder and ReadOnlyFolder) that this run
-    // cannot use, its values then being kept in memory only; or empty.
+    // The database file (the data folder, for NoFolder, ReadOnlyFolder, ReadOnlyFolderNoFile
+    // and FolderDenied) that this run cannot use, its values then being kept in memory
+    // only; or empty.
     static QString unusableFile();
     // Called with that path and why when it happens, or at once when it already has; on
     // the thread that uses the database.
@@ -83,10 +95,17 @@ private:
     bool isReadOnly();
     QList<QVariantList> storedSettings();
     void createTables();
-    // Tries a locked file again every millisecond rather than after growing sleeps.
+    // Tries a locked file again every millisecond rather than after growing sleeps: up to
+    // a short while in all while the file is being opened, then for each statement up to
+    // a few seconds, the time another program's short write takes.
     void waitForLocksBriefly();
+    static int waitForLock(void* storage, int tries);
+    // Whether another program holds the file so that this run could not write it.
+    bool isHeldByAnother();
     bool run(QSqlQuery& query, const QString& statement, const QVariantList& values);
 
     QSqlDatabase m_db;
     bool m_inMemory = false;
+    bool m_opening = false;
+    std::chrono::steady_clock::time_point m_waitUntil;
 };

@@ -503,6 +503,22 @@
         <translation>The database file cannot be read and cannot be moved aside; settings and history of this run will not be kept: %1</translation>
     </message>
     <message>
+        <source>数据文件夹是只读的，无法在其中创建数据库文件；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>The data folder is read-only and no database file can be created in it; settings and history of this run will not be kept: %1</translation>
+    </message>
+    <message>
+        <source>数据文件夹无法打开；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1</source>
+        <translation>The data folder cannot be opened; settings and history of this run will not be kept, and the last run's history cannot be removed: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件无法打开；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1</source>
+        <translation>The database file cannot be opened; settings and history of this run will not be kept, and the last run's history cannot be removed: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件正被另一个程序使用；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>The database file is in use by another program; settings and history of this run will not be kept: %1</translation>
+    </message>
+    <message>
         <source>设置无法保存</source>
         <translation>Settings cannot be saved</translation>
     </message>

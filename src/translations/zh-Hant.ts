@@ -503,6 +503,22 @@
         <translation>資料庫檔案無法讀取，也無法移到一旁；本次執行的設定和歷史記錄不會保留：%1</translation>
     </message>
     <message>
+        <source>数据文件夹是只读的，无法在其中创建数据库文件；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>存放本地資料的資料夾是唯讀的，無法在其中建立資料庫檔案；本次執行的設定和歷史記錄不會保留：%1</translation>
+    </message>
+    <message>
+        <source>数据文件夹无法打开；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1</source>
+        <translation>存放本地資料的資料夾無法開啟；本次執行的設定和歷史記錄不會保留，上次執行的歷史記錄也無法清除：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件无法打开；本次运行的设置和历史记录不会保留，上次运行的历史记录也无法清除：%1</source>
+        <translation>資料庫檔案無法開啟；本次執行的設定和歷史記錄不會保留，上次執行的歷史記錄也無法清除：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件正被另一个程序使用；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>資料庫檔案正被另一個程式使用；本次執行的設定和歷史記錄不會保留：%1</translation>
+    </message>
+    <message>
         <source>设置无法保存</source>
         <translation>設定無法儲存</translation>
     </message>

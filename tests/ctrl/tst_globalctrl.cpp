@@ -4,6 +4,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <memory>
+
+#include "DatabaseLock.h"
 #include "TestSandbox.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
@@ -448,7 +451,8 @@ void GlobalCtrlTest::sessionTimerStartsOnce()
 }
 
 // A database that can keep nothing of the run (a file that can neither be read nor moved
-// aside, a data folder that cannot be made, a read-only file) is named to the user as the
+// aside, a data folder that cannot be made, read-only or closed to this run, a read-only
+// file, one closed to this run or held by another program) is named to the user as the
 // settings file is, each in its own words.
 void GlobalCtrlTest::unusableDatabaseTold_data()
 {
@@ -457,7 +461,13 @@ void GlobalCtrlTest::unusableDatabaseTold_data()
     QTest::newRow("unreadable file, read-only folder") << int(Storage::Unusable::Unreadable) << "数据库文件无法读取";
     QTest::newRow("data folder cannot be made") << int(Storage::Unusable::NoFolder) << "数据文件夹无法创建";
     QTest::newRow("read-only file") << int(Storage::Unusable::ReadOnly) << "数据库文件是只读的";
-    QTest::newRow("read-only folder") << int(Storage::Unusable::ReadOnlyFolder) << "数据文件夹是只读的";
+    QTest::newRow("read-only folder") << int(Storage::Unusable::ReadOnlyFolder) << "数据文件夹是只读的；";
+    QTest::newRow("read-only folder without a file")
+        << int(Storage::Unusable::ReadOnlyFolderNoFile) << "数据文件夹是只读的，无法在其中创建数据库文件";
+    QTest::newRow("folder that cannot be opened") << int(Storage::Unusable::FolderDenied) << "数据文件夹无法打开";
+    QTest::newRow("file that cannot be opened") << int(Storage::Unusable::FileDenied) << "数据库文件无法打开";
+    QTest::newRow("file locked by another program")
+        << int(Storage::Unusable::Locked) << "数据库文件正被另一个程序使用";
 }
 
 void GlobalCtrlTest::unusableDatabaseTold()
@@ -472,6 +482,10 @@ void GlobalCtrlTest::unusableDatabaseTold()
     QVERIFY(!QFileInfo::exists(folder) || QDir().rename(folder, kept));
     auto restore = qScopeGuard([&] {
         Storage::resetInstance();
+        if (Storage::Unusable(why) == Storage::Unusable::FolderDenied)
+            TestSandbox::setAccessible(folder, true);
+        if (Storage::Unusable(why) == Storage::Unusable::FileDenied)
+            TestSandbox::setAccessible(path, true);
         TestSandbox::setWritable(path, true);
         TestSandbox::setWritable(folder, true);
         if (QFileInfo(folder).isDir())
@@ -482,6 +496,7 @@ void GlobalCtrlTest::unusableDatabaseTold()
             QDir().rename(kept, folder);
     });
     QString named = path;
+    std::unique_ptr<DatabaseLock> lock;
     switch (Storage::Unusable(why)) {
     case Storage::Unusable::Unreadable: {
         QVERIFY(QDir().mkpath(folder));
@@ -510,6 +525,30 @@ void GlobalCtrlTest::unusableDatabaseTold()
         if (!TestSandbox::setWritable(named, false))
             QSKIP("nothing can be made read-only here");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is read-only"));
+        break;
+    case Storage::Unusable::ReadOnlyFolderNoFile:
+        named = folder;
+        QVERIFY(QDir().mkpath(folder));
+        if (!TestSandbox::setWritable(folder, false))
+            QSKIP("no folder can be made read-only here");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("holds no database"));
+        break;
+    case Storage::Unusable::FolderDenied:
+    case Storage::Unusable::FileDenied:
+        if (Storage::Unusable(why) == Storage::Unusable::FolderDenied)
+            named = folder;
+        Storage::instance();
+        Storage::resetInstance();
+        if (!TestSandbox::setAccessible(named, false))
+            QSKIP("nothing can be closed here");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("may not be"));
+        break;
+    case Storage::Unusable::Locked:
+        Storage::instance();
+        Storage::resetInstance();
+        lock = std::make_unique<DatabaseLock>(path, DatabaseLock::Kind::Exclusive);
+        QVERIFY(lock->isHeld());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("held by another program"));
         break;
     }
     GlobalCtrl::instance()->watchSettingsWrites();

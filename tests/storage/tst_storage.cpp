@@ -3,6 +3,7 @@
 #include "storage/Storage.h"
 #include "storage/TextTransStorage.h"
 
+#include "DatabaseLock.h"
 #include "TestSandbox.h"
 
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 
+#include <functional>
 #include <memory>
 
 // The SQLite connection: where the file lies, transactions, bound values, and
@@ -33,6 +35,53 @@ private:
     }
     // What the database told in this test, the file or folder and why.
     Told m_told;
+    // Undoes what impose() did, the last first.
+    QList<std::function<void()>> m_lifts;
+
+    // Puts an obstacle in the database's way, until liftAll(); false when it cannot be
+    // put here.
+    bool impose(const QString& obstacle)
+    {
+        const QString folder = appDataFolder();
+        const QString parent = QFileInfo(folder).absolutePath();
+        const QString path = folder + "/Glossamer.db";
+        if (obstacle == "read-only parent") {
+            m_lifts << [parent] { TestSandbox::setWritable(parent, true); };
+            return QDir().mkpath(parent) && TestSandbox::setWritable(parent, false);
+        }
+        if (obstacle == "file in the folder's place") {
+            m_lifts << [folder] { QFile::remove(folder); };
+            QFile blocker(folder);
+            return QDir().mkpath(parent) && blocker.open(QIODevice::WriteOnly);
+        }
+        if (obstacle == "read-only folder" || obstacle == "read-only file") {
+            const QString target = obstacle == "read-only folder" ? folder : path;
+            m_lifts << [target] { TestSandbox::setWritable(target, true); };
+            return QDir().mkpath(folder) && TestSandbox::setWritable(target, false);
+        }
+        if (obstacle == "closed folder" || obstacle == "closed file") {
+            const QString target = obstacle == "closed folder" ? folder : path;
+            m_lifts << [target] { TestSandbox::setAccessible(target, true); };
+            return TestSandbox::setAccessible(target, false);
+        }
+        if (obstacle == "locked file" || obstacle == "file being read") {
+            auto lock = std::make_shared<DatabaseLock>(
+                path, obstacle == "locked file" ? DatabaseLock::Kind::Exclusive : DatabaseLock::Kind::Read);
+            m_lifts << [lock] { lock->release(); };
+            return lock->isHeld();
+        }
+        qFatal("unknown obstacle %s", qPrintable(obstacle));
+    }
+    void liftAll()
+    {
+        while (!m_lifts.isEmpty())
+            m_lifts.takeLast()();
+    }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     static QString appDataFolder()
     {
@@ -74,6 +123,7 @@ private slots:
     {
         Storage::onUnusableFile(nullptr);
         Storage::resetInstance();
+        liftAll();
         Platform::install(nullptr);
         m_sandbox.reset();
     }
@@ -275,174 +325,138 @@ private slots:
         QCOMPARE(old.readAll(), content);
     }
 
-    // An unusable file that cannot be moved aside either (a read-only folder) stays as it
-    // is, untouched; the run keeps its values in memory, says so once, and the next start
-    // tries again.
-    void unusableFileInReadOnlyFolder()
+    // Every way the database can be of no use for a whole run. The run keeps its settings
+    // and history in memory (with the settings the file holds, where it can read them),
+    // leaves the file as it was, says once what stands in the way, and the next start,
+    // with the obstacle gone, uses the file: its settings kept, the last run's history
+    // emptied (or, unreadable, moved aside for a new one).
+    void unusableStorage_data()
     {
-        const QString path = appDataFolder() + "/Glossamer.db";
-        QVERIFY(QDir().mkpath(appDataFolder()));
-        const QByteArray content(8192, 'x');
-        {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("obstacles");
+        QTest::addColumn<int>("why");
+        QTest::addColumn<bool>("namesFolder");
+        QTest::addColumn<bool>("keepsStoredSettings");
+        QTest::addColumn<QString>("logged");
+        using U = Storage::Unusable;
+        QTest::newRow("folder cannot be made: read-only parent")
+            << "none" << QStringList{"read-only parent"} << int(U::NoFolder) << true << false
+            << "^Data folder .* cannot be created";
+        QTest::newRow("folder cannot be made: a file in its place")
+            << "none" << QStringList{"file in the folder's place"} << int(U::NoFolder) << true << false
+            << "^Data folder .* cannot be created";
+        QTest::newRow("unreadable file that cannot be moved aside")
+            << "garbage" << QStringList{"read-only folder"} << int(U::Unreadable) << false << false
+            << "^Database .*Glossamer.db is unreadable \\(.*not a database.*\\) and cannot be moved aside \\(.+\\)";
+        QTest::newRow("read-only file")
+            << "database" << QStringList{"read-only file"} << int(U::ReadOnly) << false << true
+            << "^Database .*Glossamer.db is read-only; .*, and the last run's history stays in it$";
+        QTest::newRow("read-only file in a read-only folder")
+            << "database" << QStringList{"read-only file", "read-only folder"} << int(U::ReadOnly) << false << true
+            << "^Database .*Glossamer.db is read-only; .*, and the last run's history stays in it$";
+        // No journal can be made beside it, so no write of the file can succeed.
+        QTest::newRow("writable file in a read-only folder")
+            << "database" << QStringList{"read-only folder"} << int(U::ReadOnlyFolder) << true << true
+            << "^Data folder .* is read-only; .*, and the last run's history stays in it$";
+        QTest::newRow("read-only folder without a file")
+            << "none" << QStringList{"read-only folder"} << int(U::ReadOnlyFolderNoFile) << true << false
+            << "^Data folder .* is read-only and holds no database;";
+        QTest::newRow("folder that cannot be opened")
+            << "database" << QStringList{"closed folder"} << int(U::FolderDenied) << true << false
+            << "^Data folder .* may not be opened;";
+        QTest::newRow("file that cannot be opened")
+            << "database" << QStringList{"closed file"} << int(U::FileDenied) << false << false
+            << "^Database .*Glossamer.db may not be read;";
+        QTest::newRow("file locked by another program")
+            << "database" << QStringList{"locked file"} << int(U::Locked) << false << false
+            << "^Database .*Glossamer.db is held by another program;";
+        // Reading, the other program lets no write of this run finish.
+        QTest::newRow("file being read by another program")
+            << "database" << QStringList{"file being read"} << int(U::Locked) << false << false
+            << "^Database .*Glossamer.db is held by another program;";
+    }
+    void unusableStorage()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, obstacles);
+        QFETCH(int, why);
+        QFETCH(bool, namesFolder);
+        QFETCH(bool, keepsStoredSettings);
+        QFETCH(QString, logged);
+        const QString folder = appDataFolder();
+        const QString path = folder + "/Glossamer.db";
+        QByteArray bytes;
+        if (content == "database") {
+            QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+            QVERIFY(SimpleStorage::instance()->setValue("hotkeyBlockTime", QVariant(1700000000u)));
+            QVERIFY(TextTransStorage::insert("last-run", "text", "result", "en", "zh", ""));
+            Storage::resetInstance();
+            bytes = fileBytes(path);
+        } else if (content == "garbage") {
+            QVERIFY(QDir().mkpath(folder));
+            bytes = QByteArray(8192, 'x');
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), qint64(content.size()));
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
         }
-        if (!TestSandbox::setWritable(appDataFolder(), false))
-            QSKIP("no folder can be made read-only here");
-        auto writable = qScopeGuard([this] { TestSandbox::setWritable(appDataFolder(), true); });
-
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Database .*Glossamer.db is unreadable \\(.*not a database.*\\) and "
-                                                "cannot be moved aside \\(.+\\); settings and history are kept for this "
-                                                "run only$"));
-        Storage* storage = Storage::instance();
-        QVERIFY(storage->isOpen());
-        QVERIFY(storage->isInMemory());
-        QCOMPARE(Storage::unusableFile(), path);
-        QCOMPARE(m_told, (Told{{path, Storage::Unusable::Unreadable}}));
-        keepsTheRunInMemory();
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(m_told.size(), 1);
-
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
-        QCOMPARE(QDir(appDataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Glossamer.db"});
-
-        // Once the folder may be written, the next start moves the file aside.
-        Storage::resetInstance();
-        writable.dismiss();
-        QVERIFY(TestSandbox::setWritable(appDataFolder(), true));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("; kept as .*Glossamer.db.unreadable-.*, starting a new one$"));
-        QVERIFY(!Storage::instance()->isInMemory());
-        QVERIFY(Storage::instance()->isOpen());
-        QCOMPARE(QDir(appDataFolder()).entryList({"Glossamer.db.unreadable-*"}, QDir::Files).size(), 1);
-    }
-
-    // A data folder that cannot be made stays so for the run: the run keeps its values in
-    // memory, says so once, and the next start, with the folder possible, has its file.
-    void dataFolderThatCannotBeMade_data()
-    {
-        QTest::addColumn<bool>("readOnlyParent");
-        QTest::newRow("read-only parent") << true;
-        QTest::newRow("a file in its place") << false;
-    }
-    void dataFolderThatCannotBeMade()
-    {
-        QFETCH(bool, readOnlyParent);
-        const QString folder = appDataFolder();
-        const QString parent = QFileInfo(folder).absolutePath();
-        QVERIFY(QDir().mkpath(parent));
-        auto restore = qScopeGuard([&] {
-            TestSandbox::setWritable(parent, true);
-            QFile::remove(folder);
-        });
-        if (readOnlyParent) {
-            if (!TestSandbox::setWritable(parent, false))
-                QSKIP("no folder can be made read-only here");
-        } else {
-            QFile blocker(folder);
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        for (const QString& obstacle : obstacles) {
+            if (!impose(obstacle))
+                QSKIP(qPrintable("cannot be made here: " + obstacle));
         }
 
+        // As start-up does: the language lists read, then the history emptied.
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Data folder .* cannot be created; settings and history are kept for "
-                                                "this run only$"));
-        Storage* storage = Storage::instance();
-        QVERIFY(storage->isOpen());
-        QVERIFY(storage->isInMemory());
-        QCOMPARE(Storage::unusableFile(), folder);
-        keepsTheRunInMemory();
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(TextTransStorage::query("1").size(), 1);
-        QCOMPARE(m_told, (Told{{folder, Storage::Unusable::NoFolder}}));
-        QCOMPARE(QFileInfo(folder).isDir(), false);
-
-        Storage::resetInstance();
-        restore.dismiss();
-        QVERIFY(TestSandbox::setWritable(parent, true));
-        QFile::remove(folder);
-        QVERIFY(!Storage::instance()->isInMemory());
-        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 4));
-        QVERIFY(QFileInfo(appDataFolder() + "/Glossamer.db").isFile());
-        QCOMPARE(m_told.size(), 1);
-    }
-
-    // A database file that cannot be written: the run reads the settings in it, keeps
-    // them and its own in memory, says so once, and leaves the file as it is (the last
-    // run's history included, which it cannot empty).
-    void readOnlyFile_data()
-    {
-        QTest::addColumn<bool>("readOnlyFile");
-        QTest::addColumn<bool>("readOnlyFolder");
-        QTest::newRow("read-only file, writable folder") << true << false;
-        QTest::newRow("read-only file, read-only folder") << true << true;
-        // No journal can be made beside it, so no write of the file can succeed.
-        QTest::newRow("writable file, read-only folder") << false << true;
-    }
-    void readOnlyFile()
-    {
-        QFETCH(bool, readOnlyFile);
-        QFETCH(bool, readOnlyFolder);
-        const QString path = appDataFolder() + "/Glossamer.db";
-        QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
-        QVERIFY(SimpleStorage::instance()->setValue("hotkeyBlockTime", QVariant(1700000000u)));
-        QVERIFY(TextTransStorage::insert("last-run", "text", "result", "en", "zh", ""));
-        Storage::resetInstance();
-        QByteArray content;
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            content = file.readAll();
-        }
-        auto restore = qScopeGuard([&] {
-            TestSandbox::setWritable(appDataFolder(), true);
-            TestSandbox::setWritable(path, true);
-        });
-        if ((readOnlyFile && !TestSandbox::setWritable(path, false))
-            || (readOnlyFolder && !TestSandbox::setWritable(appDataFolder(), false)))
-            QSKIP("no file can be made read-only here");
-
-        const QPair<QString, Storage::Unusable> expectedTold(
-            readOnlyFile ? path : appDataFolder(),
-            readOnlyFile ? Storage::Unusable::ReadOnly : Storage::Unusable::ReadOnlyFolder);
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^(Database|Data folder) .* is read-only; settings and history are kept "
-                                                "for this run only, and the last run's history stays in it$"));
+                             QRegularExpression("(?=.*settings and history are kept for this run only)" + logged));
+        QVERIFY(Storage::instance()->isInMemory());
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
-        QVERIFY(Storage::instance()->isInMemory());
-        QCOMPARE(m_told, Told{expectedTold});
-        // The stored settings, as they were stored; the run's own writes hold for the run.
-        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
-        QCOMPARE(SimpleStorage::instance()->value("hotkeyBlockTime"), QVariant("1700000000"));
+        QCOMPARE(m_told, (Told{{namesFolder ? folder : path, Storage::Unusable(why)}}));
+        if (keepsStoredSettings) {
+            QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+            QCOMPARE(SimpleStorage::instance()->value("hotkeyBlockTime"), QVariant("1700000000"));
+        } else {
+            QVERIFY(!SimpleStorage::instance()->value("language").isValid());
+        }
         QVERIFY(SimpleStorage::instance()->setValue("language", "zh"));
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("zh"));
         QVERIFY(TextTransStorage::query("last-run").isEmpty());
-        QVERIFY(TextTransStorage::insert("this-run", "t", "r", "en", "zh", ""));
-        QCOMPARE(TextTransStorage::query("this-run").size(), 1);
+        keepsTheRunInMemory();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_told.size(), 1);
-        Storage::resetInstance();
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), content);
-        }
-        QStringList expected{"Glossamer.db"};
-        QCOMPARE(QDir(appDataFolder()).entryList(QDir::Files | QDir::Hidden), expected);
 
-        // Writable again: the next start has the file's settings and empties its history.
-        restore.dismiss();
-        QVERIFY(TestSandbox::setWritable(appDataFolder(), true));
-        QVERIFY(TestSandbox::setWritable(path, true));
+        // The file as it was, with nothing beside it.
+        Storage::resetInstance();
+        liftAll();
+        if (bytes.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(path));
+        } else {
+            QCOMPARE(fileBytes(path), bytes);
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Glossamer.db"});
+        }
+
+        // The next start.
+        if (content == "garbage")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("; kept as .*Glossamer.db.unreadable-.*, starting a new one$"));
+        QVERIFY(!Storage::instance()->isInMemory());
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
-        QVERIFY(!Storage::instance()->isInMemory());
-        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
-        QVERIFY(TextTransStorage::query("last-run").isEmpty());
+        QVERIFY(Storage::instance()->isOpen());
+        if (content == "database") {
+            QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
+            const QSharedPointer<QSqlQuery> tables = Storage::instance()->execQueryForRows(
+                "SELECT count(*) FROM sqlite_master WHERE name LIKE 'text_trans_history2_%'");
+            QVERIFY(tables->next());
+            QCOMPARE(tables->value(0).toInt(), 0);
+            QVERIFY(TextTransStorage::query("last-run").isEmpty());
+        } else if (content == "garbage") {
+            const QStringList kept = QDir(folder).entryList({"Glossamer.db.unreadable-*"}, QDir::Files);
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(fileBytes(QDir(folder).filePath(kept.first())), bytes);
+        }
+        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 4));
+        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(4));
+        QVERIFY(QFileInfo(path).isFile());
         QCOMPARE(m_told.size(), 1);
     }
 

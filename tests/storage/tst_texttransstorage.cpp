@@ -324,12 +324,14 @@ private slots:
         QVERIFY(TextTransStorage::insert("third-run", "t", "r", "en", "zh", ""));
     }
 
-    // A failed emptying says so in the log instead of vanishing: here another process
-    // holds the file's write lock for longer than a write waits.
+    // A failed emptying says so in the log instead of vanishing: here another connection
+    // takes the file's write lock once this run has opened it (one that holds it at the
+    // open keeps the run in memory), for longer than a write waits.
     void failedEmptyingIsLogged()
     {
         QVERIFY(TextTransStorage::insert("h1", "t", "r", "en", "zh", ""));
         Storage::resetInstance();
+        QVERIFY(!Storage::instance()->isInMemory());
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
             other.setDatabaseName(Storage::databasePath());

@@ -6,8 +6,10 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 TestSandbox::TestSandbox(const QString& applicationName, const QString& organizationName)
@@ -51,6 +53,19 @@ bool setImmutable(const QString& path, bool immutable)
     ::close(fd);
     return ok;
 }
+
+// Root passes file permissions by two capabilities: the calling thread lays them down,
+// keeping them in reserve, or takes them up again.
+bool setPermissionsBindRoot(bool bind)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const __u32 passing = CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH);
+    data[0].effective = bind ? data[0].effective & ~passing : data[0].effective | (data[0].permitted & passing);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
 }
 
 bool TestSandbox::setWritable(const QString& path, bool writable)
@@ -64,4 +79,16 @@ bool TestSandbox::setWritable(const QString& path, bool writable)
     if (!QFile::setPermissions(path, writable ? owner | QFileDevice::WriteOwner : owner))
         return false;
     return !root || writable || setImmutable(path, true);
+}
+
+bool TestSandbox::setAccessible(const QString& path, bool accessible)
+{
+    const bool root = ::geteuid() == 0;
+    if (accessible) {
+        if (root && !setPermissionsBindRoot(false))
+            return false;
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        return QFile::setPermissions(path, QFileInfo(path).isDir() ? owner | QFileDevice::ExeOwner : owner);
+    }
+    return QFile::setPermissions(path, QFileDevice::Permissions()) && (!root || setPermissionsBindRoot(true));
 }

@@ -21,6 +21,11 @@ public:
     // root, whom permissions do not stop, by the file system's immutable flag. False when
     // that cannot be done here (the test then has nothing to try).
     static bool setWritable(const QString& path, bool writable);
+    // Takes every right to a file or folder away (mode 000, as a run under another user
+    // may leave it), or gives the owner's back. For root, whom permissions do not stop,
+    // the calling thread also lays down the rights that pass them until they are given
+    // back; other threads keep theirs. False when that cannot be done here.
+    static bool setAccessible(const QString& path, bool accessible);
 
 private:
     QTemporaryDir m_dir;
