@@ -18,6 +18,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +34,8 @@ private slots:
     void cleanupTestCase();
     void typedTextIsTranslatedAndKept();
     void hoverMarkLinesUpWithTheText();
+    void caretInViewAfterAQuickRunOfLines_data();
+    void caretInViewAfterAQuickRunOfLines();
 
 private:
     // The page in a window of its own, with the application's context; `window` stays
@@ -173,6 +176,77 @@ void TextTransPageTest::hoverMarkLinesUpWithTheText()
         QVERIFY2(inEditor == inLayer, qPrintable(QString("position %1").arg(i)));
     }
     QVERIFY(editor->property("cursorRectangle").toRectF().height() > 0);
+}
+
+// After a quick run of lines typed into the smart editor (a key each 10 ms, Return after
+// each line) that takes it past the bottom of the window, the view ends on the caret once
+// everything has settled: the suggestion above the editor, which repeats the typed
+// text, takes more lines a moment later and pushes the editor down.
+void TextTransPageTest::caretInViewAfterAQuickRunOfLines_data()
+{
+    QTest::addColumn<int>("fontLevel");
+    QTest::newRow("default font") << 0;
+    QTest::newRow("large font") << 2;
+}
+
+void TextTransPageTest::caretInViewAfterAQuickRunOfLines()
+{
+    QFETCH(int, fontLevel);
+    State* state = State::instance();
+    state->setWindowFontSize(fontLevel);
+    const auto defaultFont = qScopeGuard([state] { state->setWindowFontSize(0); });
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    loadPage(engine, window);
+    QVERIFY(window);
+    window->resize(1000, 700);
+    auto* page = window->findChild<QQuickItem*>("textTransPage");
+    auto* flick = page->findChild<QQuickItem*>("pageFlick");
+    auto* input = page->findChild<QQuickItem*>("inputArea");
+    QVERIFY(page && flick && input);
+    QTRY_VERIFY_WITH_TIMEOUT(state->textTransSugLangData().contains("zh"), 10000);
+    QTRY_COMPARE(window->height(), 700);
+    QVERIFY(QMetaObject::invokeMethod(input, "setText", Q_ARG(QVariant, QString::fromUtf8("今天天气很好。我爱猫。")),
+                                      Q_ARG(QVariant, true)));
+    QTRY_VERIFY_WITH_TIMEOUT(!state->textTransResult().isEmpty(), 15000);
+    QQuickItem* panel = nullptr;
+    QTRY_VERIFY((panel = page->findChild<QQuickItem*>("smartEditorPanel")));
+    auto* editor = panel->findChild<QQuickItem*>("smartEditor")->findChild<QQuickItem*>("editor");
+    QVERIFY(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(state->textTransDynamicSugStc(), QString("Today weather very good."), 10000);
+    QVERIFY(QMetaObject::invokeMethod(panel, "getFocus"));
+    QTRY_VERIFY(editor->hasActiveFocus());
+
+    const int lines = 16;
+    for (int i = 0; i < lines; ++i) {
+        QTest::keyClick(window, Qt::Key_X, Qt::NoModifier, 10);
+        QTest::keyClick(window, Qt::Key_Q, Qt::NoModifier, 10);
+        QTest::keyClick(window, Qt::Key_Return, Qt::NoModifier, 10);
+    }
+    QCOMPARE(editor->property("text").toString(), QString("xq\n").repeated(lines));
+    // The suggestion for the whole run has come and been laid out, and the view holds
+    // still over a drawn frame.
+    QTRY_VERIFY_WITH_TIMEOUT(state->textTransDynamicSugStc().count("xq") == lines, 15000);
+    auto caretInFlick = [&] {
+        return editor->mapRectToItem(flick, editor->property("cursorRectangle").toRectF());
+    };
+    QString last;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+        window->update();
+        drawn.wait(10000);
+        const QRectF caret = caretInFlick();
+        const QString now = QString("%1 %2 %3").arg(flick->property("contentY").toDouble())
+                                .arg(flick->property("contentHeight").toDouble()).arg(caret.y());
+        const bool same = now == last;
+        last = now;
+        return same;
+    }(), 20000);
+    const QRectF caret = caretInFlick();
+    QVERIFY2(flick->property("contentY").toDouble() > 0, "the view has moved down");
+    QVERIFY2(caret.top() >= 0 && caret.bottom() <= flick->height(),
+             qPrintable(QString("the caret (%1..%2) lies outside the view (0..%3)")
+                            .arg(caret.top()).arg(caret.bottom()).arg(flick->height())));
 }
 
 QTEST_MAIN(TextTransPageTest)

@@ -48,3 +48,9 @@ function revealPosition(flickable, item, y, height, margin) {
     var top = item.mapToItem(flickable.contentItem, 0, y).y - margin;
     return Math.max(0, scrollToSpan(top, height + 2 * margin, flickable.contentY, flickable.height));
 }
+
+// `y` brought inside the scroll positions of `flickable`: from the top to where the end
+// of its content meets the end of the view (the top when the content is shorter).
+function withinContent(flickable, y) {
+    return Math.max(0, Math.min(y, flickable.contentHeight - flickable.height));
+}

@@ -587,8 +587,18 @@ Item {
                 verify($testInputMethod.preedit("x"))
                 compare(e.preeditText, "x")
                 compare(e.text, before, "composing replaces nothing")
-                if (data.editor === "source box")
+                if (data.editor === "source box") {
                     compare(page.input.hoverText, "", "the mark no longer fits the composed text")
+                    // Nor is it drawn again while the composition lasts: the pointer
+                    // leaves the result and comes back onto the sentence.
+                    mouseMove(host, 5, 5)
+                    tryCompare(page.result, "hoverText", "")
+                    pointAtResult(page, hoveredAt)
+                    tryCompare(page.result, "hoverText", " Zwei.")
+                    compare(page.input.hoverText, "", "no mark while composing")
+                    Frames.drawn(tc, page)
+                    verify(!hoverColourShown(page.input, 0, e.length), "no mark is drawn")
+                }
                 verify($testInputMethod.commit("x"))
             } else {
                 verify($testInputMethod.commit("x"))
@@ -711,6 +721,59 @@ Item {
                     return page.flick.contentHeight >= e.mapToItem(page.flick.contentItem, 0, e.height).y
                 }, 5000, "the page scrolls to the editor's foot")
             }
+        }
+
+        // Waits until the page's view and the caret's place in it hold still over a
+        // drawn frame.
+        function settle(page, e) {
+            var last = ""
+            tryVerify(function() {
+                Frames.drawn(tc, page)
+                var now = [page.flick.contentY, page.flick.contentHeight, page.flick.height,
+                           e.mapToItem(page.flick.contentItem, e.cursorRectangle.x, e.cursorRectangle.y).y].join()
+                var same = now === last
+                last = now
+                return same
+            }, 10000, "the layout settles")
+        }
+
+        // After a long text is replaced by a short one the view lies inside the content,
+        // which may now be longer or shorter than the view, and shows the caret.
+        function test_viewComesBackInsideTheContent_data() {
+            return [
+                { tag: "pasted, content longer than the view", height: 400, how: "paste" },
+                { tag: "pasted, content shorter than the view", height: 860, how: "paste" },
+                { tag: "typed over the whole text", height: 400, how: "type" },
+                { tag: "joined by the service", height: 400, how: "joined" },
+            ]
+        }
+
+        function test_viewComesBackInsideTheContent(data) {
+            $state.textTransStreamed = false
+            var page = createTemporaryObject(pageComponent, host, { "width": 900, "height": data.height })
+            var e = page.input.editor()
+            e.forceActiveFocus()
+            setClipboard(longText(3000))
+            keySequence(StandardKey.Paste)
+            caretStaysInView(page, e, "after the long text")
+            if (data.how === "joined") {
+                $state.textTransSourceRequestBlock = 2
+                $state.textTransSource = "short text"
+                $state.textTransSourceTrigger = !$state.textTransSourceTrigger
+            } else {
+                keySequence(StandardKey.SelectAll)
+                setClipboard("short text")
+                if (data.how === "paste")
+                    keySequence(StandardKey.Paste)
+                else
+                    keyClick("x")
+            }
+            settle(page, e)
+            var f = page.flick
+            verify(f.contentY >= 0 && f.contentY <= Math.max(0, f.contentHeight - f.height),
+                   "the view (" + f.contentY + ") lies inside the content (" + f.contentHeight + " in "
+                   + f.height + ")")
+            verify(caretInView(e, f), "the caret is in view")
         }
 
         function test_joinedSourceReplacesTheInputWithoutANewRequest() {

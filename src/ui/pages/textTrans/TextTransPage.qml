@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import "../../components"
 import "TextTransLogic.js" as Logic
 import "../../components/RichText.js" as RichText
+import "../../components/ListKeys.js" as ListKeys
 
 // The text translation page: language selectors, the source and result boxes side by
 // side, the history under them while the input is empty, and the reference panel of
@@ -179,8 +180,18 @@ Item {
                         : Math.max(400, pageTag.y + pageTag.height)) + 20
         ScrollBar.vertical: ScrollBar { width: 12; policy: ScrollBar.AsNeeded }
 
+        // When the content shrinks (a long text replaced by a short one) the view comes
+        // back inside it, whatever moved it last.
+        function keepInside() {
+            if (!moving)
+                contentY = ListKeys.withinContent(flick, contentY)
+        }
+        onContentHeightChanged: keepInside()
+        onHeightChanged: keepInside()
+
         Item {
             id: content
+            objectName: "pageContent"
             x: 100 * page.xs
             width: page.width - 200 * page.xs
             height: flick.contentHeight

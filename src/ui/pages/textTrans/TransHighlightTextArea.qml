@@ -94,9 +94,12 @@ Item {
     function replaceHLText(text) { replaceTwinText(mirror, text) }
 
     // Marks the editor's text from start to end as hovered. The layer takes the text
-    // only here: nothing is kept in step while no sentence is hovered.
+    // only here: nothing is kept in step while no sentence is hovered. While an input
+    // method composes, the editor shows text the layer cannot lay out: no mark then.
     function showHover(start, end) {
         hoverLayer.deselect()
+        if (editor.preeditText !== "")
+            return
         replaceTwinText(hoverLayer, editor.text)
         hoverLayer.select(Math.min(start, hoverLayer.length), Math.min(end, hoverLayer.length))
     }

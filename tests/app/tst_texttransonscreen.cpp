@@ -1,0 +1,307 @@
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+#include "AppDriver.h"
+#include "AppProcess.h"
+#include "ServiceSession.h"
+#include "ServiceTestEnv.h"
+#include "TestDesktop.h"
+
+// The text page of the real executable in its main window as it opens under a window
+// manager, and maximised, typed into with real X input: after a quick run of lines the
+// smart editor's caret is in view, and after a long text is replaced by a short one the
+// page's view lies inside its content.
+class TextTransOnScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void caretAndViewOnScreen_data();
+    void caretAndViewOnScreen();
+
+private:
+    // The page's scroll position and content height, read from where its items are.
+    struct View
+    {
+        bool found = false;
+        double contentY = 0;
+        double contentHeight = 0;
+        double height = 0;
+        QRectF flick;
+    };
+    View view() const;
+    // Waits until the page's layout and view have held still for a while.
+    bool settled(const QStringList& caretPath);
+    bool paste(const QString& text, bool replaceAll);
+    // What shows of a main-window item (empty when nothing does).
+    QRectF shown(const QStringList& names) const;
+    // Turns the wheel over the page (up or down) until the item shows in full or at least
+    // `least` pixels high.
+    bool scrollUntilShown(const QStringList& names, bool down, double least);
+    // Clicks the middle of what shows of a main-window item.
+    bool clickShown(const QStringList& names);
+    bool viewInsideContent(const QString& what);
+    void picture(const QString& name);
+
+    ServiceTestEnv m_env;
+    QString m_user = QStringLiteral("screen-typist");
+    QScopedPointer<TestDesktop> m_desktop;
+    QScopedPointer<AppProcess> m_app;
+    QScopedPointer<AppDriver> m_driver;
+    QScopedPointer<QProcess> m_clipboard;
+    QTemporaryDir m_scratch;
+};
+
+void TextTransOnScreenTest::initTestCase()
+{
+    if (!TestDesktop::windowManagerInstalled() || QStandardPaths::findExecutable("xclip").isEmpty())
+        QSKIP("needs openbox and xclip (tools/install-deps.sh)");
+    QVERIFY(m_env.start());
+    QVERIFY(ServiceSession::signIn(*m_env.control(), m_user));
+}
+
+void TextTransOnScreenTest::cleanup()
+{
+    if (m_clipboard) {
+        m_clipboard->kill();
+        m_clipboard->waitForFinished(5000);
+        m_clipboard.reset();
+    }
+    m_driver.reset();
+    m_app.reset();
+    m_desktop.reset();
+}
+
+TextTransOnScreenTest::View TextTransOnScreenTest::view() const
+{
+    View v;
+    const AppDriver::Item flick = m_driver->item("mainWindow", {"textTransPage", "pageFlick"});
+    const AppDriver::Item content = m_driver->item("mainWindow", {"textTransPage", "pageContent"});
+    if (!flick.found || !content.found)
+        return v;
+    v.found = true;
+    v.flick = flick.rect;
+    v.contentY = flick.rect.y() - content.rect.y();
+    v.contentHeight = content.rect.height();
+    v.height = flick.rect.height();
+    return v;
+}
+
+bool TextTransOnScreenTest::settled(const QStringList& caretPath)
+{
+    QString last;
+    int same = 0;
+    return m_driver->waitFor([&] {
+        const View v = view();
+        const AppDriver::Item caret = m_driver->item("mainWindow", caretPath);
+        if (!v.found || !caret.found)
+            return false;
+        const QString now = QString("%1 %2 %3 %4").arg(v.contentY).arg(v.contentHeight).arg(v.height)
+                                .arg(caret.rect.y());
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 8;
+    }, 60000);
+}
+
+bool TextTransOnScreenTest::paste(const QString& text, bool replaceAll)
+{
+    if (m_clipboard) {
+        m_clipboard->kill();
+        m_clipboard->waitForFinished(5000);
+    }
+    m_clipboard.reset(new QProcess);
+    m_clipboard->start("xclip", {"-selection", "clipboard", "-i", "-quiet"});
+    if (!m_clipboard->waitForStarted(10000))
+        return false;
+    m_clipboard->write(text.toUtf8());
+    m_clipboard->closeWriteChannel();
+    QTest::qWait(300);
+    QStringList keys{"key", "--delay", "60"};
+    if (replaceAll)
+        keys << "ctrl+a";
+    keys << "ctrl+v";
+    return AppDriver::xdo(keys);
+}
+
+QRectF TextTransOnScreenTest::shown(const QStringList& names) const
+{
+    for (const QJsonValue& w : m_driver->windows()) {
+        if (w.toObject().value("window").toString() != QLatin1String("mainWindow"))
+            continue;
+        for (const QJsonValue& v : w.toObject().value("items").toArray()) {
+            const QJsonObject o = v.toObject();
+            if (!o.value("path").toString().endsWith(names.join('/')))
+                continue;
+            const QJsonArray r = o.value("shown").toArray();
+            return QRectF(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble());
+        }
+    }
+    return {};
+}
+
+bool TextTransOnScreenTest::scrollUntilShown(const QStringList& names, bool down, double least)
+{
+    const QString id = m_app->waitForWindow("^Glossamer$");
+    const QRect geometry = AppProcess::windowGeometry(id);
+    for (int i = 0; i < 60; ++i) {
+        const AppDriver::Item item = m_driver->item("mainWindow", names);
+        const QRectF part = shown(names);
+        if (item.found && part.height() >= qMin(least, item.rect.height()))
+            return true;
+        const View v = view();
+        if (!v.found)
+            return false;
+        if (!AppDriver::movePointer(geometry.topLeft() + v.flick.center().toPoint())
+            || !AppDriver::xdo({"click", down ? "5" : "4"}))
+            return false;
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+bool TextTransOnScreenTest::clickShown(const QStringList& names)
+{
+    QRectF part;
+    m_driver->waitFor([&] { return !(part = shown(names)).isEmpty(); }, 30000);
+    if (part.isEmpty())
+        return false;
+    const QString id = m_app->waitForWindow("^Glossamer$");
+    const QRect geometry = AppProcess::windowGeometry(id);
+    return AppDriver::xdo({"windowfocus", "--sync", id})
+           && AppDriver::movePointer(geometry.topLeft() + part.center().toPoint()) && AppDriver::xdo({"click", "1"});
+}
+
+bool TextTransOnScreenTest::viewInsideContent(const QString& what)
+{
+    const View v = view();
+    qInfo("%s: the view at %.1f of %.1f, %.1f high", qPrintable(what), v.contentY, v.contentHeight, v.height);
+    return v.found && v.contentY >= -0.5 && v.contentY <= qMax(0.0, v.contentHeight - v.height) + 0.5;
+}
+
+void TextTransOnScreenTest::picture(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("GLOSSAMER_TEST_BINARY_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder + "/screenshots"))
+        m_desktop->grab().save(folder + "/screenshots/" + name + ".png");
+}
+
+void TextTransOnScreenTest::caretAndViewOnScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("fontLevel");
+    QTest::newRow("1280x720-zh-default") << QSize(1280, 720) << "zh" << 0;
+    QTest::newRow("1280x720-en-large") << QSize(1280, 720) << "en" << 2;
+    QTest::newRow("768x472-en-default") << QSize(768, 472) << "en" << 0;
+    QTest::newRow("768x472-zh-large") << QSize(768, 472) << "zh" << 2;
+}
+
+void TextTransOnScreenTest::caretAndViewOnScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, language);
+    QFETCH(int, fontLevel);
+    const QString row = QTest::currentDataTag();
+
+    m_desktop.reset(new TestDesktop(screen));
+    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->errorText()));
+    m_desktop->enter();
+    m_app.reset(new AppProcess);
+    {
+        QSettings settings(m_app->settingsPath(), QSettings::IniFormat);
+        settings.setValue("language", language);
+        settings.setValue("fontSize", QString::number(fontLevel));
+    }
+    const QString mapPath = m_scratch.filePath(row + "-items.json");
+    m_app->setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
+    m_driver.reset(new AppDriver(*m_app, mapPath));
+    m_app->start();
+    const QString mainId = m_app->waitForWindow("^Glossamer$");
+    QVERIFY2(!mainId.isEmpty(), "no main window");
+    m_driver->setMainWindow(mainId);
+    QVERIFY(m_driver->waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found);
+    QVERIFY(m_driver->fill({"subPageLoader", "nameInput"}, m_user));
+    QVERIFY(m_driver->fill({"subPageLoader", "passwdInput"}, "pw-" + m_user));
+    QVERIFY(m_driver->click({"loginButton"}));
+    QVERIFY2(m_driver->waitItem("mainWindow", {"textTransPage", "inputArea"}, 30000).found, "not signed in");
+
+    QString longText;
+    for (int i = 1; longText.size() < 1500; ++i)
+        longText += QString::fromUtf8("第%1行：今天天气很好，我们去公园散步吧。\n").arg(i);
+    // No suggestions for Japanese: the page shrinks to the two boxes.
+    const QString otherText = QString::fromUtf8("こんにちは。");
+    const QString shortText = QString::fromUtf8("今天天气很好。我爱猫。");
+    auto resultIs = [&](const std::function<bool(const QString&)>& test) {
+        return m_driver->waitFor([&] { return test(m_driver->item("mainWindow", {"resultArea", "editor"}).text); },
+                                 30000);
+    };
+
+    for (const QString& pass : {QStringLiteral("window"), QStringLiteral("maximised")}) {
+        const QString shot = "texttrans-onscreen-" + row + "-" + pass;
+        QVERIFY(scrollUntilShown({"inputArea", "main", "editor"}, false, 60));
+        QVERIFY(clickShown({"inputArea", "main", "editor"}));
+        QVERIFY(paste(longText, true));
+        QVERIFY(resultIs([](const QString& t) { return t.size() > 500; }));
+        QVERIFY(settled({"inputArea", "caret"}));
+
+        // A long text replaced by a short one: the view comes back inside the content.
+        QVERIFY(paste(otherText, true));
+        QVERIFY(resultIs([](const QString& t) { return t == QLatin1String("Hello."); }));
+        QVERIFY(settled({"inputArea", "caret"}));
+        QVERIFY2(viewInsideContent(shot + " after a short text"), "the view lies past the content's end");
+        picture(shot + "-short");
+
+        QVERIFY(paste(longText, true));
+        QVERIFY(resultIs([](const QString& t) { return t.size() > 500; }));
+        QVERIFY(paste(shortText, true));
+        QVERIFY(resultIs([](const QString& t) { return t.startsWith(QLatin1String("Today")); }));
+        QVERIFY(settled({"inputArea", "caret"}));
+        QVERIFY2(viewInsideContent(shot + " after a short text with its reference"),
+                 "the view lies past the content's end");
+
+        // A quick run of lines in the smart editor of the first sentence pair.
+        QVERIFY(m_driver->waitItem("mainWindow", {"smartEditorPanel", "smartEditor", "editor"}, 30000).found);
+        QVERIFY(scrollUntilShown({"smartEditorPanel", "smartEditor", "editor"}, true, 60));
+        QVERIFY(clickShown({"smartEditorPanel", "smartEditor", "editor"}));
+        QStringList keys{"key", "--delay", "10"};
+        for (int i = 0; i < 14; ++i)
+            keys << "x" << "q" << "Return";
+        QVERIFY(AppDriver::xdo(keys));
+        QVERIFY(m_driver->waitFor([&] {
+            return m_driver->item("mainWindow", {"smartEditorPanel", "suggestion"}).text.count("xq") == 14;
+        }, 30000));
+        QVERIFY(settled({"smartEditorPanel", "caret"}));
+        const View lines = view();
+        const QRectF caret = m_driver->item("mainWindow", {"smartEditorPanel", "caret"}).rect;
+        qInfo("%s after the lines: the view at %.1f of %.1f, %.1f high at %.1f; the caret at %.1f..%.1f",
+              qPrintable(shot), lines.contentY, lines.contentHeight, lines.height, lines.flick.y(), caret.top(),
+              caret.bottom());
+        picture(shot + "-lines");
+        QVERIFY2(caret.top() >= lines.flick.top() - 0.5 && caret.bottom() <= lines.flick.bottom() + 0.5,
+                 "the smart editor's caret lies outside the view");
+        QVERIFY(AppDriver::xdo({"key", "--delay", "60", "ctrl+a", "BackSpace"}));
+        QVERIFY(m_driver->waitFor([&] {
+            return m_driver->item("mainWindow", {"smartEditorPanel", "smartEditor", "editor"}).text.isEmpty();
+        }, 30000));
+
+        if (pass == QLatin1String("window")) {
+            // A double click on the title bar maximises the window.
+            const QRect frame = m_desktop->frameGeometry(mainId);
+            const QRect client = AppProcess::windowGeometry(mainId);
+            QVERIFY(AppDriver::movePointer(QPoint(frame.center().x(), (frame.top() + client.top()) / 2)));
+            QVERIFY(AppDriver::xdo({"click", "--repeat", "2", "--delay", "80", "1"}));
+            QVERIFY(m_driver->waitFor([&] {
+                return AppProcess::windowGeometry(mainId).size() != client.size()
+                       && m_desktop->frameGeometry(mainId).size() == m_desktop->workArea().size();
+            }, 30000));
+        }
+    }
+}
+
+QTEST_MAIN(TextTransOnScreenTest)
+#include "tst_texttransonscreen.moc"
