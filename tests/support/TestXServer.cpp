@@ -16,7 +16,8 @@ TestXServer::TestXServer(const QStringList& arguments)
     if (!m_process.waitForStarted(10000))
         return;
     QFile file(numberFile);
-    QTest::qWaitFor([&] {
+    // A server that never tells its number leaves the display empty, which callers check.
+    (void)QTest::qWaitFor([&] {
         if (m_process.state() == QProcess::NotRunning)
             return true;
         if (!file.open(QIODevice::ReadOnly))
