@@ -138,10 +138,15 @@ Rectangle {
                    "the window (" + win.width + "x" + win.height + ") fits the screen (" + data.sw + "x" + data.sh + ")")
         }
 
-        // Each row on both screens at both fonts.
-        function everywhere(rows) {
+        // The two screens of every row, and a smaller one (768x472, the main window
+        // 700x419) for the windows that open at their own size.
+        readonly property var screens: [{ w: 1280, h: 720, tag: "1024" }, { w: 960, h: 600, tag: "768" }]
+        readonly property var withSmallScreen: screens.concat([{ w: 768, h: 472, tag: "700" }])
+
+        // Each row on the screens (both, unless given) at both fonts.
+        function everywhere(rows, screens) {
             var all = []
-            var screens = [{ w: 1280, h: 720, tag: "1024" }, { w: 960, h: 600, tag: "768" }]
+            screens = screens || tc.screens
             var fonts = [{ level: 0, tag: "default" }, { level: 2, tag: "large" }]
             for (var row of rows)
                 for (var z of screens)
@@ -157,12 +162,12 @@ Rectangle {
         }
 
         // Rows for each kind in both languages, at both fonts, on both screens.
-        function languages(kinds) {
+        function languages(kinds, screens) {
             var rows = []
             for (var l of ["zh", "en"])
                 for (var k of kinds)
                     rows.push({ tag: k + "-" + l, lang: l, kind: k })
-            return everywhere(rows)
+            return everywhere(rows, screens)
         }
 
         function test_login_data() { return languages(["login", "register", "forget"]) }
@@ -304,8 +309,10 @@ Rectangle {
             return win
         }
 
+        // The update window also on the small screen, where it is narrowest.
         function test_windows_data() {
-            return languages(["setting-general", "setting-copyTrans", "setting-question", "about", "update"])
+            return languages(["setting-general", "setting-copyTrans", "setting-question", "about"])
+                    .concat(languages(["update"], withSmallScreen))
         }
 
         function test_windows(data) {
@@ -324,12 +331,28 @@ Rectangle {
                 $state.updateInfo = { "state": 2, "version": "0.9.0" }
                 openWindow(aboutComponent)
             } else {
-                $state.updateInfo = { "state": 2, "version": "0.9.0", "force": false, "url": "https://example.test/",
-                                      "desc": "1. Faster translations\n2. Selection translation on Linux" }
+                // A version as the service names its builds; notes longer than the window shows; the
+                // longer label of the second button (an automatic check).
+                $state.updateInfo = { "state": 2, "version": "Alpha0.9.2(20231204)", "force": true,
+                                      "url": "https://example.test/",
+                                      "desc": "1. Faster translations\n2. Selection translation on Linux\n"
+                                              + "3. Term bases open quicker\n4. Fixes in the document list\n"
+                                              + "5. Smaller memory use\n6. Clearer error messages" }
                 openWindow(updateComponent)
             }
             fitsScreen(data)
             holds(win.contentItem, data.tag)
+            if (data.kind === "update") {
+                // The notes stay readable: at least four of their lines show, the rest scrolls.
+                var notes = findChild(win.contentItem, "releaseNotes")
+                var view = notes.parent
+                while (typeof view.contentY !== "number")
+                    view = view.parent
+                var line = notes.contentHeight / notes.lineCount
+                verify(notes.lineCount > 4 && notes.height > view.height, "the notes need scrolling")
+                verify(view.height >= notes.topPadding + 4 * line - 1,
+                       "the notes show " + view.height + " px, four lines need " + (notes.topPadding + 4 * line))
+            }
             $state.updateInfo = { "state": 0, "type": "mac_arm64" }
         }
 
