@@ -274,6 +274,56 @@ Rectangle {
             holdsHere("user-" + data.tag)
         }
 
+        // The item's rectangle in the coordinates of `to`.
+        function rectIn(item, to) {
+            var p = item.mapToItem(to, 0, 0)
+            return { x: p.x, y: p.y, width: item.width, height: item.height }
+        }
+
+        function meet(a, b) {
+            return Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x) > 0.5
+                    && Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y) > 0.5
+        }
+
+        function within(a, b) {
+            return a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.x + a.width <= b.x + b.width + 0.5
+                    && a.y + a.height <= b.y + b.height + 0.5
+        }
+
+        // The workgroup panel scrolled into view, on each tab, also in a main window of
+        // 1280x720: both tabs and the add-member button whole, none over another.
+        function test_workgroup_data() {
+            var rows = []
+            for (var l of ["zh", "en"])
+                for (var tab of ["members", "ips"])
+                    rows.push({ tag: "workgroup-" + tab + "-" + l, lang: l, ips: tab === "ips" })
+            return everywhere(rows, screens.concat([{ w: 1600, h: 900, tag: "1280" }]))
+        }
+
+        function test_workgroup(data) {
+            use(data)
+            var info = userPage().subPage
+            var panel = info.workgroup
+            panel.showIpMem = data.ips
+            var scroller = findChild(info, "userInfoScroller")
+            scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+            var details = findChild(panel, "groupDetails")
+            var parts = ["memberTab", "ipTab", "addMemberButton"].map(function(name) {
+                var item = findChild(panel, name)
+                verify(item && item.visible, name)
+                return { name: name, rect: rectIn(item, details) }
+            })
+            var box = { x: 0, y: 0, width: details.width, height: details.height }
+            for (var i = 0; i < parts.length; ++i) {
+                verify(within(parts[i].rect, box), parts[i].name + " " + JSON.stringify(parts[i].rect)
+                       + " lies inside the details (" + details.width + " wide)")
+                for (var j = i + 1; j < parts.length; ++j)
+                    verify(!meet(parts[i].rect, parts[j].rect), parts[i].name + " " + JSON.stringify(parts[i].rect)
+                           + " and " + parts[j].name + " " + JSON.stringify(parts[j].rect) + " lie apart")
+            }
+            holdsHere("user-" + data.tag)
+        }
+
         function test_userPops_data() { return languages(["default", "bindEmail", "addGroup", "addMember", "addIp"]) }
 
         function test_userPops(data) {
