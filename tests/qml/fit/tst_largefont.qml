@@ -95,8 +95,12 @@ Rectangle {
         function cleanup() {
             stage.width = 1280
             stage.height = 720
-            if (win)
+            // Gone before the font and the screen change back: a base window that sees
+            // the main window's minimum and the font change at once does not settle.
+            if (win) {
+                win.visible = false
                 win.destroy()
+            }
             win = null
             $testFont.use(0)
             $testScreen.use(1600, 900)
@@ -422,12 +426,15 @@ Rectangle {
             $testBases.setPage(prefix, "b0", 0, list, 120, 3)
         }
 
-        // At the window's start size and at its minimum.
+        // At the window's start size and at its minimum; a base without entries also on
+        // the small screen, where the table is lowest.
         function test_bases_data() {
             var rows = []
             for (var kind of ["term", "termSent"])
-                for (var what of ["bases", "empty", "create-base", "create-entry", "bases-min"])
-                    for (var row of languages([kind + "-" + what])) {
+                for (var what of ["bases", "empty", "create-base", "create-entry", "bases-min", "no-entries",
+                                  "no-entries-min"])
+                    for (var row of languages([kind + "-" + what],
+                                              what.indexOf("no-entries") === 0 ? withSmallScreen : screens)) {
                         row.kind = kind
                         row.what = what
                         rows.push(row)
@@ -452,9 +459,15 @@ Rectangle {
                 Frames.drawn(tc, win)
                 $state.retcode = 0
                 $state[prefix + "SentIndex"] = 1
+                if (data.what.indexOf("no-entries") === 0)
+                    $testBases.setPage(prefix, "b0", 0, [], 0, 0)
             }
-            fitsScreen(data)
-            if (data.what === "bases-min") {
+            // The room a screen leaves is not modelled here: on the small screen the
+            // window opens at what its content needs (the windows-on-screen test opens it
+            // on such a screen).
+            if (data.sw !== 768)
+                fitsScreen(data)
+            if (data.what === "bases-min" || data.what === "no-entries-min") {
                 // The height it needs follows from the width (the tool rows wrap).
                 win.width = win.minimumWidth
                 tryCompare(win.contentItem, "width", win.minimumWidth)
@@ -466,6 +479,26 @@ Rectangle {
             else if (data.what === "create-entry")
                 win.openPairPop(null)
             holds(win.contentItem, data.tag)
+            if (data.what.indexOf("no-entries") === 0) {
+                // The placeholder of the empty table stays inside the table, under its header.
+                var frame = findChild(win.contentItem, "entryTableFrame")
+                var header = findChild(win.contentItem, "entryHeaderSource")
+                var empty = findChild(frame, "entryTableEmpty")
+                verify(empty.visible, "the empty table shows its placeholder")
+                var body = { x: 0, y: header.y + header.height, width: frame.width,
+                             height: frame.height - header.y - header.height }
+                var words = 0
+                for (var i = 0; i < empty.children.length; ++i) {
+                    var part = empty.children[i]
+                    if (!part.visible || part.height <= 0)
+                        continue
+                    if (part.text === win.emptyTableText)
+                        ++words
+                    verify(within(rectIn(part, frame), body), String(part) + " " + JSON.stringify(rectIn(part, frame))
+                           + " lies inside the table " + JSON.stringify(body))
+                }
+                compare(words, 1, "the words show")
+            }
         }
 
         // A source of several lines, and one of a single line (the least the window shows).
