@@ -3,9 +3,9 @@
 // Size rules of the shell's dialog windows. A rule gives the base size as fractions of
 // the work-area width A, the sizes used below the lower and above the upper width, the
 // fall-back as fractions of the work-area height B (used when the height reaches B;
-// each keeps its window's aspect ratio), and the share of the size that the window
-// scales do not touch.
-var setting = { base: [0.24, 0.18], lower: [540, 405], upper: [1200, 900], fallback: [0.8, 0.6], fixed: 0.6 }
+// each keeps its window's aspect ratio, except the settings', which turns from 4:3 to
+// 2:1), and the share of the size that the window scales do not touch.
+var setting = { base: [0.24, 0.18], lower: [540, 405], upper: [1200, 900], fallback: [1.2, 0.6], fixed: 0.6 }
 var about = { base: [0.2, 0.12], lower: [540, 324], upper: [1000, 600], fallback: [1.5, 0.9], fixed: 0.5 }
 var updateNewer = { base: [0.24, 0.135], lower: [512, 288], upper: [1024, 576], fallback: [1.6, 0.9], fixed: 0.6 }
 var updateStatus = { base: [0.15, 0.075], lower: [500, 250], upper: [1000, 500], fallback: [1.5, 0.75], fixed: 0.6 }

@@ -1,6 +1,8 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../components"
 import "../components/WindowSizing.js" as WindowSizing
+import "../components/LayoutLogic.js" as LayoutLogic
 
 ShellDialogWindow {
     id: window
@@ -30,7 +32,15 @@ ShellDialogWindow {
         $state.showUpdateWindow = false
     }
 
+    // The rule's width from the start: the title's lines, and with them the height the
+    // panel needs, follow from it before the window sizes itself.
+    width: WindowSizing.size(sizeRule, Screen.desktopAvailableWidth, Screen.desktopAvailableHeight,
+                             $state.windowWidthScale, $state.windowHeightScale).width
+    // The window is never lower than its panel needs (within the room).
+    neededHeight: panelLoader.item && panelLoader.item.neededHeight ? panelLoader.item.neededHeight : 0
+
     Loader {
+        id: panelLoader
         anchors.fill: parent
         sourceComponent: window.newerPanel ? newerComponent : statusComponent
     }
@@ -101,6 +111,22 @@ ShellDialogWindow {
         id: newerComponent
         Item {
             objectName: "newerPanel"
+            // The notes keep room for four lines (the rest scrolls): where the title, the
+            // heading, those lines and the buttons need more than the window's height,
+            // the window grows.
+            readonly property real notesLeast: notes.topPadding + 4 * notesFont.height + notes.bottomPadding + 2
+            // The title's height as the Flow will lay it out: known as soon as the window
+            // has its width, so that it is centred at its final size.
+            readonly property real neededHeight: Math.ceil(texts.y + LayoutLogic.flowHeight(title.children, title.width,
+                                                                                            title.spacing)
+                                                           + texts.spacing + heading.height
+                                                           + texts.spacing + notesLeast + texts.anchors.bottomMargin
+                                                           + buttons.height + buttons.anchors.bottomMargin)
+
+            FontMetrics {
+                id: notesFont
+                font: notes.font
+            }
 
             Image {
                 id: icon
@@ -111,25 +137,46 @@ ShellDialogWindow {
                 source: "qrc:/assets/icon.png"
             }
             Column {
-                anchors.left: icon.right
-                anchors.leftMargin: 16
-                anchors.right: parent.right
-                anchors.rightMargin: 24
+                id: texts
+                x: icon.x + icon.width + 16
+                // From the window's width, which is set before the content takes it.
+                width: window.width - x - 24
                 anchors.top: icon.top
                 anchors.bottom: buttons.top
                 anchors.bottomMargin: 12
                 spacing: 8
 
-                Text {
-                    objectName: "newerTitle"
-                    text: qsTr("发现新版本：") + window.info["version"]
-                    textFormat: Text.PlainText
-                    font.family: $mainfont
-                    font.bold: true
-                    font.pixelSize: $state.windowFontSize["large"]
-                    color: "#333333"
+                // The version comes from the service and may be long: it goes under the
+                // words when both do not fit on one line, and breaks anywhere when it
+                // alone is wider than the window.
+                Flow {
+                    id: title
+                    width: parent.width
+                    Text {
+                        objectName: "newerTitle"
+                        width: Math.min(implicitWidth, title.width)
+                        text: qsTr("发现新版本：")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: $mainfont
+                        font.bold: true
+                        font.pixelSize: $state.windowFontSize["large"]
+                        color: "#333333"
+                    }
+                    Text {
+                        objectName: "newerVersion"
+                        width: Math.min(implicitWidth, title.width)
+                        text: window.info["version"] === undefined ? "" : String(window.info["version"])
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WrapAnywhere
+                        font.family: $mainfont
+                        font.bold: true
+                        font.pixelSize: $state.windowFontSize["large"]
+                        color: "#333333"
+                    }
                 }
                 Text {
+                    id: heading
                     text: qsTr("版本更新内容：")
                     font.family: $mainfont
                     font.pixelSize: $state.windowFontSize["normal"]

@@ -95,8 +95,12 @@ Rectangle {
         function cleanup() {
             stage.width = 1280
             stage.height = 720
-            if (win)
+            // Gone before the font and the screen change back: a base window that sees
+            // the main window's minimum and the font change at once does not settle.
+            if (win) {
+                win.visible = false
                 win.destroy()
+            }
             win = null
             $testFont.use(0)
             $testScreen.use(1600, 900)
@@ -138,10 +142,15 @@ Rectangle {
                    "the window (" + win.width + "x" + win.height + ") fits the screen (" + data.sw + "x" + data.sh + ")")
         }
 
-        // Each row on both screens at both fonts.
-        function everywhere(rows) {
+        // The two screens of every row, and a smaller one (768x472, the main window
+        // 700x419) for the windows that open at their own size.
+        readonly property var screens: [{ w: 1280, h: 720, tag: "1024" }, { w: 960, h: 600, tag: "768" }]
+        readonly property var withSmallScreen: screens.concat([{ w: 768, h: 472, tag: "700" }])
+
+        // Each row on the screens (both, unless given) at both fonts.
+        function everywhere(rows, screens) {
             var all = []
-            var screens = [{ w: 1280, h: 720, tag: "1024" }, { w: 960, h: 600, tag: "768" }]
+            screens = screens || tc.screens
             var fonts = [{ level: 0, tag: "default" }, { level: 2, tag: "large" }]
             for (var row of rows)
                 for (var z of screens)
@@ -157,12 +166,12 @@ Rectangle {
         }
 
         // Rows for each kind in both languages, at both fonts, on both screens.
-        function languages(kinds) {
+        function languages(kinds, screens) {
             var rows = []
             for (var l of ["zh", "en"])
                 for (var k of kinds)
                     rows.push({ tag: k + "-" + l, lang: l, kind: k })
-            return everywhere(rows)
+            return everywhere(rows, screens)
         }
 
         function test_login_data() { return languages(["login", "register", "forget"]) }
@@ -269,6 +278,56 @@ Rectangle {
             holdsHere("user-" + data.tag)
         }
 
+        // The item's rectangle in the coordinates of `to`.
+        function rectIn(item, to) {
+            var p = item.mapToItem(to, 0, 0)
+            return { x: p.x, y: p.y, width: item.width, height: item.height }
+        }
+
+        function meet(a, b) {
+            return Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x) > 0.5
+                    && Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y) > 0.5
+        }
+
+        function within(a, b) {
+            return a.x >= b.x - 0.5 && a.y >= b.y - 0.5 && a.x + a.width <= b.x + b.width + 0.5
+                    && a.y + a.height <= b.y + b.height + 0.5
+        }
+
+        // The workgroup panel scrolled into view, on each tab, also in a main window of
+        // 1280x720: both tabs and the add-member button whole, none over another.
+        function test_workgroup_data() {
+            var rows = []
+            for (var l of ["zh", "en"])
+                for (var tab of ["members", "ips"])
+                    rows.push({ tag: "workgroup-" + tab + "-" + l, lang: l, ips: tab === "ips" })
+            return everywhere(rows, screens.concat([{ w: 1600, h: 900, tag: "1280" }]))
+        }
+
+        function test_workgroup(data) {
+            use(data)
+            var info = userPage().subPage
+            var panel = info.workgroup
+            panel.showIpMem = data.ips
+            var scroller = findChild(info, "userInfoScroller")
+            scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+            var details = findChild(panel, "groupDetails")
+            var parts = ["memberTab", "ipTab", "addMemberButton"].map(function(name) {
+                var item = findChild(panel, name)
+                verify(item && item.visible, name)
+                return { name: name, rect: rectIn(item, details) }
+            })
+            var box = { x: 0, y: 0, width: details.width, height: details.height }
+            for (var i = 0; i < parts.length; ++i) {
+                verify(within(parts[i].rect, box), parts[i].name + " " + JSON.stringify(parts[i].rect)
+                       + " lies inside the details (" + details.width + " wide)")
+                for (var j = i + 1; j < parts.length; ++j)
+                    verify(!meet(parts[i].rect, parts[j].rect), parts[i].name + " " + JSON.stringify(parts[i].rect)
+                           + " and " + parts[j].name + " " + JSON.stringify(parts[j].rect) + " lie apart")
+            }
+            holdsHere("user-" + data.tag)
+        }
+
         function test_userPops_data() { return languages(["default", "bindEmail", "addGroup", "addMember", "addIp"]) }
 
         function test_userPops(data) {
@@ -304,8 +363,10 @@ Rectangle {
             return win
         }
 
+        // The update window also on the small screen, where it is narrowest.
         function test_windows_data() {
-            return languages(["setting-general", "setting-copyTrans", "setting-question", "about", "update"])
+            return languages(["setting-general", "setting-copyTrans", "setting-question", "about"])
+                    .concat(languages(["update"], withSmallScreen))
         }
 
         function test_windows(data) {
@@ -324,12 +385,28 @@ Rectangle {
                 $state.updateInfo = { "state": 2, "version": "0.9.0" }
                 openWindow(aboutComponent)
             } else {
-                $state.updateInfo = { "state": 2, "version": "0.9.0", "force": false, "url": "https://example.test/",
-                                      "desc": "1. Faster translations\n2. Selection translation on Linux" }
+                // A version as the service names its builds; notes longer than the window shows; the
+                // longer label of the second button (an automatic check).
+                $state.updateInfo = { "state": 2, "version": "Alpha0.9.2(20231204)", "force": true,
+                                      "url": "https://example.test/",
+                                      "desc": "1. Faster translations\n2. Selection translation on Linux\n"
+                                              + "3. Term bases open quicker\n4. Fixes in the document list\n"
+                                              + "5. Smaller memory use\n6. Clearer error messages" }
                 openWindow(updateComponent)
             }
             fitsScreen(data)
             holds(win.contentItem, data.tag)
+            if (data.kind === "update") {
+                // The notes stay readable: at least four of their lines show, the rest scrolls.
+                var notes = findChild(win.contentItem, "releaseNotes")
+                var view = notes.parent
+                while (typeof view.contentY !== "number")
+                    view = view.parent
+                var line = notes.contentHeight / notes.lineCount
+                verify(notes.lineCount > 4 && notes.height > view.height, "the notes need scrolling")
+                verify(view.height >= notes.topPadding + 4 * line - 1,
+                       "the notes show " + view.height + " px, four lines need " + (notes.topPadding + 4 * line))
+            }
             $state.updateInfo = { "state": 0, "type": "mac_arm64" }
         }
 
@@ -349,12 +426,15 @@ Rectangle {
             $testBases.setPage(prefix, "b0", 0, list, 120, 3)
         }
 
-        // At the window's start size and at its minimum.
+        // At the window's start size and at its minimum; a base without entries also on
+        // the small screen, where the table is lowest.
         function test_bases_data() {
             var rows = []
             for (var kind of ["term", "termSent"])
-                for (var what of ["bases", "empty", "create-base", "create-entry", "bases-min"])
-                    for (var row of languages([kind + "-" + what])) {
+                for (var what of ["bases", "empty", "create-base", "create-entry", "bases-min", "no-entries",
+                                  "no-entries-min"])
+                    for (var row of languages([kind + "-" + what],
+                                              what.indexOf("no-entries") === 0 ? withSmallScreen : screens)) {
                         row.kind = kind
                         row.what = what
                         rows.push(row)
@@ -379,9 +459,15 @@ Rectangle {
                 Frames.drawn(tc, win)
                 $state.retcode = 0
                 $state[prefix + "SentIndex"] = 1
+                if (data.what.indexOf("no-entries") === 0)
+                    $testBases.setPage(prefix, "b0", 0, [], 0, 0)
             }
-            fitsScreen(data)
-            if (data.what === "bases-min") {
+            // The room a screen leaves is not modelled here: on the small screen the
+            // window opens at what its content needs (the windows-on-screen test opens it
+            // on such a screen).
+            if (data.sw !== 768)
+                fitsScreen(data)
+            if (data.what === "bases-min" || data.what === "no-entries-min") {
                 // The height it needs follows from the width (the tool rows wrap).
                 win.width = win.minimumWidth
                 tryCompare(win.contentItem, "width", win.minimumWidth)
@@ -393,6 +479,26 @@ Rectangle {
             else if (data.what === "create-entry")
                 win.openPairPop(null)
             holds(win.contentItem, data.tag)
+            if (data.what.indexOf("no-entries") === 0) {
+                // The placeholder of the empty table stays inside the table, under its header.
+                var frame = findChild(win.contentItem, "entryTableFrame")
+                var header = findChild(win.contentItem, "entryHeaderSource")
+                var empty = findChild(frame, "entryTableEmpty")
+                verify(empty.visible, "the empty table shows its placeholder")
+                var body = { x: 0, y: header.y + header.height, width: frame.width,
+                             height: frame.height - header.y - header.height }
+                var words = 0
+                for (var i = 0; i < empty.children.length; ++i) {
+                    var part = empty.children[i]
+                    if (!part.visible || part.height <= 0)
+                        continue
+                    if (part.text === win.emptyTableText)
+                        ++words
+                    verify(within(rectIn(part, frame), body), String(part) + " " + JSON.stringify(rectIn(part, frame))
+                           + " lies inside the table " + JSON.stringify(body))
+                }
+                compare(words, 1, "the words show")
+            }
         }
 
         // A source of several lines, and one of a single line (the least the window shows).

@@ -11,8 +11,8 @@ TestCase {
             { tag: "setting, small desktop", rule: "setting", a: 1440, b: 875, xs: 1, ys: 1, w: 540, h: 405 },
             { tag: "setting, wide desktop", rule: "setting", a: 3000, b: 2000, xs: 1, ys: 1, w: 720, h: 540 },
             { tag: "setting, above the upper width", rule: "setting", a: 6000, b: 4000, xs: 1, ys: 1, w: 1200, h: 900 },
-            // Too low a work area: the fall-back keeps 4:3.
-            { tag: "setting, low desktop", rule: "setting", a: 2560, b: 400, xs: 1, ys: 1, w: 320, h: 240 },
+            // Too low a work area: the settings' fall-back is 2:1, wider than the window's 4:3.
+            { tag: "setting, low desktop", rule: "setting", a: 2560, b: 400, xs: 1, ys: 1, w: 480, h: 240 },
             { tag: "setting, scaled", rule: "setting", a: 1440, b: 875, xs: 0.5, ys: 0.5, w: 432, h: 324 },
             { tag: "about", rule: "about", a: 1440, b: 875, xs: 1, ys: 1, w: 540, h: 324 },
             { tag: "about, low desktop", rule: "about", a: 5000, b: 500, xs: 1, ys: 1, w: 750, h: 450 },

@@ -4,6 +4,7 @@ import QtTest 1.15
 import "qrc:/ui/settingWindow"
 import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
+import "qrc:/ui/components/WindowSizing.js" as WindowSizing
 import "../shared/Frames.js" as Frames
 
 // The settings, about and update windows against the real State and a recording
@@ -31,6 +32,7 @@ Item {
 
         function cleanup() {
             $testFont.use(0)
+            $testScreen.use(1600, 900)
             $state.showSettingWindow = false
             $state.showUpdateWindow = false
             $state.showAboutWindow = false
@@ -342,6 +344,69 @@ Item {
             compare(opened.length, data.download ? 1 : 0)
             if (data.download)
                 verify(/^https:\/\/example\.test\/v#\d{1,5}$/.test(opened[0][0]), opened[0][0])
+        }
+
+        // The window keeps the width of its rule: a long version wraps (anywhere, when it
+        // alone is wider than the window), and the window grows in height only where the
+        // title, the heading, four lines of the notes and the buttons need more, before it
+        // is centred.
+        function test_updateNewerTitleAndNotes_data() {
+            var notes = "1. Faster translations\n2. Selection translation\n3. Term bases\n4. Documents\n5. Memory\n6. Errors"
+            return [
+                { tag: "short version, default font", screen: [1600, 900], font: 0, version: "9.9.9", notes: notes,
+                  grows: false, versionLines: 1 },
+                { tag: "build version, large font, small screen", screen: [768, 472], font: 2,
+                  version: "Alpha0.9.2(20231204)", notes: notes, grows: true, versionLines: 1 },
+                { tag: "unbroken long version, large font, small screen", screen: [768, 472], font: 2,
+                  version: "Alpha0.9.2(20231204-nightly.7f3a9c1e5b2d40aa9e63)", notes: notes, grows: true,
+                  versionLines: 2 },
+            ]
+        }
+
+        function test_updateNewerTitleAndNotes(data) {
+            $testScreen.use(data.screen[0], data.screen[1])
+            $testFont.use(data.font)
+            $state.updateInfo = { "state": 2, "version": data.version, "desc": data.notes,
+                                  "url": "https://example.test/v", "force": true }
+            // Created, it has asked to be centred: at the size it keeps.
+            var window = createTemporaryObject(updateComponent, top)
+            compare(runs("windowCenterInScreen"), [["update"]])
+            var centred = { width: window.width, height: window.height }
+            window.show()
+            Frames.drawn(tc, window.contentItem)
+            compare(window.width, centred.width)
+            compare(window.height, centred.height)
+            var rule = WindowSizing.size(WindowSizing.updateNewer, Screen.desktopAvailableWidth,
+                                         Screen.desktopAvailableHeight, $state.windowWidthScale,
+                                         $state.windowHeightScale)
+            compare(window.width, rule.width)
+            if (data.grows)
+                verify(window.height > rule.height, window.height + " grows past " + rule.height)
+            else
+                compare(window.height, rule.height)
+
+            var root = window.contentItem
+            var version = findChild(root, "newerVersion")
+            var words = findChild(root, "newerTitle")
+            compare(version.text, data.version)
+            compare(version.lineCount, data.versionLines)
+            verify(!words.truncated && words.lineCount === 1, "the words of the title stay on one line")
+            var column = words.parent.parent
+            for (var part of [words, version]) {
+                var p = part.mapToItem(column, 0, 0)
+                verify(p.x >= 0 && p.x + Math.max(part.width, part.contentWidth) <= column.width + 0.5,
+                       part.objectName + " lies inside its column")
+            }
+            var notes = findChild(root, "releaseNotes")
+            var view = notes.parent.parent
+            verify(view.height >= notes.topPadding + 4 * notes.contentHeight / notes.lineCount - 1,
+                   "four lines of the notes show in " + view.height)
+            for (var name of ["laterButton", "downloadButton"]) {
+                var button = findChild(root, name)
+                var b = button.mapToItem(root, 0, 0)
+                verify(b.y >= view.mapToItem(root, 0, view.height).y && b.y + button.height <= window.height,
+                       name + " lies under the notes, inside the window")
+            }
         }
 
         function test_updateWithoutSafeAddressOpensNothing() {

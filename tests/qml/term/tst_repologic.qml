@@ -27,6 +27,33 @@ TestCase {
         compare(d.pageCount, data.pages)
     }
 
+    // The empty table's picture and words under a header ending at 33, the words 20 high:
+    // never outside the table's body, the words kept as long as they fit.
+    function test_emptyPlaceholder_data() {
+        return [
+            { tag: "high table: the usual place", height: 400, y: 70, picture: 76 },
+            { tag: "just high enough", height: 179, y: 70, picture: 76 },
+            { tag: "lower: moves up", height: 160, y: 51, picture: 76 },
+            { tag: "lower still: a smaller picture", height: 130, y: 37, picture: 60 },
+            { tag: "half the picture", height: 108, y: 37, picture: 38 },
+            { tag: "less than half: the words alone", height: 107, y: 59, picture: 0 },
+            { tag: "one entry high", height: 98, y: 55, picture: 0 },
+            { tag: "the words just fit", height: 54, y: 33, picture: 0 },
+            { tag: "the header alone", height: 40, visible: false },
+        ]
+    }
+
+    function test_emptyPlaceholder(data) {
+        var place = RepoLogic.emptyPlaceholder(data.height, 33, 20)
+        compare(place.visible, data.visible !== false)
+        if (!place.visible)
+            return
+        compare(place.y, data.y)
+        compare(place.picture, data.picture)
+        var end = place.y + (place.picture > 0 ? place.picture + 8 : 0) + 20
+        verify(place.y >= 33 && end <= data.height - 1, "inside the table: " + place.y + " to " + end)
+    }
+
     function test_ordering() {
         var items = [{ value: "a", prio: 0 }, { value: "b", prio: 2 }, { value: "c", prio: -1 },
                      { value: "d", prio: 2 }, { value: "e", prio: 1 }]

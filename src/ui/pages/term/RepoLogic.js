@@ -79,3 +79,26 @@ function shown(text, renderWhiteSpace) {
     var s = text === undefined || text === null ? "" : String(text)
     return renderWhiteSpace ? s.replace(/ /g, ".") : s
 }
+
+// Where the picture and words of an empty entry table go, in a table `tableHeight`
+// high whose header ends at `headerBottom`: 70 below the table's top with the whole
+// picture (92 x 76) where there is room; higher up, down to just under the header,
+// where the table is lower; then with a smaller picture; without it below half its
+// height, the words alone in the middle; nothing where even the words do not fit.
+var emptyPicture = { width: 92, height: 76 }
+
+function emptyPlaceholder(tableHeight, headerBottom, textHeight) {
+    var top = 70, spacing = 8, margin = 4
+    var bottom = tableHeight - 1 - margin
+    var highest = headerBottom + margin
+    var whole = emptyPicture.height
+    var y = Math.min(top, bottom - whole - spacing - textHeight)
+    if (y >= highest)
+        return { visible: true, y: y, picture: whole }
+    var shrunk = bottom - highest - spacing - textHeight
+    if (shrunk >= whole / 2)
+        return { visible: true, y: highest, picture: Math.floor(shrunk) }
+    var room = tableHeight - 1 - headerBottom
+    return { visible: room >= textHeight, y: headerBottom + Math.max(0, Math.floor((room - textHeight) / 2)),
+             picture: 0 }
+}

@@ -767,18 +767,23 @@ Window {
                 }
 
                 Column {
+                    // A low table shows a smaller picture, or the words alone, inside itself.
+                    readonly property var place: RepoLogic.emptyPlaceholder(tableFrame.height,
+                        tableHeader.y + tableHeader.height, emptyWords.implicitHeight)
                     objectName: "entryTableEmpty"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    y: 70
+                    y: place.y
                     spacing: 8
-                    visible: entryTable.rows === 0
+                    visible: entryTable.rows === 0 && place.visible
                     Image {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        width: 92
-                        height: 76
+                        visible: parent.place.picture > 0
+                        width: height * RepoLogic.emptyPicture.width / RepoLogic.emptyPicture.height
+                        height: parent.place.picture
                         source: "qrc:/assets/empty.png"
                     }
                     Text {
+                        id: emptyWords
                         textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: root.emptyTableText

@@ -190,11 +190,17 @@ Item {
                     UserInfoValue { objectName: "groupTypeValue"; text: Logic.chargeTypeText(panel.curGroupInfo.type) }
                 }
 
+                // The tabs and the add-member button share the row where both fit;
+                // otherwise the button goes under the tabs.
                 Item {
+                    id: tabRow
+                    readonly property bool wrapped: tabs.width + tabs.spacing + addMember.width
+                                                    + addMember.anchors.rightMargin > width
                     width: parent.width
-                    height: 28
+                    height: wrapped ? 2 * 28 + 8 : 28
                     Row {
-                        anchors.verticalCenter: parent.verticalCenter
+                        id: tabs
+                        y: (28 - height) / 2
                         spacing: 20
                         LiteButton {
                             objectName: "memberTab"
@@ -218,10 +224,11 @@ Item {
                         }
                     }
                     TitleButton {
+                        id: addMember
                         objectName: "addMemberButton"
                         anchors.right: parent.right
                         anchors.rightMargin: 10
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: tabRow.wrapped ? 28 + 8 : 0
                         height: 28
                         autoWidth: true
                         title: qsTr("添加用户/IP成员")
