@@ -325,6 +325,11 @@ Rectangle {
                     verify(!meet(parts[i].rect, parts[j].rect), parts[i].name + " " + JSON.stringify(parts[i].rect)
                            + " and " + parts[j].name + " " + JSON.stringify(parts[j].rect) + " lie apart")
             }
+            // The signed-in member's row has no buttons: the name and its marks show whole.
+            if (!data.ips) {
+                var me = findChild(findChild(panel, "member_0"), "memberName")
+                verify(!me.truncated, "\"" + me.text + "\" whole in " + me.width)
+            }
             holdsHere("user-" + data.tag)
         }
 

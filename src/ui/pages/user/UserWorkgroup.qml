@@ -266,7 +266,8 @@ Item {
                         textFormat: Text.PlainText
                         objectName: "memberName"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 200
+                        // The row's buttons take their room only where they show.
+                        width: parent.width - (memberButtons.visible ? memberButtons.width + 10 : 0)
                         elide: Text.ElideRight
                         text: modelData.name + (modelData.self ? qsTr("  (我)") : "")
                               + (modelData.admin ? qsTr("  (管理员)") : "")
@@ -275,6 +276,7 @@ Item {
                         color: "#333333"
                     }
                     Row {
+                        id: memberButtons
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 10
