@@ -36,10 +36,21 @@ private:
         QRect frame;
         QRect client;
     };
+    // The executable with the item map it writes.
+    struct Run
+    {
+        Run() : driver(app, scratch.filePath("items.json"))
+        {
+            app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", scratch.filePath("items.json"));
+        }
+        QTemporaryDir scratch;
+        AppProcess app;
+        AppDriver driver;
+        QString mainId;
+    };
     // A desktop of that size (with a dock of that height along its bottom), the
     // executable started on it in the language and font level and signed in.
-    void startSignedIn(const QSize& screen, int dock, AppProcess& app, AppDriver& driver, const QString& language,
-                       int fontLevel, QString* mainId);
+    void startSignedIn(Run& run, const QSize& screen, int dock, const QString& language, int fontLevel);
     // The window of that object name once its `ready` item shows, found by its title.
     Opened waitWindow(AppDriver& driver, AppProcess& app, const QString& name, const QStringList& ready);
     void measure(AppDriver& driver, Opened& window, const QString& name);
@@ -99,9 +110,11 @@ void WindowsOnScreenTest::openInsideTheScreen_data()
     QTest::newRow("768x472-en-large-dock") << QSize(768, 472) << "en" << 2 << false << 40;
 }
 
-void WindowsOnScreenTest::startSignedIn(const QSize& screen, int dock, AppProcess& app, AppDriver& driver,
-                                        const QString& language, int fontLevel, QString* mainId)
+void WindowsOnScreenTest::startSignedIn(Run& run, const QSize& screen, int dock, const QString& language,
+                                        int fontLevel)
 {
+    AppProcess& app = run.app;
+    AppDriver& driver = run.driver;
     m_desktop.reset(new TestDesktop(screen));
     QVERIFY2(m_desktop->start(), qPrintable(m_desktop->errorText()));
     m_desktop->enter();
@@ -114,9 +127,9 @@ void WindowsOnScreenTest::startSignedIn(const QSize& screen, int dock, AppProces
         settings.setValue("fontSize", QString::number(fontLevel));
     }
     app.start();
-    *mainId = app.waitForWindow("^Glossamer$");
-    QVERIFY2(!mainId->isEmpty(), "no main window");
-    driver.setMainWindow(*mainId);
+    run.mainId = app.waitForWindow("^Glossamer$");
+    QVERIFY2(!run.mainId.isEmpty(), "no main window");
+    driver.setMainWindow(run.mainId);
     QVERIFY(driver.waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found);
     QVERIFY(driver.fill({"subPageLoader", "nameInput"}, m_user));
     QVERIFY(driver.fill({"subPageLoader", "passwdInput"}, "pw-" + m_user));
@@ -194,17 +207,23 @@ void WindowsOnScreenTest::checkOnScreen(AppDriver& driver, const Opened& window,
                              || (at.y() > centred.y() ? frame.top() == area.top() : frame.bottom() == area.bottom());
         QVERIFY2(xNeeded && yNeeded, qPrintable(where + ": moved further than its frame needs"));
     }
-    // What shows of each item (a row half scrolled out of its view shows in part).
+    // What shows of each item (a row half scrolled out of its view shows in part). The
+    // map may catch a row between a change of its width and its next layout, which is
+    // never drawn: what stays outside counts.
     const QRectF inside = QRectF(0, 0, window.client.width(), window.client.height()).adjusted(-0.5, -0.5, 0.5, 0.5);
     QStringList outside;
-    for (const QJsonValue& v : mapWindow(driver, name).value("items").toArray()) {
-        const QJsonObject o = v.toObject();
-        const QJsonArray s = o.value("shown").toArray();
-        const QRectF shown(s.at(0).toDouble(), s.at(1).toDouble(), s.at(2).toDouble(), s.at(3).toDouble());
-        if (!shown.isEmpty() && !inside.contains(shown))
-            outside << QString("%1 (%2x%3 at %4,%5)").arg(o.value("path").toString()).arg(shown.width())
-                           .arg(shown.height()).arg(shown.x()).arg(shown.y());
-    }
+    driver.waitFor([&] {
+        outside.clear();
+        for (const QJsonValue& v : mapWindow(driver, name).value("items").toArray()) {
+            const QJsonObject o = v.toObject();
+            const QJsonArray s = o.value("shown").toArray();
+            const QRectF shown(s.at(0).toDouble(), s.at(1).toDouble(), s.at(2).toDouble(), s.at(3).toDouble());
+            if (!shown.isEmpty() && !inside.contains(shown))
+                outside << QString("%1 (%2x%3 at %4,%5)").arg(o.value("path").toString()).arg(shown.width())
+                               .arg(shown.height()).arg(shown.x()).arg(shown.y());
+        }
+        return outside.isEmpty();
+    }, 10000);
     QVERIFY2(outside.isEmpty(), qPrintable(QString("%1: outside the %2x%3 window: %4").arg(shot)
                                                .arg(window.client.width()).arg(window.client.height())
                                                .arg(outside.join(", "))));
@@ -246,15 +265,13 @@ void WindowsOnScreenTest::openInsideTheScreen()
     QFETCH(int, dock);
     const QString row = QTest::currentDataTag();
 
-    QTemporaryDir scratch;
-    AppProcess app;
-    const QString mapPath = scratch.filePath("items.json");
-    app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
-    AppDriver driver(app, mapPath);
-    QString mainId;
-    startSignedIn(screen, dock, app, driver, language, fontLevel, &mainId);
+    Run run;
+    startSignedIn(run, screen, dock, language, fontLevel);
     if (QTest::currentTestFailed())
         return;
+    AppProcess& app = run.app;
+    AppDriver& driver = run.driver;
+    const QString& mainId = run.mainId;
     if (mainMaximised) {
         QVERIFY2(m_desktop->maximise(mainId), "the main window was not maximised");
         // Laid out again at its new size before anything in it is clicked.
@@ -309,16 +326,13 @@ void WindowsOnScreenTest::openInsideTheScreen()
 // next opening takes the larger room.
 void WindowsOnScreenTest::roomKeptWhileOpen()
 {
-    const QSize screen(768, 472);
-    QTemporaryDir scratch;
-    AppProcess app;
-    const QString mapPath = scratch.filePath("items.json");
-    app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
-    AppDriver driver(app, mapPath);
-    QString mainId;
-    startSignedIn(screen, 0, app, driver, "en", 2, &mainId);
+    Run run;
+    startSignedIn(run, QSize(768, 472), 0, "en", 2);
     if (QTest::currentTestFailed())
         return;
+    AppProcess& app = run.app;
+    AppDriver& driver = run.driver;
+    const QString& mainId = run.mainId;
     QVERIFY(m_desktop->setBottomDock(150));
 
     QVERIFY(driver.click({"sidebar", "termButton"}));
