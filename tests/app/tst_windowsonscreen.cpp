@@ -323,7 +323,8 @@ void WindowsOnScreenTest::openInsideTheScreen()
 
 // A base window opened while a tall dock leaves little room keeps its size and minimum
 // when the dock goes and the main window and the base window are raised again; the
-// next opening takes the larger room.
+// next opening takes the larger room, and one while the desktop says its work area
+// has no size takes the screen's.
 void WindowsOnScreenTest::roomKeptWhileOpen()
 {
     Run run;
@@ -366,6 +367,20 @@ void WindowsOnScreenTest::roomKeptWhileOpen()
     checkOnScreen(driver, again, "termWindow", "room-without-the-dock");
     QVERIFY2(again.client.height() > size.height(),
              qPrintable(QString("%1 high again, %2 under the dock").arg(again.client.height()).arg(size.height())));
+
+    // A work area of no size is no measure: the next window takes the screen's room.
+    QVERIFY(closeWindow(driver, again, "termWindow"));
+    QVERIFY(m_desktop->setWorkArea(QRect(0, 0, 0, 0)));
+    QVERIFY(driver.click({"sidebar", "termSentButton"}));
+    const Opened sent = waitWindow(driver, app, "termSentWindow", {"entryPageBar"});
+    QVERIFY2(!sent.id.isEmpty(), "the window did not show its entries");
+    qInfo("with a work area of no size: %dx%d at %d,%d (with its frame %dx%d at %d,%d)", sent.client.width(),
+          sent.client.height(), sent.client.x(), sent.client.y(), sent.frame.width(), sent.frame.height(),
+          sent.frame.x(), sent.frame.y());
+    QVERIFY(QRect(QPoint(0, 0), m_desktop->screenSize()).contains(sent.frame));
+    // As large as without the dock, not squeezed into a corner.
+    QVERIFY2(sent.client.width() >= again.client.width() && sent.client.height() >= again.client.height(),
+             qPrintable(QString("%1x%2").arg(sent.client.width()).arg(sent.client.height())));
 }
 
 QTEST_MAIN(WindowsOnScreenTest)

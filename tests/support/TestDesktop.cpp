@@ -269,6 +269,19 @@ bool TestDesktop::setBottomDock(int height)
     return QTest::qWaitFor([&] { return workArea() == expected; }, 30000);
 }
 
+bool TestDesktop::setWorkArea(const QRect& area)
+{
+    Connection x(m_server.display());
+    if (!x.ok())
+        return false;
+    const uint32_t values[4] = {uint32_t(area.x()), uint32_t(area.y()), uint32_t(area.width()),
+                                uint32_t(area.height())};
+    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4,
+                        values);
+    xcb_flush(x.c);
+    return QTest::qWaitFor([&] { return x.cardinals(x.root(), "_NET_WORKAREA").size() == 4; }, 30000);
+}
+
 QSize TestDesktop::minimumSize(const QString& windowId) const
 {
     Connection x(m_server.display());

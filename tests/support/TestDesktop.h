@@ -47,6 +47,9 @@ public:
     // strip as a panel does (_NET_WM_STRUT_PARTIAL); waits until the work area leaves it
     // out. 0 takes the dock away and waits until the work area is the screen again.
     bool setBottomDock(int height);
+    // Says the work area is `area`, as a desktop may for a moment (the window manager
+    // keeps it until the docks change).
+    bool setWorkArea(const QRect& area);
     // The least size the window asks of the window manager (WM_NORMAL_HINTS); empty
     // when it asks for none.
     QSize minimumSize(const QString& windowId) const;
