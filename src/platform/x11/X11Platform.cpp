@@ -181,13 +181,9 @@ bool X11Platform::readClipboard(ClipboardFormats* formats)
         return Platform::readClipboard(formats);
     xcb_connection_t* connection = QX11Info::connection();
     if (!m_clipboardAtom) {
-        static const char kClipboard[] = "CLIPBOARD";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof(kClipboard) - 1, kClipboard), nullptr);
-        if (!atom)
+        m_clipboardAtom = internAtom(connection, "CLIPBOARD");
+        if (!m_clipboardAtom)
             return false;
-        m_clipboardAtom = atom->atom;
-        std::free(atom);
     }
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, m_clipboardAtom), nullptr);
