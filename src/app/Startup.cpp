@@ -221,8 +221,6 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     emit state->windowWidthScaleChange();
     state->m_mainWindowSize = sizing.mainWindowSize();
     emit state->mainWindowSizeChange();
-    // Until the main window is framed, the work area; then less the frame.
-    state->writeWindowRoom(QVariantMap{{"width", workArea.width()}, {"height", workArea.height()}});
     LogUtil::log("desktop-preferWinSize:(%1, %2).", QString::number(sizing.preferredSize().width()),
                  QString::number(sizing.preferredSize().height()));
 

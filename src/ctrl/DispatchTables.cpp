@@ -54,6 +54,7 @@ Dispatch::ActionTable globalTable()
          }},
         {"raiseWindow", [ctrl](QObject*, const Args& a) { ctrl()->raiseWindow(a.str(0)); }},
         {"windowCenterInScreen", [ctrl](QObject*, const Args& a) { ctrl()->windowCenterInScreen(a.str(0)); }},
+        {"windowRoomInScreen", [ctrl](QObject*, const Args& a) { ctrl()->windowRoomInScreen(a.str(0)); }},
         {"clearCache", [ctrl](QObject*, const Args&) { ctrl()->clearCache(); }},
         {"windowExit", [ctrl](QObject*, const Args&) { ctrl()->windowExit(); }},
         {"testNetwork", [ctrl](QObject*, const Args&) { ctrl()->testNetwork(); }},

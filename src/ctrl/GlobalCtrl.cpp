@@ -167,8 +167,6 @@ void GlobalCtrl::checkTheme()
 
 void GlobalCtrl::raiseWindow(const QString& name)
 {
-    // A window about to open sizes itself by it.
-    updateWindowRoom();
     QWindow* window = findWindow(name);
     if (!window) {
         // QML creates the window when its flag turns on; the flag is set and announced
@@ -216,8 +214,9 @@ void GlobalCtrl::lowerWindow(const QString& name)
 }
 
 // Centred in the full geometry of the screen under the cursor, its origin included, so
-// a window opened on a second screen lands on that screen; with its frame, and inside
-// the work area, so that no part of it opens off the screen or under a panel.
+// a window opened on a second screen lands on that screen; moved only where its frame
+// would leave the work area there, so that no part of it opens off the screen or under
+// a panel.
 void GlobalCtrl::windowCenterInScreen(const QString& name)
 {
     QWindow* window = findWindow(name);
@@ -228,22 +227,63 @@ void GlobalCtrl::windowCenterInScreen(const QString& name)
                                                  frameMargins(window)));
 }
 
-QMargins GlobalCtrl::frameMargins(const QWindow* window) const
+// Given once, as the window opens: a room that followed the desktop afterwards would
+// grow a window past the screen it opened on.
+void GlobalCtrl::windowRoomInScreen(const QString& name)
 {
-    if (window && window->isVisible() && !window->frameMargins().isNull())
-        return window->frameMargins();
-    return m_mainWindow ? m_mainWindow->frameMargins() : QMargins();
-}
-
-void GlobalCtrl::updateWindowRoom()
-{
+    QWindow* window = findWindow(name);
+    if (!window)
+        return;
     QScreen* screen = screenUnderCursor();
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
+        screen = window->screen();
     if (!screen)
         return;
-    const QSize room = WindowPlacement::room(screen->availableGeometry(), frameMargins(nullptr));
-    State::instance()->writeWindowRoom(QVariantMap{{"width", room.width()}, {"height", room.height()}});
+    window->setProperty("room", WindowPlacement::room(screen->geometry(), screen->availableGeometry(),
+                                                      frameMargins(window)));
+}
+
+namespace {
+
+// Shown in its normal state with a frame drawn around it: a maximised window has no
+// border at its sides and bottom, a full-screen one none at all.
+bool framedNormally(const QWindow* window)
+{
+    return window && window->isVisible() && window->visibility() == QWindow::Windowed
+           && !window->frameMargins().isNull();
+}
+
+// A title bar and thin borders, no smaller than what common window managers draw.
+const QMargins kLikelyFrame(4, 32, 4, 4);
+
+} // namespace
+
+QMargins GlobalCtrl::frameMargins(const QWindow* window)
+{
+    if (window && window->flags().testFlag(Qt::FramelessWindowHint))
+        return QMargins();
+    if (framedNormally(window))
+        return window->frameMargins();
+    // Not shown yet: the window manager may tell ahead what it will draw around it.
+    if (window && !window->isVisible()) {
+        const QMargins ahead = Platform::instance()->frameExtentsAhead(window->winId());
+        if (!ahead.isNull())
+            return ahead;
+    }
+    rememberFrame(m_mainWindow);
+    return m_normalFrame.isNull() ? kLikelyFrame : m_normalFrame;
+}
+
+void GlobalCtrl::rememberFrame(const QWindow* window)
+{
+    if (!framedNormally(window))
+        return;
+    // The largest of each side: a dialog's frame may lack the grip along the bottom
+    // that other windows get.
+    const QMargins frame = window->frameMargins();
+    m_normalFrame = QMargins(qMax(m_normalFrame.left(), frame.left()), qMax(m_normalFrame.top(), frame.top()),
+                             qMax(m_normalFrame.right(), frame.right()),
+                             qMax(m_normalFrame.bottom(), frame.bottom()));
 }
 
 void GlobalCtrl::hideWindowTitleBar(const QString& name)
@@ -263,10 +303,11 @@ void GlobalCtrl::windowStateChange(const QString& name, bool opened)
 void GlobalCtrl::windowActiveChange(const QString& name, bool active)
 {
     WindowState::instance()->setWindowActive(name, active);
+    // By now the window manager has framed the window: the measure for the next ones.
+    if (active)
+        rememberFrame(findWindow(name));
     if (name != QLatin1String("main") || !active)
         return;
-    // By now the window manager has framed the main window.
-    updateWindowRoom();
     const quint32 now = TimeUtil::currentSecs();
     if (m_lastMainActivation == 0) {
         m_lastMainActivation = now;

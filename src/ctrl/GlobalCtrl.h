@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,9 @@ public:
     void raiseWindow(const QString& name);
     void lowerWindow(const QString& name);
     void windowCenterInScreen(const QString& name);
+    // Hands the window, as it opens, the room the screen under the cursor leaves it with
+    // its frame: its property "room" (a size), kept for the window's life.
+    void windowRoomInScreen(const QString& name);
     void hideWindowTitleBar(const QString& name);
     void windowStateChange(const QString& name, bool opened);
     void windowActiveChange(const QString& name, bool active);
@@ -106,11 +110,12 @@ public:
 private:
     GlobalCtrl() = default;
     QWindow* findWindow(const QString& name) const;
-    // The frame the window manager draws around the window: its own once shown, else
-    // the main window's (the other windows get the same decoration).
-    QMargins frameMargins(const QWindow* window) const;
-    // Sets State's windowRoom for the screen under the cursor, where windows open.
-    void updateWindowRoom();
+    // The frame the window manager draws around the window: none for a frameless one;
+    // its own once shown normally, or as the window manager tells ahead for one not yet
+    // shown; else the largest seen on a normal framed window (the main window's, when it
+    // is normal now); else a likely one.
+    QMargins frameMargins(const QWindow* window);
+    void rememberFrame(const QWindow* window);
 
     QPointer<QObject> m_root;
     QPointer<QWindow> m_mainWindow;
@@ -121,6 +126,8 @@ private:
     QString m_mainFont;
     quint32 m_lastMainActivation = 0;
     QString m_mainVisibility;
+    // Null until a normal framed window was seen.
+    QMargins m_normalFrame;
     QTimer* m_sessionTimer = nullptr;
     int m_accessQuestionTag = -1;
     GlobalHotkeys* m_hotkey = nullptr;

@@ -130,6 +130,11 @@ QString Platform::folder(Folder kind) const
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 }
 
+QMargins Platform::frameExtentsAhead(WId)
+{
+    return QMargins();
+}
+
 QRect Platform::availableGeometryAt(const QPoint& point) const
 {
     QScreen* screen = hasGuiApplication() ? QGuiApplication::screenAt(point) : nullptr;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLoggingCategory>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -61,6 +62,9 @@ public:
 
     // Applies the application's window look to a native window.
     virtual void styleWindow(WId window) = 0;
+    // The frame the window manager will draw around a native window that has not shown
+    // yet, asked of it ahead; null where the desktop cannot tell in good time.
+    virtual QMargins frameExtentsAhead(WId window);
     // Which selection a capture takes: only one made since the current gesture began
     // (a selection translated on its own), or whatever is selected now (a quick search).
     enum class Selection { Fresh, Current };

@@ -40,7 +40,6 @@ State::State()
     m_screenDpi = 1.0;
     m_mainWindowSize = QVariantMap{{"width", 1600}, {"height", 900}, {"minWidth", 960},
                                    {"minHeight", 600}};
-    m_windowRoom = QVariantMap{{"width", 1600}, {"height", 900}};
     m_appThemeStyle = "light";
     m_language = "zh";
     m_loginCurPage = "login";

@@ -29,9 +29,6 @@ class State : public QObject
     STATE_MEMBER(double, screenDpi, ScreenDpi)
     STATE_MEMBER(QVariantMap, windowFontSize, WindowFontSize)
     STATE_MEMBER(QVariantMap, mainWindowSize, MainWindowSize)
-    // The largest size ({"width", "height"}) a window may open with: the work area of the
-    // screen where windows open, less the frame the window manager draws around them.
-    STATE_MEMBER(QVariantMap, windowRoom, WindowRoom)
     STATE_MEMBER(QString, appThemeStyle, AppThemeStyle)
     STATE_MEMBER(QString, language, Language)
     STATE_MEMBER(QString, quitStyle, QuitStyle)

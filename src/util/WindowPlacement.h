@@ -10,9 +10,18 @@
 class WindowPlacement
 {
 public:
-    // The largest window whose frame fits the work area.
-    static QSize room(const QRect& workArea, const QMargins& frame);
-    // The window's own position: its frame centred on the screen, then moved into the
-    // work area as far as it fits there (a larger one keeps its top-left corner in it).
+    // The least room a window is given, however little the screen leaves: below it no
+    // window shows its controls.
+    static const QSize LeastRoom;
+
+    // The part of the screen windows may take: its work area, or the whole screen where
+    // the work area is no measure (empty, off the screen, or less than a quarter of the
+    // screen either way, as while a desktop's panels are changing).
+    static QRect usableArea(const QRect& screen, const QRect& workArea);
+    // The largest window whose frame fits that area, and never less than LeastRoom.
+    static QSize room(const QRect& screen, const QRect& workArea, const QMargins& frame);
+    // The window's own position: the bare window centred on the whole screen where its
+    // frame then lies in the usable area; else moved only as far as the frame needs to
+    // come in (a larger one keeps its frame's top-left corner in it).
     static QPoint centred(const QRect& screen, const QRect& workArea, const QSize& size, const QMargins& frame);
 };

@@ -13,9 +13,11 @@
 
 // The windows the main window opens, opened as a user opens them (the sidebar, its
 // menu, the about window's button) in the real executable, under a window manager on
-// small screens: each opens with its frame inside the screen's work area and shows
-// every one of its controls inside itself, at the size it opens with. The settings
-// window keeps that size on both tabs.
+// small screens: each opens with its frame inside the screen's work area, centred on
+// the screen unless its frame must move to come in, and shows every one of its
+// controls inside itself, at the size it opens with. The settings window keeps that
+// size on both tabs. The room a window opens with is its own: a change of the work
+// area later grows no open window.
 class WindowsOnScreenTest : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ private slots:
     void cleanup() { m_desktop.reset(); }
     void openInsideTheScreen_data();
     void openInsideTheScreen();
+    void roomKeptWhileOpen();
 
 private:
     struct Opened
@@ -33,6 +36,21 @@ private:
         QRect frame;
         QRect client;
     };
+    // The executable with the item map it writes.
+    struct Run
+    {
+        Run() : driver(app, scratch.filePath("items.json"))
+        {
+            app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", scratch.filePath("items.json"));
+        }
+        QTemporaryDir scratch;
+        AppProcess app;
+        AppDriver driver;
+        QString mainId;
+    };
+    // A desktop of that size (with a dock of that height along its bottom), the
+    // executable started on it in the language and font level and signed in.
+    void startSignedIn(Run& run, const QSize& screen, int dock, const QString& language, int fontLevel);
     // The window of that object name once its `ready` item shows, found by its title.
     Opened waitWindow(AppDriver& driver, AppProcess& app, const QString& name, const QStringList& ready);
     void measure(AppDriver& driver, Opened& window, const QString& name);
@@ -76,13 +94,47 @@ void WindowsOnScreenTest::openInsideTheScreen_data()
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("fontLevel");
+    QTest::addColumn<bool>("mainMaximised");
+    QTest::addColumn<int>("dock");
     // Each screen in Chinese at the default font and in English at the Large one, the
     // widest text there is.
-    QTest::newRow("1280x720-en-large") << QSize(1280, 720) << "en" << 2;
-    QTest::newRow("960x600-zh-default") << QSize(960, 600) << "zh" << 0;
-    QTest::newRow("960x600-en-large") << QSize(960, 600) << "en" << 2;
-    QTest::newRow("768x472-zh-default") << QSize(768, 472) << "zh" << 0;
-    QTest::newRow("768x472-en-large") << QSize(768, 472) << "en" << 2;
+    QTest::newRow("1280x720-en-large") << QSize(1280, 720) << "en" << 2 << false << 0;
+    QTest::newRow("960x600-zh-default") << QSize(960, 600) << "zh" << 0 << false << 0;
+    QTest::newRow("960x600-en-large") << QSize(960, 600) << "en" << 2 << false << 0;
+    QTest::newRow("768x472-zh-default") << QSize(768, 472) << "zh" << 0 << false << 0;
+    QTest::newRow("768x472-en-large") << QSize(768, 472) << "en" << 2 << false << 0;
+    // A maximised window has no side or bottom border: its frame is no measure of the
+    // frame of the windows that open.
+    QTest::newRow("768x472-en-large-main-maximised") << QSize(768, 472) << "en" << 2 << true << 0;
+    // A panel along the bottom: the work area is lower than the screen.
+    QTest::newRow("768x472-en-large-dock") << QSize(768, 472) << "en" << 2 << false << 40;
+}
+
+void WindowsOnScreenTest::startSignedIn(Run& run, const QSize& screen, int dock, const QString& language,
+                                        int fontLevel)
+{
+    AppProcess& app = run.app;
+    AppDriver& driver = run.driver;
+    m_desktop.reset(new TestDesktop(screen));
+    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->errorText()));
+    m_desktop->enter();
+    if (dock > 0)
+        QVERIFY2(m_desktop->setBottomDock(dock), "the window manager left the dock's strip in the work area");
+
+    {
+        QSettings settings(app.settingsPath(), QSettings::IniFormat);
+        settings.setValue("language", language);
+        settings.setValue("fontSize", QString::number(fontLevel));
+    }
+    app.start();
+    run.mainId = app.waitForWindow("^Glossamer$");
+    QVERIFY2(!run.mainId.isEmpty(), "no main window");
+    driver.setMainWindow(run.mainId);
+    QVERIFY(driver.waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found);
+    QVERIFY(driver.fill({"subPageLoader", "nameInput"}, m_user));
+    QVERIFY(driver.fill({"subPageLoader", "passwdInput"}, "pw-" + m_user));
+    QVERIFY(driver.click({"loginButton"}));
+    QVERIFY2(driver.waitItem("mainWindow", {"sidebar", "termButton"}, 30000).found, "not signed in");
 }
 
 // The window's entry in the item map, empty when it does not show.
@@ -137,17 +189,41 @@ void WindowsOnScreenTest::checkOnScreen(AppDriver& driver, const Opened& window,
              qPrintable(QString("%1: the window with its frame (%2x%3 at %4,%5) leaves the work area (%6x%7)")
                             .arg(shot).arg(window.frame.width()).arg(window.frame.height()).arg(window.frame.x())
                             .arg(window.frame.y()).arg(area.width()).arg(area.height())));
-    // What shows of each item (a row half scrolled out of its view shows in part).
+    // The bare window centred on the whole screen, where its frame then lies in the work
+    // area; else moved only until the frame's edge meets the work area's.
+    const QSize screen = m_desktop->screenSize();
+    const QPoint centred((screen.width() - window.client.width()) / 2, (screen.height() - window.client.height()) / 2);
+    const QRect frameThere = window.frame.translated(centred - window.client.topLeft());
+    const QString where = QString("%1: at %2,%3, centred at %4,%5").arg(shot).arg(window.client.x())
+                              .arg(window.client.y()).arg(centred.x()).arg(centred.y());
+    if (area.contains(frameThere)) {
+        QVERIFY2(window.client.topLeft() == centred, qPrintable(where));
+    } else {
+        const QRect& frame = window.frame;
+        const QPoint at = window.client.topLeft();
+        const bool xNeeded = at.x() == centred.x()
+                             || (at.x() > centred.x() ? frame.left() == area.left() : frame.right() == area.right());
+        const bool yNeeded = at.y() == centred.y()
+                             || (at.y() > centred.y() ? frame.top() == area.top() : frame.bottom() == area.bottom());
+        QVERIFY2(xNeeded && yNeeded, qPrintable(where + ": moved further than its frame needs"));
+    }
+    // What shows of each item (a row half scrolled out of its view shows in part). The
+    // map may catch a row between a change of its width and its next layout, which is
+    // never drawn: what stays outside counts.
     const QRectF inside = QRectF(0, 0, window.client.width(), window.client.height()).adjusted(-0.5, -0.5, 0.5, 0.5);
     QStringList outside;
-    for (const QJsonValue& v : mapWindow(driver, name).value("items").toArray()) {
-        const QJsonObject o = v.toObject();
-        const QJsonArray s = o.value("shown").toArray();
-        const QRectF shown(s.at(0).toDouble(), s.at(1).toDouble(), s.at(2).toDouble(), s.at(3).toDouble());
-        if (!shown.isEmpty() && !inside.contains(shown))
-            outside << QString("%1 (%2x%3 at %4,%5)").arg(o.value("path").toString()).arg(shown.width())
-                           .arg(shown.height()).arg(shown.x()).arg(shown.y());
-    }
+    driver.waitFor([&] {
+        outside.clear();
+        for (const QJsonValue& v : mapWindow(driver, name).value("items").toArray()) {
+            const QJsonObject o = v.toObject();
+            const QJsonArray s = o.value("shown").toArray();
+            const QRectF shown(s.at(0).toDouble(), s.at(1).toDouble(), s.at(2).toDouble(), s.at(3).toDouble());
+            if (!shown.isEmpty() && !inside.contains(shown))
+                outside << QString("%1 (%2x%3 at %4,%5)").arg(o.value("path").toString()).arg(shown.width())
+                               .arg(shown.height()).arg(shown.x()).arg(shown.y());
+        }
+        return outside.isEmpty();
+    }, 10000);
     QVERIFY2(outside.isEmpty(), qPrintable(QString("%1: outside the %2x%3 window: %4").arg(shot)
                                                .arg(window.client.width()).arg(window.client.height())
                                                .arg(outside.join(", "))));
@@ -185,31 +261,28 @@ void WindowsOnScreenTest::openInsideTheScreen()
     QFETCH(QSize, screen);
     QFETCH(QString, language);
     QFETCH(int, fontLevel);
+    QFETCH(bool, mainMaximised);
+    QFETCH(int, dock);
     const QString row = QTest::currentDataTag();
 
-    m_desktop.reset(new TestDesktop(screen));
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->errorText()));
-    m_desktop->enter();
-
-    QTemporaryDir scratch;
-    AppProcess app;
-    {
-        QSettings settings(app.settingsPath(), QSettings::IniFormat);
-        settings.setValue("language", language);
-        settings.setValue("fontSize", QString::number(fontLevel));
+    Run run;
+    startSignedIn(run, screen, dock, language, fontLevel);
+    if (QTest::currentTestFailed())
+        return;
+    AppProcess& app = run.app;
+    AppDriver& driver = run.driver;
+    const QString& mainId = run.mainId;
+    if (mainMaximised) {
+        QVERIFY2(m_desktop->maximise(mainId), "the main window was not maximised");
+        // Laid out again at its new size before anything in it is clicked.
+        QVERIFY(driver.waitFor([&] {
+            const QJsonObject map = mapWindow(driver, "mainWindow");
+            return QSize(map.value("width").toInt(), map.value("height").toInt())
+                   == AppProcess::windowGeometry(mainId).size();
+        }, 30000));
+        const QRect main = m_desktop->frameGeometry(mainId);
+        qInfo("%s: the main window maximised, %dx%d with its frame", qPrintable(row), main.width(), main.height());
     }
-    const QString mapPath = scratch.filePath("items.json");
-    app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
-    AppDriver driver(app, mapPath);
-    app.start();
-    const QString mainId = app.waitForWindow("^Glossamer$");
-    QVERIFY2(!mainId.isEmpty(), "no main window");
-    driver.setMainWindow(mainId);
-    QVERIFY(driver.waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found);
-    QVERIFY(driver.fill({"subPageLoader", "nameInput"}, m_user));
-    QVERIFY(driver.fill({"subPageLoader", "passwdInput"}, "pw-" + m_user));
-    QVERIFY(driver.click({"loginButton"}));
-    QVERIFY2(driver.waitItem("mainWindow", {"sidebar", "termButton"}, 30000).found, "not signed in");
 
     // The base windows from the sidebar, with their base chosen and its entries shown.
     for (const QString& kind : {"term", "termSent"}) {
@@ -246,6 +319,68 @@ void WindowsOnScreenTest::openInsideTheScreen()
     checkOnScreen(driver, update, "updateWindow", row + "-update");
     QVERIFY(closeWindow(driver, update, "updateWindow"));
     QVERIFY(closeWindow(driver, about, "aboutWindow"));
+}
+
+// A base window opened while a tall dock leaves little room keeps its size and minimum
+// when the dock goes and the main window and the base window are raised again; the
+// next opening takes the larger room, and one while the desktop says its work area
+// has no size takes the screen's.
+void WindowsOnScreenTest::roomKeptWhileOpen()
+{
+    Run run;
+    startSignedIn(run, QSize(768, 472), 0, "en", 2);
+    if (QTest::currentTestFailed())
+        return;
+    AppProcess& app = run.app;
+    AppDriver& driver = run.driver;
+    const QString& mainId = run.mainId;
+    QVERIFY(m_desktop->setBottomDock(150));
+
+    QVERIFY(driver.click({"sidebar", "termButton"}));
+    Opened opened = waitWindow(driver, app, "termWindow", {"entryPageBar"});
+    QVERIFY2(!opened.id.isEmpty(), "the window did not show its entries");
+    checkOnScreen(driver, opened, "termWindow", "room-under-a-dock");
+    const QSize size = opened.client.size();
+    const QSize least = m_desktop->minimumSize(opened.id);
+    QVERIFY(least.isValid());
+    // The dock leaves less room than the window's content asks for.
+    QCOMPARE(least.height(), size.height());
+
+    QVERIFY(m_desktop->setBottomDock(0));
+    // The main window active, then the base window raised from the sidebar: each
+    // once wrote the room of every open window.
+    QVERIFY(AppDriver::xdo({"windowfocus", "--sync", mainId}));
+    QVERIFY(driver.waitFor([&] {
+        return mapWindow(driver, "mainWindow").value("active").toBool()
+               && !mapWindow(driver, "termWindow").value("active").toBool();
+    }, 30000));
+    QVERIFY(driver.clickIn("mainWindow", mainId, {"sidebar", "termButton"}));
+    QVERIFY(driver.waitFor([&] { return mapWindow(driver, "termWindow").value("active").toBool(); }, 30000));
+    measure(driver, opened, "termWindow");
+    QCOMPARE(m_desktop->minimumSize(opened.id), least);
+    QCOMPARE(opened.client.size(), size);
+
+    QVERIFY(closeWindow(driver, opened, "termWindow"));
+    QVERIFY(driver.click({"sidebar", "termButton"}));
+    Opened again = waitWindow(driver, app, "termWindow", {"entryPageBar"});
+    QVERIFY2(!again.id.isEmpty(), "the window did not show again");
+    checkOnScreen(driver, again, "termWindow", "room-without-the-dock");
+    QVERIFY2(again.client.height() > size.height(),
+             qPrintable(QString("%1 high again, %2 under the dock").arg(again.client.height()).arg(size.height())));
+
+    // A work area of no size is no measure: the next window takes the screen's room.
+    QVERIFY(closeWindow(driver, again, "termWindow"));
+    QVERIFY(m_desktop->setWorkArea(QRect(0, 0, 0, 0)));
+    QVERIFY(driver.click({"sidebar", "termSentButton"}));
+    const Opened sent = waitWindow(driver, app, "termSentWindow", {"entryPageBar"});
+    QVERIFY2(!sent.id.isEmpty(), "the window did not show its entries");
+    qInfo("with a work area of no size: %dx%d at %d,%d (with its frame %dx%d at %d,%d)", sent.client.width(),
+          sent.client.height(), sent.client.x(), sent.client.y(), sent.frame.width(), sent.frame.height(),
+          sent.frame.x(), sent.frame.y());
+    QVERIFY(QRect(QPoint(0, 0), m_desktop->screenSize()).contains(sent.frame));
+    // As large as without the dock, not squeezed into a corner.
+    QVERIFY2(sent.client.width() >= again.client.width() && sent.client.height() >= again.client.height(),
+             qPrintable(QString("%1x%2").arg(sent.client.width()).arg(sent.client.height())));
 }
 
 QTEST_MAIN(WindowsOnScreenTest)

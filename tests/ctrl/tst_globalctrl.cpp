@@ -61,6 +61,7 @@ private slots:
     void raiseRestoresAndShowsWindow();
     void lowerAlwaysMeansMain();
     void centresOnScreenUnderCursor();
+    void handsTheWindowItsRoom();
     void windowReportsReachRegistry();
     void fontSizeLevels_data();
     void fontSizeLevels();
@@ -181,6 +182,35 @@ void GlobalCtrlTest::centresOnScreenUnderCursor()
     const QRect area = screen->geometry();
     QCOMPARE(setting.position(), QPoint(area.left() + (area.width() - 400) / 2,
                                         area.top() + (area.height() - 300) / 2));
+}
+
+// The room goes to the window itself as a size: the whole work area for a frameless
+// one, less a frame for a framed one (no window manager here tells which: a likely one).
+void GlobalCtrlTest::handsTheWindowItsRoom()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QCursor::setPos(screen, screen->geometry().center());
+    QTRY_VERIFY(QGuiApplication::screenAt(QCursor::pos()));
+    const QSize area = screen->availableGeometry().size();
+
+    QWindow detail;
+    detail.setTitle(WindowState::instance()->title(WindowState::CopyTransDetail));
+    detail.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    QVERIFY(run("windowRoomInScreen", {"copyTransDetail"}));
+    QCOMPARE(detail.property("room").toSize(), area);
+
+    QWindow term;
+    term.setTitle(WindowState::instance()->title(WindowState::Term));
+    term.setFlags(Qt::Dialog);
+    QVERIFY(run("windowRoomInScreen", {"term"}));
+    const QSize room = term.property("room").toSize();
+    QVERIFY2(room.width() < area.width() && room.height() < area.height() && room.height() > area.height() / 2,
+             qPrintable(QString("%1x%2").arg(room.width()).arg(room.height())));
+
+    // A window that is not there gets nothing, and nothing else does.
+    detail.setProperty("room", QVariant());
+    QVERIFY(run("windowRoomInScreen", {"about"}));
+    QVERIFY(!detail.property("room").isValid());
 }
 
 void GlobalCtrlTest::windowReportsReachRegistry()

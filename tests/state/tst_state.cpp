@@ -98,14 +98,14 @@ void StateTest::declaresEveryPropertyAndSignal()
     State s;
     const QMetaObject* mo = s.metaObject();
     const int properties = mo->propertyCount() - mo->propertyOffset();
-    QCOMPARE(properties, 86);
+    QCOMPARE(properties, 85);
     int signalCount = 0;
     for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
         if (mo->method(i).methodType() == QMetaMethod::Signal)
             ++signalCount;
     }
     // One change signal per property, the list signals, and accountDataCleared.
-    QCOMPARE(signalCount, 96);
+    QCOMPARE(signalCount, 95);
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
         QVERIFY2(p.hasNotifySignal(), p.name());

@@ -8,6 +8,8 @@
 
 #include "TestXServer.h"
 
+struct xcb_connection_t;
+
 // A small desktop of the test's own: an X server with one screen of the given size and
 // a window manager (openbox) that frames, places and focuses windows as a user's does.
 // The X helpers of the test support (xdotool, AppProcess) reach it once `enter()` has
@@ -25,6 +27,7 @@ public:
     bool start();
     QString errorText() const { return m_error; }
     QString display() const { return m_server.display(); }
+    QSize screenSize() const { return m_size; }
 
     void enter();
     void leave();
@@ -37,11 +40,27 @@ public:
     // What the screen shows.
     QImage grab() const;
 
+    // Asks the window manager to maximise the window, as the title bar's button does,
+    // and waits until it has.
+    bool maximise(const QString& windowId);
+    // A dock along the bottom of the screen, `height` high, that keeps windows off its
+    // strip as a panel does (_NET_WM_STRUT_PARTIAL); waits until the work area leaves it
+    // out. 0 takes the dock away and waits until the work area is the screen again.
+    bool setBottomDock(int height);
+    // Says the work area is `area`, as a desktop may for a moment (the window manager
+    // keeps it until the docks change).
+    bool setWorkArea(const QRect& area);
+    // The least size the window asks of the window manager (WM_NORMAL_HINTS); empty
+    // when it asks for none.
+    QSize minimumSize(const QString& windowId) const;
+
 private:
     QSize m_size;
     TestXServer m_server;
     QProcess m_windowManager;
     QByteArray m_oldDisplay;
     bool m_entered = false;
+    // The dock's own connection: the dock lives as long as it.
+    xcb_connection_t* m_dock = nullptr;
     QString m_error;
 };

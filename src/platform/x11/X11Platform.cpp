@@ -6,11 +6,14 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QX11Info>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +35,80 @@ QString X11Platform::name() const
 void X11Platform::styleWindow(WId window)
 {
     qCDebug(lcPlatform) << "styleWindow" << window;
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The window manager's answer: left, right, top, bottom; null until it is there.
+QMargins readFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    QMargins margins;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(reply);
+    return margins;
+}
+
+bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
+        nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        found = std::find(atoms, atoms + count, atom) != atoms + count;
+    }
+    std::free(reply);
+    return found;
+}
+
+} // namespace
+
+QMargins X11Platform::frameExtentsAhead(WId window)
+{
+    if (!QX11Info::isPlatformX11())
+        return QMargins();
+    xcb_connection_t* connection = QX11Info::connection();
+    const xcb_window_t root = QX11Info::appRootWindow();
+    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    // Asked once per window: a second question finds the first answer.
+    QMargins margins = readFrameExtents(connection, xcb_window_t(window), extents);
+    if (!margins.isNull() || !windowManagerSupports(connection, root, request))
+        return margins;
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window);
+    event.type = request;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    // The window manager answers at once as a rule; one that is slow leaves the
+    // caller to its own estimate.
+    QElapsedTimer waited;
+    waited.start();
+    while ((margins = readFrameExtents(connection, xcb_window_t(window), extents)).isNull()
+           && waited.elapsed() < 250)
+        QThread::usleep(500);
+    return margins;
 }
 
 X11SelectionReader* X11Platform::selectionReader()
@@ -104,13 +181,9 @@ bool X11Platform::readClipboard(ClipboardFormats* formats)
         return Platform::readClipboard(formats);
     xcb_connection_t* connection = QX11Info::connection();
     if (!m_clipboardAtom) {
-        static const char kClipboard[] = "CLIPBOARD";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof(kClipboard) - 1, kClipboard), nullptr);
-        if (!atom)
+        m_clipboardAtom = internAtom(connection, "CLIPBOARD");
+        if (!m_clipboardAtom)
             return false;
-        m_clipboardAtom = atom->atom;
-        std::free(atom);
     }
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, m_clipboardAtom), nullptr);

@@ -16,6 +16,8 @@ public:
 
     // The window manager decorates X11 windows; nothing to apply.
     void styleWindow(WId window) override;
+    // Where the window manager answers _NET_REQUEST_FRAME_EXTENTS.
+    QMargins frameExtentsAhead(WId window) override;
     // Starts following who takes PRIMARY, if not yet.
     void beginSelectionGesture(quint32 serverTime) override;
     // Reads the PRIMARY selection (what X11 programs offer as soon as text is

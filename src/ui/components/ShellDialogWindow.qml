@@ -16,6 +16,11 @@ Window {
     // so that it grows while the user picks a larger font in it.
     property real neededWidth: 0
     property real neededHeight: 0
+    // The room the screen leaves the window where it opens, its frame counted: handed
+    // over by the global controller as the window opens and kept for the window's life,
+    // so that nothing later grows the window past that screen. The default stands only
+    // where no controller answers.
+    property size room: Qt.size(1600, 900)
 
     onNeededWidthChanged: applySize()
     onNeededHeightChanged: applySize()
@@ -28,8 +33,8 @@ Window {
     function applySize() {
         var size = WindowSizing.size(sizeRule, Screen.desktopAvailableWidth, Screen.desktopAvailableHeight,
                                      $state.windowWidthScale, $state.windowHeightScale)
-        var w = Math.min(Math.max(size.width, Math.ceil(neededWidth)), $state.windowRoom["width"])
-        var h = Math.min(Math.max(size.height, Math.ceil(neededHeight)), $state.windowRoom["height"])
+        var w = Math.min(Math.max(size.width, Math.ceil(neededWidth)), room.width)
+        var h = Math.min(Math.max(size.height, Math.ceil(neededHeight)), room.height)
         if ($state.platform === "mac") {
             // Growing moves the maximum first, shrinking the minimum, so that the
             // minimum never stands above the maximum.
@@ -45,6 +50,7 @@ Window {
 
     Component.onCompleted: {
         report("windowStateChange", [windowName, true])
+        report("windowRoomInScreen", [windowName])
         applySize()
         report("hideWindowTitleBar", [windowName])
         report("windowCenterInScreen", [windowName])

@@ -18,12 +18,14 @@ Window {
     readonly property real yScale: $state.windowHeightScale
     readonly property var winFontSize: $state.windowFontSize
     readonly property int netState: $state.copyTransData["state"] || 0
-    // The screen's height the window may take; the work area where one is known.
-    property real screenRoom: Math.min(Screen.height, Screen.desktopAvailableHeight)
+    // The room the screen leaves the window where it opens: handed over by the global
+    // controller as the window opens and kept for its life. The default stands only
+    // where no controller answers.
+    property size room: Qt.size(1600, 900)
     // Everything but the two text areas, with a result shown.
     readonly property real chromeHeight: header.height + gap.height + languageRow.height + sourceLabel.height
                                          + sourceBlock.chrome + divider.height + resultBlock.chrome + targetScroll.margins
-    readonly property real textMaxHeight: Logic.textMaxHeight(100 + 100 * yScale, screenRoom, chromeHeight,
+    readonly property real textMaxHeight: Logic.textMaxHeight(100 + 100 * yScale, room.height, chromeHeight,
                                                               sourceLineHeight)
     // One line of the source at its font: the least the source area shows.
     readonly property real sourceLineHeight: Math.ceil(sourceMetrics.height)
@@ -93,6 +95,7 @@ Window {
 
     Component.onCompleted: {
         $dispatch.run($dispatch.Ctrl_Global, "windowStateChange", ["copyTransDetail", true])
+        $dispatch.run($dispatch.Ctrl_Global, "windowRoomInScreen", ["copyTransDetail"])
         place()
         // The controller keeps the window on screen once its panel exists.
         $dispatch.run($dispatch.Ctrl_CopyTrans, "makePanelWindow", [false])

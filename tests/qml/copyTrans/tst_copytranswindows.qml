@@ -101,7 +101,8 @@ Item {
             // Where the trigger was: righttop, 8 and 8 from (500, 300).
             compare(Qt.point(detail.x, detail.y), Qt.point(508, 260))
             var actions = $dispatch.calls.map(function(c) { return c.action })
-            compare(actions.slice(0, 3), ["windowStateChange", "makePanelWindow", "requestTrans"])
+            compare(actions.slice(0, 4), ["windowStateChange", "windowRoomInScreen", "makePanelWindow", "requestTrans"])
+            compare($dispatch.runsOf("windowRoomInScreen"), [["copyTransDetail"]])
             compare($dispatch.runsOf("makePanelWindow"), [[false]])
             var sourceSelect = findChild(detail, "sourceSelect")
             var targetSelect = findChild(detail, "targetSelect")
@@ -216,7 +217,7 @@ Item {
         }
 
         function test_longTextsFitTheScreen(data) {
-            var detail = createTemporaryObject(detailComponent, top, { "screenRoom": data.room })
+            var detail = createTemporaryObject(detailComponent, top, { "room": Qt.size(450, data.room) })
             var text = ""
             for (var i = 0; i < 80; ++i)
                 text += "good morning today is good. "

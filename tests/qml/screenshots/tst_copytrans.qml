@@ -67,7 +67,7 @@ Item {
             $state.copyTransData = done
             shoot(detail, "copytrans-failed-" + data.tag)
             // Long texts on a 768x472 screen: both areas scroll inside the screen's height.
-            detail.screenRoom = 448
+            detail.room = Qt.size(768, 448)
             var longText = ""
             for (var i = 0; i < 60; ++i)
                 longText += "Good morning. The weather is fine today. "

@@ -39,8 +39,8 @@ Item {
             $state.updateInfo = { "state": 0, "type": "mac_arm64" }
         }
 
-        function open(component) {
-            var window = createTemporaryObject(component, top)
+        function open(component, properties) {
+            var window = createTemporaryObject(component, top, properties || {})
             verify(window)
             window.show()
             Frames.drawn(tc, window.contentItem)
@@ -65,6 +65,10 @@ Item {
             compare(runs("windowStateChange")[0], [data.name, true])
             compare(runs("hideWindowTitleBar")[0], [data.name])
             compare(runs("windowCenterInScreen")[0], [data.name])
+            // The room is asked for before the window sizes and places itself.
+            compare(runs("windowRoomInScreen"), [[data.name]])
+            var asked = $dispatch.calls.map(function(c) { return c.action })
+            verify(asked.indexOf("windowRoomInScreen") < asked.indexOf("windowCenterInScreen"))
             window.close()
             // The close itself is refused: the loader destroys the window by the flag.
             verify(window.visible)
@@ -134,6 +138,17 @@ Item {
             compare(window.width, usual.width)
             compare(window.height, usual.height)
             compare(window.maximumWidth, usual.width)
+        }
+
+        // The room the window opened with bounds it, also when its content asks for more.
+        function test_settingKeepsWithinItsRoom() {
+            var window = open(settingComponent, { room: Qt.size(500, 360) })
+            compare(window.width, 500)
+            compare(window.height, 360)
+            window.neededWidth = 800
+            window.neededHeight = 600
+            compare(window.width, 500)
+            compare(window.height, 360)
         }
 
         function test_tabsAndPanels() {

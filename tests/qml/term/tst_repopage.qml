@@ -50,8 +50,8 @@ Item {
             wait(0)
         }
 
-        function open(data) {
-            win = data.component.createObject(host)
+        function open(data, properties) {
+            win = data.component.createObject(host, properties || {})
             verify(win)
             tryCompare(win, "visible", false) // the loader shows it; here it stays hidden until asked
             win.show()
@@ -86,6 +86,10 @@ Item {
             compare(inits.length, 1)
             compare(inits[0].controller, data.ctrl)
             compare(runs("windowStateChange")[0], [data.name, true])
+            // The room is asked for before the window sizes and places itself.
+            var asked = calls.map(function(c) { return c.action })
+            compare(runs("windowRoomInScreen"), [[data.name]])
+            verify(asked.indexOf("windowRoomInScreen") < asked.indexOf("windowCenterInScreen"))
             compare($state[data.prefix + "SearchText"], "")
             compare(win.title, data.tag === "term" ? "术语库" : "例句库")
 
@@ -280,6 +284,26 @@ Item {
             var tools = child("repoFunctionRow")
             verify(tools.y >= child("repoShareSelect").mapToItem(tools.parent, 0, 0).y + child("repoShareSelect").height,
                    "the tools start under the header")
+        }
+
+        // The room the window opened with bounds its size and its minimum, also when its
+        // content asks for more later (a larger font).
+        function test_keepsWithinItsRoom_data() { return kinds() }
+        function test_keepsWithinItsRoom(data) {
+            $state.mainWindowSize = { "width": 1024, "height": 576, "minWidth": 860, "minHeight": 524 }
+            open(data, { room: Qt.size(700, 300) })
+            $testBases.setBases(data.prefix, { a: base("a", "alpha", 1) }, false)
+            $testBases.setPage(data.prefix, "a", 0, entries(3), 3, 1)
+            tryVerify(function() { return win.minimumHeight > 0 })
+            compare(win.width, 700)
+            compare(win.height, 300)
+            compare(win.minimumHeight, 300)
+            $testFont.use(2)
+            verify(win.neededHeight > 300, win.neededHeight)
+            compare(win.minimumWidth, 700)
+            compare(win.minimumHeight, 300)
+            compare(win.height, 300)
+            $testFont.use(0)
         }
 
         function test_closeAndDestroy_data() { return kinds() }

@@ -129,11 +129,13 @@ Window {
 
     width: 960
     height: 600
-    // The room the screen leaves to a window, frame included: the window never opens
-    // larger, nor is its minimum larger; where the content needs more, the entry table
-    // gets less height.
-    readonly property real roomWidth: $state.windowRoom["width"]
-    readonly property real roomHeight: $state.windowRoom["height"]
+    // The room the screen leaves the window where it opens, frame included: handed over
+    // by the global controller as the window opens and kept for its life. The window
+    // never opens larger, nor is its minimum larger; where the content needs more, the
+    // entry table gets less height. The default stands only where no controller answers.
+    property size room: Qt.size(1600, 900)
+    readonly property real roomWidth: room.width
+    readonly property real roomHeight: room.height
     // The main window's minimum, larger where the content needs more: the title bar's
     // words; the base list beside the widest tool; a pop-up with its margin; the tool
     // rows (wrapped at this width, once the window has one) over one entry and the pager.
@@ -165,6 +167,7 @@ Window {
         // A search of an earlier opening would hide every base of this one.
         $state[prefix + "SearchText"] = ""
         global("windowStateChange", [windowName, true])
+        global("windowRoomInScreen", [windowName])
         width = Math.min(roomWidth, Math.max(minimumWidth, $state.mainWindowSize["width"] * 0.9))
         height = Math.min(roomHeight, Math.max(minimumHeight, $state.mainWindowSize["height"] * 0.9))
         if ($state.platform === "mac")
