@@ -27,7 +27,6 @@
 #include "service/TermService.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRect>
@@ -42,22 +41,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 namespace {
-
-// CPU time of every thread of the process so far, in milliseconds.
-double cpuMs(qint64 pid)
-{
-    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
-    double total = 0;
-    for (const QString& task : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(taskDir + '/' + task + "/schedstat");
-        if (schedstat.open(QIODevice::ReadOnly))
-            total += schedstat.readAll().split(' ').first().toDouble() / 1e6;
-    }
-    return total;
-}
 
 // Until the process has spent under 5 ms of CPU in 300 ms (what a sign-in or a closed
 // window left to do is done), at most `ceilingMs`.
@@ -65,10 +50,10 @@ void waitQuiet(qint64 pid, int ceilingMs = 10000)
 {
     QElapsedTimer timer;
     timer.start();
-    double before = cpuMs(pid);
+    double before = BenchFigures::cpuMs(pid);
     while (timer.elapsed() < ceilingMs) {
         QTest::qWait(300);
-        const double now = cpuMs(pid);
+        const double now = BenchFigures::cpuMs(pid);
         if (now - before < 5)
             return;
         before = now;
@@ -121,11 +106,15 @@ public:
     Run run(const QString& program);
 
 private:
-    // The window's X id and where an item of the main window lies on the screen.
+    // Where an item of the main window lies on the screen.
     QPoint centreOf(AppDriver& driver, const QStringList& names);
     // Brings the menu up and steps down to the entry, short of choosing it.
     bool prepareMenu(AppDriver& driver, AppProcess& app, int downs);
+    // Sends the trigger and waits for the window's first frame; `window` gets its X id
+    // (0 when none showed).
     Sample open(AppProcess& app, const Target& target, xcb_window_t* window);
+    // As a window manager's close button does; then until it is gone and the
+    // application quiet.
     bool close(AppProcess& app, xcb_window_t window);
 
     Display* m_display;
@@ -175,7 +164,7 @@ Sample Bench::open(AppProcess& app, const Target& target, xcb_window_t* window)
     m_windows.reset();
     QElapsedTimer clock;
     clock.start();
-    const double cpuBefore = cpuMs(pid);
+    const double cpuBefore = BenchFigures::cpuMs(pid);
     if (target.button) {
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
@@ -190,7 +179,7 @@ Sample Bench::open(AppProcess& app, const Target& target, xcb_window_t* window)
     sample.mappedMs = times.mappedMs;
     sample.drawnMs = times.drawnMs;
     if (times.drawnMs >= 0)
-        sample.cpuMs = cpuMs(pid) - cpuBefore;
+        sample.cpuMs = BenchFigures::cpuMs(pid) - cpuBefore;
     *window = times.window;
     return sample;
 }
@@ -287,13 +276,9 @@ Run Bench::run(const QString& program)
     return run;
 }
 
-double median(std::vector<double> values)
+double median(const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    if (n == 0)
-        return -1;
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return values.empty() ? -1 : BenchFigures::of(values).median;
 }
 
 } // namespace
