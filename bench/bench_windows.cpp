@@ -214,7 +214,11 @@ Run Bench::run(const QString& program)
     app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
     app.process().setProcessChannelMode(QProcess::SeparateChannels);
     app.process().setStandardOutputFile(QProcess::nullDevice());
-    app.process().setStandardErrorFile(QProcess::nullDevice());
+    // With BENCH_LOG_DIR set, each start's log is kept there, to be read.
+    static int starts = 0;
+    const QString logDir = qEnvironmentVariable("BENCH_LOG_DIR");
+    app.process().setStandardErrorFile(logDir.isEmpty() ? QProcess::nullDevice()
+                                                        : QStringLiteral("%1/run%2.log").arg(logDir).arg(++starts));
     AppDriver driver(app, mapPath);
     app.start({}, program);
     m_mainWindow = app.waitForWindow("^Glossamer$");
