@@ -136,8 +136,7 @@ Item {
 
         // The window opens at one size whichever tab shows, the larger panel's, also after
         // the font changed while it was open; the panel not shown leaves no controls
-        // behind in the window. (The copyTrans panel is the taller, and the wider in
-        // English at the Large font.)
+        // behind in the window. (The copyTrans panel, with its seven rows, is the taller.)
         function test_settingOneSizeForBothTabs_data() {
             return [
                 { tag: "zh default", lang: "zh", level: 0, then: 2 },
