@@ -1,5 +1,6 @@
 #include "BenchFigures.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -22,4 +23,19 @@ QString BenchFigures::loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QString();
+}
+
+double BenchFigures::cpuMs(qint64 pid)
+{
+    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
+    double total = 0;
+    bool any = false;
+    for (const QString& task : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(taskDir + '/' + task + "/schedstat");
+        if (!schedstat.open(QIODevice::ReadOnly))
+            continue;
+        total += schedstat.readAll().split(' ').first().toDouble() / 1e6;
+        any = true;
+    }
+    return any ? total : -1;
 }

@@ -15,4 +15,7 @@ struct BenchFigures
     static BenchFigures of(std::vector<double> samples);
     // The three load averages of /proc/loadavg, as they read.
     static QString loadAverage();
+    // CPU time of every thread of the process so far, in milliseconds (-1 when it
+    // cannot be read).
+    static double cpuMs(qint64 pid);
 };

@@ -54,22 +54,6 @@ struct Sample
 
 WindowWatcher* g_windows = nullptr;
 
-// CPU time of every thread of the process so far, in milliseconds.
-double cpuMs(qint64 pid)
-{
-    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
-    double total = 0;
-    bool any = false;
-    for (const QString& task : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(taskDir + '/' + task + "/schedstat");
-        if (!schedstat.open(QIODevice::ReadOnly))
-            continue;
-        total += schedstat.readAll().split(' ').first().toDouble() / 1e6;
-        any = true;
-    }
-    return any ? total : -1;
-}
-
 int threadCount(qint64 pid)
 {
     return QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
@@ -185,7 +169,7 @@ Sample measure(const QString& program, const QString& title, const QString& back
 
     Sample sample;
     const WindowWatcher::Times times = g_windows->wait(process.processId(), title.toUtf8(), clock, 20000, [&] {
-        sample.cpuMs = cpuMs(process.processId());
+        sample.cpuMs = BenchFigures::cpuMs(process.processId());
     });
     sample.shownMs = times.mappedMs;
     sample.drawnMs = times.drawnMs;

@@ -94,3 +94,20 @@ function fontLevel(fontSize) {
 function labelColumn(xScale, longestLabel) {
     return Math.max(80 + 100 * xScale, Math.ceil(longestLabel) + 20)
 }
+
+// What each tab's panel needs ({ width, height }), by tab and by what its size follows
+// (`key`: language, font sizes, scale): kept for the run, so that a settings window
+// builds the panel it does not show at most once to measure it, not at every opening.
+var keptPanels = {}
+
+function keepPanelNeeds(tab, key, size) {
+    keptPanels[tab + "\n" + key] = { "width": size.width, "height": size.height }
+}
+
+// The size kept for `tab` under `key`; else the one `measure(tab)` gives, then kept.
+function panelNeeds(tab, key, measure) {
+    var k = tab + "\n" + key
+    if (!keptPanels.hasOwnProperty(k))
+        keepPanelNeeds(tab, key, measure(tab))
+    return keptPanels[k]
+}

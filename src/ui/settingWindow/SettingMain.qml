@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import "../components"
 import "../components/WindowSizing.js" as WindowSizing
+import "./SettingLogic.js" as SettingLogic
 
 ShellDialogWindow {
     id: window
@@ -20,15 +21,40 @@ ShellDialogWindow {
     }
 
     // One size for both tabs, the larger panel's: the tab bar and the whole panel (with
-    // a margin of 20 at the right). (The panel's implicit size: its childrenRect, made on
-    // first reading, would change inside this binding.)
-    neededWidth: Math.max(tabRow.x + tabRow.width, panelsNeed("implicitWidth")) + 20
+    // a margin of 20 at the right). The shown panel tells its own size; the other one's
+    // is measured once for the language, font and scale, and kept. (The panel's implicit
+    // size: its childrenRect, made on first reading, would change inside this binding.)
+    neededWidth: Math.max(tabRow.x + tabRow.width, shownPanelNeeds("implicitWidth"), otherPanelNeeds.width) + 20
     // Every row, with the margin above the panel under the last one too.
-    neededHeight: panelLoader.y + panelsNeed("implicitHeight") + 20 * window.yScale
+    neededHeight: panelLoader.y + Math.max(shownPanelNeeds("implicitHeight"), otherPanelNeeds.height)
+                  + 20 * window.yScale
 
-    function panelsNeed(key) {
-        return Math.max(generalSizer.item ? generalSizer.item[key] : 0, copyTransSizer.item ? copyTransSizer.item[key] : 0)
+    function shownPanelNeeds(key) {
+        return panelLoader.item ? panelLoader.item[key] : 0
     }
+
+    // What a panel's size follows.
+    readonly property string panelSizeKey: [$state.language, $state.platform, window.xScale,
+                                            JSON.stringify($state.windowFontSize)].join("|")
+    readonly property string otherTab: $state.settingCurTab === "copyTrans" ? "general" : "copyTrans"
+    property var otherPanelNeeds: ({ "width": 0, "height": 0 })
+
+    function measureOtherPanel() {
+        otherPanelNeeds = SettingLogic.panelNeeds(otherTab, panelSizeKey, measurePanel)
+    }
+    // Built out of sight and nameless (the shown panel alone answers to its name), read,
+    // and destroyed.
+    function measurePanel(tab) {
+        var panel = Qt.createComponent(panelFile(tab)).createObject(panelMeasure, { "objectName": "" })
+        if (!panel)
+            return { "width": 0, "height": 0 }
+        var size = { "width": panel.implicitWidth, "height": panel.implicitHeight }
+        panel.destroy()
+        return size
+    }
+    onOtherTabChanged: measureOtherPanel()
+    onPanelSizeKeyChanged: measureOtherPanel()
+    Component.onCompleted: measureOtherPanel()
 
     Rectangle {
         id: tabBar
@@ -81,22 +107,13 @@ ShellDialogWindow {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         source: window.panelFile($state.settingCurTab)
+        // Its size is the one the other tab measures for this panel.
+        onLoaded: SettingLogic.keepPanelNeeds($state.settingCurTab, window.panelSizeKey,
+                                              { "width": item.implicitWidth, "height": item.implicitHeight })
     }
 
-    // Each tab's panel once more, never shown: only their sizes are read, the same
-    // whichever tab shows. The shown panel alone answers to its name.
-    Loader {
-        id: generalSizer
-        objectName: "generalSizer"
+    Item {
+        id: panelMeasure
         visible: false
-        source: window.panelFile("general")
-        onLoaded: item.objectName = ""
-    }
-    Loader {
-        id: copyTransSizer
-        objectName: "copyTransSizer"
-        visible: false
-        source: window.panelFile("copyTrans")
-        onLoaded: item.objectName = ""
     }
 }

@@ -151,6 +151,62 @@ Item {
             compare(window.height, 360)
         }
 
+        // The window opens at one size whichever tab shows, the larger panel's, also after
+        // the font changed while it was open; the panel not shown leaves no controls
+        // behind in the window. (The copyTrans panel, with its seven rows, is the taller.)
+        function test_settingOneSizeForBothTabs_data() {
+            return [
+                { tag: "zh default", lang: "zh", level: 0, then: 2 },
+                { tag: "en large", lang: "en", level: 2, then: -1 },
+                { tag: "en small", lang: "en", level: -1, then: 2 },
+            ]
+        }
+
+        function test_settingOneSizeForBothTabs(data) {
+            $state.language = data.lang
+            verify($testTranslator.use(data.lang))
+            var sizes = {}
+            var fits = function(window) {
+                var panel = findChild(window.contentItem, "settingPanelLoader").item
+                var content = panel.mapToItem(window.contentItem, panel.childrenRect.x, panel.childrenRect.y)
+                return window.width >= content.x + panel.childrenRect.width
+                       && window.height >= content.y + panel.childrenRect.height
+            }
+            try {
+                for (var level of [data.level, data.then]) {
+                    $testFont.use(level)
+                    for (var tab of ["general", "copyTrans"]) {
+                        $state.settingCurTab = tab
+                        var window = open(settingComponent)
+                        var size = window.width + "x" + window.height
+                        var hidden = tab === "general" ? "cornerSelect" : "languageSelect"
+                        tryVerify(function() { return findChild(window.contentItem, hidden) === null },
+                                  10000, "no " + hidden + " while the " + tab + " tab shows")
+                        $state.settingCurTab = tab === "general" ? "copyTrans" : "general"
+                        Frames.drawn(tc, window.contentItem)
+                        compare(window.width + "x" + window.height, size, "the same size on the other tab")
+                        verify(fits(window), "the other tab's panel fits")
+                        // The font changes while the window is open: it takes the size a
+                        // window opened at that font takes.
+                        $testFont.use(level === data.level ? data.then : data.level)
+                        Frames.drawn(tc, window.contentItem)
+                        verify(fits(window), "the panel fits at the new font")
+                        sizes[tab + " " + level] = size
+                        sizes[tab + " " + level + " then"] = window.width + "x" + window.height
+                        $testFont.use(level)
+                        window.destroy()
+                    }
+                }
+            } finally {
+                $testFont.use(0)
+                $testTranslator.use("zh")
+            }
+            compare(sizes["copyTrans " + data.level], sizes["general " + data.level])
+            compare(sizes["copyTrans " + data.then], sizes["general " + data.then])
+            compare(sizes["general " + data.level + " then"], sizes["general " + data.then])
+            compare(sizes["general " + data.then + " then"], sizes["general " + data.level])
+        }
+
         function test_tabsAndPanels() {
             var window = open(settingComponent)
             verify(!$state.userLogined)

@@ -306,6 +306,60 @@ Item {
             $testFont.use(0)
         }
 
+        // The minimum follows what changes after the window opened (the base it shows,
+        // the font, its width, the language): the same as that of a window opened afresh on the same
+        // content at the same width, and never below what the laid-out rows take.
+        function test_minimumFollowsChanges_data() {
+            var rows = []
+            for (var kind of kinds()) {
+                for (var change of ["base chosen", "font grows", "narrowed", "language"])
+                    rows.push(Object.assign({}, kind, { tag: kind.tag + "-" + change, change: change }))
+            }
+            return rows
+        }
+        function test_minimumFollowsChanges(data) {
+            $state.mainWindowSize = { "width": 1024, "height": 576, "minWidth": 300, "minHeight": 200 }
+            open(data)
+            win.width = 700
+            Frames.drawn(tc, win.contentItem)
+            var chosen = function() {
+                $testBases.setBases(data.prefix, { a: base("a", "a base with a rather long name", 1) }, false)
+                $testBases.setPage(data.prefix, "a", 0, entries(3), 3, 1)
+                tryVerify(function() { return child("entryTable").rows > 0 })
+            }
+            try {
+                if (data.change === "base chosen") {
+                    chosen()
+                } else {
+                    chosen()
+                    Frames.drawn(tc, win.contentItem)
+                    if (data.change === "font grows") {
+                        $testFont.use(2)
+                    } else if (data.change === "language") {
+                        $state.language = "en"
+                        verify($testTranslator.use("en"))
+                    } else {
+                        win.width = 560
+                    }
+                }
+                Frames.drawn(tc, win.contentItem)
+                var fresh = createTemporaryObject(data.component, host)
+                fresh.show()
+                fresh.width = win.width
+                Frames.drawn(tc, fresh.contentItem)
+                compare(findChild(fresh.contentItem, "repoDetailName").text, child("repoDetailName").text)
+                compare(win.minimumWidth + "x" + win.minimumHeight, fresh.minimumWidth + "x" + fresh.minimumHeight)
+                var tools = child("repoFunctionRow")
+                var facts = child("repoDetailName").parent
+                verify(win.minimumHeight >= child("repoTitleBar").height + facts.height + tools.height + 32 + 64 + 2 + 52,
+                       "the rows as laid out (" + facts.height + " and " + tools.height + ") fit in " + win.minimumHeight)
+                fresh.destroy()
+            } finally {
+                $testFont.use(0)
+                $testTranslator.use("zh")
+            }
+        }
+
         function test_closeAndDestroy_data() { return kinds() }
         function test_closeAndDestroy(data) {
             $state[data.flag] = true

@@ -140,12 +140,10 @@ Window {
     // words; the base list beside the widest tool; a pop-up with its margin; the tool
     // rows (wrapped at this width, once the window has one) over one entry and the pager.
     readonly property real neededWidth: Math.ceil(Math.max($state.mainWindowSize["minWidth"], titleLine.x + titleLine.implicitWidth + 10,
-                                     leftColumn.width + 1 + 20 + Math.max(LayoutLogic.widest(titleRow.children, "width"),
-                                                                          LayoutLogic.widest(functionRow.children, "width"),
-                                                                          pageBar.implicitWidth),
+                                     leftColumn.width + 1 + 20 + Math.max(rowsNeed.width, pageBar.implicitWidth),
                                      (groupPop ? groupPop.width : 0) + 20, (pairPop ? pairPop.width : 0) + 20))
     readonly property real neededHeight: Math.ceil(Math.max($state.mainWindowSize["minHeight"],
-                                                            titleBar.height + panelNeeds(width) + 52,
+                                                            titleBar.height + rowsNeed.height + 52,
                                                             (groupPop ? groupPop.height : 0) + 20,
                                                             (pairPop ? pairPop.height : 0) + 20))
     minimumWidth: Math.min(neededWidth, roomWidth)
@@ -157,6 +155,41 @@ Window {
         return LayoutLogic.flowHeight(titleRow.children, rowWidth, titleRow.spacing)
                + LayoutLogic.flowHeight(functionRow.children, rowWidth, functionRow.spacing) + tableFrame.minimumHeight
     }
+    // What the tool rows need: their widest item, and their height (panelNeeds) at the
+    // window's width. Worked out once their items have their widths (as the window is
+    // completed), again when the window's width changes, and once after a turn in which
+    // their items changed (the base shown, the font, the language); not through a
+    // binding, which would work them out again as each item settles.
+    property var rowsNeed: ({ "width": 0, "height": 0 })
+    property bool rowsDue: false
+    function measureRows() {
+        rowsDue = false
+        rowsNeed = { "width": Math.max(LayoutLogic.widest(titleRow.children, "width"),
+                                       LayoutLogic.widest(functionRow.children, "width")),
+                     "height": panelNeeds(width) }
+    }
+    function measureRowsLater() {
+        // Also called as the window's items go with it.
+        if (!root || root.rowsDue)
+            return
+        root.rowsDue = true
+        Qt.callLater(root.measureRows)
+    }
+    property bool rowsFollowed: false
+    function followItem(item) {
+        item.widthChanged.connect(root.measureRowsLater)
+        item.heightChanged.connect(root.measureRowsLater)
+        item.visibleChanged.connect(root.measureRowsLater)
+    }
+    function followRows() {
+        for (var row of [titleRow, functionRow]) {
+            for (var i = 0; i < row.children.length; ++i)
+                followItem(row.children[i])
+        }
+        rowsFollowed = true
+        measureRows()
+    }
+    onWidthChanged: measureRows()
     minimumHeight: Math.min(neededHeight, roomHeight)
     flags: Qt.Dialog
     color: "white"
@@ -168,6 +201,7 @@ Window {
         $state[prefix + "SearchText"] = ""
         global("windowStateChange", [windowName, true])
         global("windowRoomInScreen", [windowName])
+        followRows()
         width = Math.min(roomWidth, Math.max(minimumWidth, $state.mainWindowSize["width"] * 0.9))
         height = Math.min(roomHeight, Math.max(minimumHeight, $state.mainWindowSize["height"] * 0.9))
         if ($state.platform === "mac")
@@ -535,6 +569,14 @@ Window {
                 readonly property bool hasEntry: root.sentIndex >= 0
                 readonly property int lineHeight: 44
                 Repeater {
+                    // Tools made anew (their texts in another language) are followed too.
+                    onItemAdded: {
+                        if (root.rowsFollowed) {
+                            root.followItem(item)
+                            root.measureRowsLater()
+                        }
+                    }
+                    onItemRemoved: if (root) root.measureRowsLater()
                     model: [
                         { "name": "whitespace", "label": qsTr("显示空格"), "icon": 0xe7bc },
                         { "name": "addEntry", "label": root.addEntryText, "icon": 0xe60e },
@@ -551,8 +593,10 @@ Window {
                             width: 1
                             height: 24
                             anchors.verticalCenter: parent.verticalCenter
-                            // None at the start of a line.
-                            visible: index > 0 && parent.x > 0
+                            // None at the start of a line. Only hidden from sight: a tool
+                            // whose width followed where it lands would land elsewhere, and
+                            // the row would be laid out again without end.
+                            opacity: index > 0 && parent.x > 0 ? 1 : 0
                             color: "#d7d7d7"
                         }
                         IconTextVerticalButton {
