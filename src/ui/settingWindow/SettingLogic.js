@@ -104,10 +104,13 @@ function keepPanelNeeds(tab, key, size) {
     keptPanels[tab + "\n" + key] = { "width": size.width, "height": size.height }
 }
 
+function hasPanelNeeds(tab, key) {
+    return keptPanels.hasOwnProperty(tab + "\n" + key)
+}
+
 // The size kept for `tab` under `key`; else the one `measure(tab)` gives, then kept.
 function panelNeeds(tab, key, measure) {
-    var k = tab + "\n" + key
-    if (!keptPanels.hasOwnProperty(k))
+    if (!hasPanelNeeds(tab, key))
         keepPanelNeeds(tab, key, measure(tab))
-    return keptPanels[k]
+    return keptPanels[tab + "\n" + key]
 }

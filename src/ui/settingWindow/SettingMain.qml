@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import "../components"
 import "../components/WindowSizing.js" as WindowSizing
-import "./SettingLogic.js" as SettingLogic
 
 ShellDialogWindow {
     id: window
@@ -15,10 +14,6 @@ ShellDialogWindow {
     readonly property real xScale: $state.windowWidthScale
     readonly property real yScale: $state.windowHeightScale
     readonly property bool english: $state.language === "en"
-
-    function panelFile(tab) {
-        return tab === "copyTrans" ? "SettingCopyTransPanel.qml" : "SettinngGeneralPanel.qml"
-    }
 
     // One size for both tabs, the larger panel's: the tab bar and the whole panel (with
     // a margin of 20 at the right). The shown panel tells its own size; the other one's
@@ -33,28 +28,19 @@ ShellDialogWindow {
         return panelLoader.item ? panelLoader.item[key] : 0
     }
 
-    // What a panel's size follows.
-    readonly property string panelSizeKey: [$state.language, $state.platform, window.xScale,
-                                            JSON.stringify($state.windowFontSize)].join("|")
     readonly property string otherTab: $state.settingCurTab === "copyTrans" ? "general" : "copyTrans"
     property var otherPanelNeeds: ({ "width": 0, "height": 0 })
 
     function measureOtherPanel() {
-        otherPanelNeeds = SettingLogic.panelNeeds(otherTab, panelSizeKey, measurePanel)
-    }
-    // Built out of sight and nameless (the shown panel alone answers to its name), read,
-    // and destroyed.
-    function measurePanel(tab) {
-        var panel = Qt.createComponent(panelFile(tab)).createObject(panelMeasure, { "objectName": "" })
-        if (!panel)
-            return { "width": 0, "height": 0 }
-        var size = { "width": panel.implicitWidth, "height": panel.implicitHeight }
-        panel.destroy()
-        return size
+        otherPanelNeeds = panelSizes.needs(otherTab)
     }
     onOtherTabChanged: measureOtherPanel()
-    onPanelSizeKeyChanged: measureOtherPanel()
     Component.onCompleted: measureOtherPanel()
+
+    SettingPanelMeasure {
+        id: panelSizes
+        onKeyChanged: window.measureOtherPanel()
+    }
 
     Rectangle {
         id: tabBar
@@ -106,14 +92,8 @@ ShellDialogWindow {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        source: window.panelFile($state.settingCurTab)
+        source: panelSizes.panelFile($state.settingCurTab)
         // Its size is the one the other tab measures for this panel.
-        onLoaded: SettingLogic.keepPanelNeeds($state.settingCurTab, window.panelSizeKey,
-                                              { "width": item.implicitWidth, "height": item.implicitHeight })
-    }
-
-    Item {
-        id: panelMeasure
-        visible: false
+        onLoaded: panelSizes.keep($state.settingCurTab, item)
     }
 }

@@ -5,6 +5,7 @@ import "qrc:/ui/settingWindow"
 import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
 import "qrc:/ui/components/WindowSizing.js" as WindowSizing
+import "qrc:/ui/settingWindow/SettingLogic.js" as SettingLogic
 import "../shared/Frames.js" as Frames
 
 // The settings, about and update windows against the real State and a recording
@@ -15,6 +16,7 @@ Item {
     Component { id: settingComponent; SettingMain {} }
     Component { id: aboutComponent; AboutMain {} }
     Component { id: updateComponent; UpdateWindow {} }
+    Component { id: measureComponent; SettingPanelMeasure {} }
 
     TestCase {
         id: tc
@@ -160,6 +162,38 @@ Item {
                 { tag: "en large", lang: "en", level: 2, then: -1 },
                 { tag: "en small", lang: "en", level: -1, then: 2 },
             ]
+        }
+
+        // A panel measured ahead, in the background, has the size the panel itself takes.
+        function test_settingPanelMeasuredAhead_data() {
+            return [
+                { tag: "general zh", tab: "general", lang: "zh", level: 0 },
+                { tag: "copyTrans zh", tab: "copyTrans", lang: "zh", level: 0 },
+                { tag: "copyTrans en large", tab: "copyTrans", lang: "en", level: 2 },
+            ]
+        }
+
+        function test_settingPanelMeasuredAhead(data) {
+            var scale = $state.windowWidthScale
+            $state.language = data.lang
+            verify($testTranslator.use(data.lang))
+            $testFont.use(data.level)
+            try {
+                // A scale no other test uses: nothing is kept for it yet.
+                $state.windowWidthScale = 0.8125 + data.level / 64
+                var measure = createTemporaryObject(measureComponent, top)
+                verify(!SettingLogic.hasPanelNeeds(data.tab, measure.key))
+                measure.prepare(data.tab)
+                tryVerify(function() { return SettingLogic.hasPanelNeeds(data.tab, measure.key) }, 10000)
+                var prepared = measure.needs(data.tab)
+                var panel = createTemporaryObject(Qt.createComponent("qrc:/ui/settingWindow/" + measure.panelFile(data.tab)),
+                                                  top)
+                compare(prepared.width + "x" + prepared.height, panel.implicitWidth + "x" + panel.implicitHeight)
+            } finally {
+                $state.windowWidthScale = scale
+                $testFont.use(0)
+                $testTranslator.use("zh")
+            }
         }
 
         function test_settingOneSizeForBothTabs(data) {

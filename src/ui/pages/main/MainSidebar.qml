@@ -24,6 +24,17 @@ Rectangle {
             $dispatch.releaseController($dispatch.Ctrl_UserLogin)
     }
 
+    // The settings window that this menu opens (on the general tab) first measures the
+    // panel of its other tab: measured here in the background while the menu is up, the
+    // window opens without waiting for it.
+    property var settingSizes: null
+    function prepareSettings() {
+        if (!settingSizes)
+            settingSizes = Qt.createComponent("../../settingWindow/SettingPanelMeasure.qml").createObject(sidebar)
+        if (settingSizes)
+            settingSizes.prepare("copyTrans")
+    }
+
     width: 56
     color: "#f8fafe"
 
@@ -132,7 +143,10 @@ Rectangle {
         normalColor: "#7f7f7f"
         hoverColor: sidebar.highlightHover
         selectColor: sidebar.highlight
-        onClicked: moreMenu.open(moreButton)
+        onClicked: {
+            moreMenu.open(moreButton)
+            sidebar.prepareSettings()
+        }
     }
 
     Platform.Menu {
