@@ -556,6 +556,8 @@ Rectangle {
             use(data)
             $state.settingCurTab = "general"
             openWindow(settingComponent)
+            // As a user meets it: drawn, so that its content has the window's size.
+            Frames.drawn(tc, win)
             var panel = findChild(win.contentItem, "generalPanel")
             panel.chooseLanguage(data.lang === "en" ? 0 : 1)
             var question = panel.question
