@@ -148,6 +148,36 @@ Item {
             compare(String(button.selectColor), "#000000")
         }
 
+        // The selection switch keeps its gap of 40 under the buttons where the bar has the
+        // room, and stays clear of the menu button where it has not (a low window on a
+        // small screen with a panel).
+        function test_switchClearOfTheMenu_data() {
+            return [
+                { tag: "tall", height: 664, yScale: 1, gap: 40 },
+                // A 768x472 screen with a 40-px panel.
+                { tag: "low", height: 372, yScale: 0.48, gap: -1 },
+            ]
+        }
+
+        function test_switchClearOfTheMenu(data) {
+            var yScale = $state.windowHeightScale
+            $state.windowHeightScale = data.yScale
+            try {
+                var bar = make()
+                bar.height = data.height
+                var toggle = findChild(bar, "selectSwitch")
+                var more = findChild(bar, "moreButton")
+                var buttons = findChild(bar, "termSentButton")
+                var buttonsBottom = buttons.mapToItem(bar, 0, buttons.height).y
+                if (data.gap > 0)
+                    compare(toggle.y - buttonsBottom, data.gap)
+                verify(toggle.y + toggle.height <= more.y, "the switch ends at " + (toggle.y + toggle.height)
+                       + ", the menu button starts at " + more.y)
+            } finally {
+                $state.windowHeightScale = yScale
+            }
+        }
+
         // The switch shows the setting and only asks the global controller to flip it.
         function test_selectionSwitch() {
             $state.copyTransBySelect = false

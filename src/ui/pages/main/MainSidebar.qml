@@ -113,7 +113,8 @@ Rectangle {
     SwitchButton {
         objectName: "selectSwitch"
         anchors.top: buttons.bottom
-        anchors.topMargin: 40
+        // 40 below the buttons, less on a low window so that it stays clear of the menu button.
+        anchors.topMargin: Math.max(8, Math.min(40, moreButton.y - 8 - height - buttons.y - buttons.height))
         anchors.horizontalCenter: parent.horizontalCenter
         visible: $state.platform !== "linux"
         height: stacked ? implicitHeight : 24
