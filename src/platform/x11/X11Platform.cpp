@@ -48,11 +48,10 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// The window manager's answer: left, right, top, bottom; null until it is there.
-QMargins readFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+// The window manager's answer (left, right, top, bottom) in a property reply; null
+// until it is there.
+QMargins frameExtentsIn(xcb_get_property_reply_t* reply)
 {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
     QMargins margins;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
         const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -62,12 +61,14 @@ QMargins readFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb
     return margins;
 }
 
-bool windowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
+xcb_get_property_cookie_t askFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
 {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
-        nullptr);
+    return xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
+}
+
+// Whether an atom is among those a _NET_SUPPORTED reply lists.
+bool listed(xcb_get_property_reply_t* reply, xcb_atom_t atom)
+{
     bool found = false;
     if (reply && reply->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
@@ -86,11 +87,17 @@ QMargins X11Platform::frameExtentsAhead(WId window)
         return QMargins();
     xcb_connection_t* connection = QX11Info::connection();
     const xcb_window_t root = QX11Info::appRootWindow();
-    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
-    // Asked once per window: a second question finds the first answer.
-    QMargins margins = readFrameExtents(connection, xcb_window_t(window), extents);
-    if (!margins.isNull() || !windowManagerSupports(connection, root, request))
+    // Atoms stay for the connection's life: asked once.
+    static const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    static const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    static const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
+    // Asked once per window: a second question finds the first answer. Both questions
+    // travel together, in one round trip.
+    const xcb_get_property_cookie_t known = askFrameExtents(connection, xcb_window_t(window), extents);
+    const xcb_get_property_cookie_t offered = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+    QMargins margins = frameExtentsIn(xcb_get_property_reply(connection, known, nullptr));
+    const bool supports = listed(xcb_get_property_reply(connection, offered, nullptr), request);
+    if (!margins.isNull() || !supports)
         return margins;
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
@@ -105,7 +112,9 @@ QMargins X11Platform::frameExtentsAhead(WId window)
     // caller to its own estimate.
     QElapsedTimer waited;
     waited.start();
-    while ((margins = readFrameExtents(connection, xcb_window_t(window), extents)).isNull()
+    while ((margins = frameExtentsIn(xcb_get_property_reply(
+                connection, askFrameExtents(connection, xcb_window_t(window), extents), nullptr)))
+               .isNull()
            && waited.elapsed() < 250)
         QThread::usleep(500);
     return margins;
