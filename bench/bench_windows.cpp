@@ -227,9 +227,7 @@ Run Bench::run(const QString& program)
         return run;
     }
     driver.setMainWindow(m_mainWindow);
-    if (!driver.waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found
-        || !driver.fill({"subPageLoader", "nameInput"}, m_user)
-        || !driver.fill({"subPageLoader", "passwdInput"}, "pw-" + m_user) || !driver.click({"loginButton"})) {
+    if (!driver.signIn(m_user, "pw-" + m_user)) {
         run.failure = "cannot sign in";
         return run;
     }

@@ -63,11 +63,7 @@ QString QuitPromptTest::startApp()
 
 bool QuitPromptTest::signIn()
 {
-    return m_driver->waitItem("mainWindow", {"signWindow", "loginButton"}).found
-           && m_driver->fill({"subPageLoader", "nameInput"}, m_user)
-           && m_driver->fill({"subPageLoader", "passwdInput"}, m_password)
-           && m_driver->click({"loginButton"})
-           && m_driver->waitItem("mainWindow", {"sidebar"}, 15000).found;
+    return m_driver->signIn(m_user, m_password) && m_driver->waitItem("mainWindow", {"sidebar"}, 15000).found;
 }
 
 void QuitPromptTest::noTrayPromptMinimizesOrQuits()

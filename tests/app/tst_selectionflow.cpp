@@ -91,10 +91,7 @@ void SelectionFlowTest::initTestCase()
     const QString window = m_app.waitForWindow("^Glossamer$");
     QVERIFY2(!window.isEmpty(), "no main window");
     m_driver->setMainWindow(window);
-    QVERIFY(m_driver->waitItem("mainWindow", {"signWindow", "loginButton"}).found);
-    QVERIFY(m_driver->fill({"subPageLoader", "nameInput"}, user));
-    QVERIFY(m_driver->fill({"subPageLoader", "passwdInput"}, password));
-    QVERIFY(m_driver->click({"loginButton"}));
+    QVERIFY(m_driver->signIn(user, password));
     QVERIFY2(m_driver->waitItem("mainWindow", {"textTransPage", "inputArea"}, 15000).found, "sign-in failed");
 }
 

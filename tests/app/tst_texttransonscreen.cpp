@@ -224,10 +224,7 @@ void TextTransOnScreenTest::caretAndViewOnScreen()
     const QString mainId = m_app->waitForWindow("^Glossamer$");
     QVERIFY2(!mainId.isEmpty(), "no main window");
     m_driver->setMainWindow(mainId);
-    QVERIFY(m_driver->waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found);
-    QVERIFY(m_driver->fill({"subPageLoader", "nameInput"}, m_user));
-    QVERIFY(m_driver->fill({"subPageLoader", "passwdInput"}, "pw-" + m_user));
-    QVERIFY(m_driver->click({"loginButton"}));
+    QVERIFY(m_driver->signIn(m_user, "pw-" + m_user));
     QVERIFY2(m_driver->waitItem("mainWindow", {"textTransPage", "inputArea"}, 30000).found, "not signed in");
 
     QString longText;

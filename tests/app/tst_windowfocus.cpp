@@ -75,10 +75,7 @@ void WindowFocusTest::focusComesBackWhereItWas()
     QVERIFY2(!m_mainWindow.isEmpty(), "no main window");
     m_driver->setMainWindow(m_mainWindow);
 
-    QVERIFY(m_driver->waitItem("mainWindow", {"signWindow", "loginButton"}).found);
-    QVERIFY(m_driver->fill({"subPageLoader", "nameInput"}, m_user));
-    QVERIFY(m_driver->fill({"subPageLoader", "passwdInput"}, m_password));
-    QVERIFY(m_driver->click({"loginButton"}));
+    QVERIFY(m_driver->signIn(m_user, m_password));
     QVERIFY2(m_driver->waitItem("mainWindow", {"inputArea", "editor"}, 15000).found, "no text page");
 
     // Signed in, typing goes into the source box.

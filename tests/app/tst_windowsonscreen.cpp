@@ -130,10 +130,7 @@ void WindowsOnScreenTest::startSignedIn(Run& run, const QSize& screen, int dock,
     run.mainId = app.waitForWindow("^Glossamer$");
     QVERIFY2(!run.mainId.isEmpty(), "no main window");
     driver.setMainWindow(run.mainId);
-    QVERIFY(driver.waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found);
-    QVERIFY(driver.fill({"subPageLoader", "nameInput"}, m_user));
-    QVERIFY(driver.fill({"subPageLoader", "passwdInput"}, "pw-" + m_user));
-    QVERIFY(driver.click({"loginButton"}));
+    QVERIFY(driver.signIn(m_user, "pw-" + m_user));
     QVERIFY2(driver.waitItem("mainWindow", {"sidebar", "termButton"}, 30000).found, "not signed in");
 }
 

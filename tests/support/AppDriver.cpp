@@ -158,3 +158,10 @@ bool AppDriver::fill(const QStringList& names, const QString& text)
     return click(names) && xdo({"key", "--clearmodifiers", "ctrl+a", "BackSpace"})
            && xdo({"type", "--delay", "15", text});
 }
+
+bool AppDriver::signIn(const QString& user, const QString& password)
+{
+    return waitItem("mainWindow", {"signWindow", "loginButton"}, 30000).found
+           && fill({"subPageLoader", "nameInput"}, user) && fill({"subPageLoader", "passwdInput"}, password)
+           && click({"loginButton"});
+}

@@ -42,6 +42,9 @@ public:
     // The same in another window of the application, known by its object name and X id.
     bool clickIn(const QString& window, const QString& windowId, const QStringList& names);
     bool fill(const QStringList& names, const QString& text);
+    // Once the sign-in form shows: types the name and password into it and presses its
+    // button, as a user does (the main window must be set).
+    bool signIn(const QString& user, const QString& password);
 
     void setMainWindow(const QString& windowId) { m_mainWindow = windowId; }
     static bool xdo(const QStringList& arguments);
