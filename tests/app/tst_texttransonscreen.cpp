@@ -120,7 +120,15 @@ bool TextTransOnScreenTest::paste(const QString& text, bool replaceAll)
         return false;
     m_clipboard->write(text.toUtf8());
     m_clipboard->closeWriteChannel();
-    QTest::qWait(300);
+    // xclip takes the clipboard once it has read its input: a paste before that would
+    // paste what was there.
+    const bool owned = m_driver->waitFor([&] {
+        QProcess reader;
+        reader.start("xclip", {"-selection", "clipboard", "-o"});
+        return reader.waitForFinished(10000) && QString::fromUtf8(reader.readAllStandardOutput()) == text;
+    }, 60000);
+    if (!owned)
+        return false;
     QStringList keys{"key", "--delay", "60"};
     if (replaceAll)
         keys << "ctrl+a";
@@ -159,9 +167,16 @@ bool TextTransOnScreenTest::scrollUntilShown(const QStringList& names, bool down
         if (!AppDriver::movePointer(geometry.topLeft() + v.flick.center().toPoint())
             || !AppDriver::xdo({"click", down ? "5" : "4"}))
             return false;
-        QTest::qWait(200);
+        // Each turn of the wheel once the view has moved; a view that no longer moves has
+        // come to its end.
+        if (!m_driver->waitFor([&] {
+                const View now = view();
+                return now.found && now.contentY != v.contentY;
+            }, 10000))
+            break;
     }
-    return false;
+    const AppDriver::Item item = m_driver->item("mainWindow", names);
+    return item.found && shown(names).height() >= qMin(least, item.rect.height());
 }
 
 bool TextTransOnScreenTest::clickShown(const QStringList& names)
