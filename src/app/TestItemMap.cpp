@@ -30,6 +30,8 @@ void collect(QQuickItem* item, const QString& prefix, const QRectF& clip, QJsonA
         // Only display items and editors: a one-line input may hold a password.
         if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
             entry.insert("text", item->property("text").toString());
+        if (item->hasActiveFocus())
+            entry.insert("focus", true);
         out.append(entry);
     }
     const QRectF childClip = item->clip() ? clip.intersected(r) : clip;
@@ -62,6 +64,7 @@ void TestItemMap::write()
         return;
     }
     QJsonArray windows;
+    ++m_serial;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         auto* quick = qobject_cast<QQuickWindow*>(window);
         if (!quick || !quick->isVisible())
@@ -75,6 +78,7 @@ void TestItemMap::write()
                                    {"active", quick->isActive()},
                                    {"width", content->width()},
                                    {"height", content->height()},
+                                   {"serial", m_serial},
                                    {"items", items}});
     }
     QSaveFile file(m_path);

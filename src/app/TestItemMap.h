@@ -6,7 +6,9 @@
 // Test-only: when GLOSSAMER_TEST_ITEM_MAP names a file, the visible named items of every
 // Qt Quick window are written there as JSON a few times a second (path of object names,
 // rectangle in window coordinates and the part of it that clipping items let show, text
-// of plain text items), with the size of the window's content. End-to-end tests read it
+// of plain text items, whether it has the active focus), with the size of the window's
+// content and the number of the write, so that a test can tell a map that has not changed
+// from one not yet written again. End-to-end tests read it
 // to know where to click with real X input; nothing in the application reads it.
 // Removing the file once it was written stops the writing, so that a benchmark can
 // measure an idle application.
@@ -22,4 +24,5 @@ private:
     QString m_path;
     QTimer m_timer;
     bool m_written = false;
+    int m_serial = 0;
 };

@@ -34,7 +34,7 @@ private:
         QRectF flick;
     };
     View view() const;
-    // Waits until the page's layout and view have held still for a while.
+    // Waits until the page's layout and view have held still over a few writes of the map.
     bool settled(const QStringList& caretPath);
     bool paste(const QString& text, bool replaceAll);
     // What shows of a main-window item (empty when nothing does).
@@ -42,7 +42,8 @@ private:
     // Turns the wheel over the page (up or down) until the item shows in full or at least
     // `least` pixels high.
     bool scrollUntilShown(const QStringList& names, bool down, double least);
-    // Clicks the middle of what shows of a main-window item.
+    // Clicks the middle of what shows of a main-window item once it holds still, and
+    // waits until it has the focus.
     bool clickShown(const QStringList& names);
     bool viewInsideContent(const QString& what);
     void picture(const QString& name);
@@ -93,19 +94,13 @@ TextTransOnScreenTest::View TextTransOnScreenTest::view() const
 
 bool TextTransOnScreenTest::settled(const QStringList& caretPath)
 {
-    QString last;
-    int same = 0;
-    return m_driver->waitFor([&] {
+    return m_driver->waitSteady([&] {
         const View v = view();
         const AppDriver::Item caret = m_driver->item("mainWindow", caretPath);
         if (!v.found || !caret.found)
-            return false;
-        const QString now = QString("%1 %2 %3 %4").arg(v.contentY).arg(v.contentHeight).arg(v.height)
-                                .arg(caret.rect.y());
-        same = now == last ? same + 1 : 0;
-        last = now;
-        return same >= 8;
-    }, 60000);
+            return QString();
+        return QString("%1 %2 %3 %4").arg(v.contentY).arg(v.contentHeight).arg(v.height).arg(caret.rect.y());
+    }, 3, 60000);
 }
 
 bool TextTransOnScreenTest::paste(const QString& text, bool replaceAll)
@@ -181,14 +176,28 @@ bool TextTransOnScreenTest::scrollUntilShown(const QStringList& names, bool down
 
 bool TextTransOnScreenTest::clickShown(const QStringList& names)
 {
-    QRectF part;
-    m_driver->waitFor([&] { return !(part = shown(names)).isEmpty(); }, 30000);
-    if (part.isEmpty())
-        return false;
     const QString id = m_app->waitForWindow("^Glossamer$");
-    const QRect geometry = AppProcess::windowGeometry(id);
-    return AppDriver::xdo({"windowfocus", "--sync", id})
-           && AppDriver::movePointer(geometry.topLeft() + part.center().toPoint()) && AppDriver::xdo({"click", "1"});
+    // A view the wheel has set moving goes on a while: a click where the map last put
+    // the item may land on its neighbour, so click once it holds still, and again if
+    // the focus did not come.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QRectF part;
+        const bool still = m_driver->waitSteady([&] {
+            part = shown(names);
+            return part.isEmpty() ? QString()
+                                  : QString("%1 %2 %3 %4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
+        }, 3, 30000);
+        if (!still)
+            return false;
+        const QRect geometry = AppProcess::windowGeometry(id);
+        if (!AppDriver::xdo({"windowfocus", "--sync", id})
+            || !AppDriver::movePointer(geometry.topLeft() + part.center().toPoint()) || !AppDriver::xdo({"click", "1"}))
+            return false;
+        if (m_driver->waitFor([&] { return m_driver->item("mainWindow", names).focused; }, 10000))
+            return true;
+    }
+    qWarning("a click on %s did not give it the focus", qPrintable(names.join('/')));
+    return false;
 }
 
 bool TextTransOnScreenTest::viewInsideContent(const QString& what)
@@ -277,13 +286,17 @@ void TextTransOnScreenTest::caretAndViewOnScreen()
                  "the view lies past the content's end");
 
         // A quick run of lines in the smart editor of the first sentence pair.
-        QVERIFY(m_driver->waitItem("mainWindow", {"smartEditorPanel", "smartEditor", "editor"}, 30000).found);
-        QVERIFY(scrollUntilShown({"smartEditorPanel", "smartEditor", "editor"}, true, 60));
-        QVERIFY(clickShown({"smartEditorPanel", "smartEditor", "editor"}));
+        const QStringList smartEditor{"smartEditorPanel", "smartEditor", "editor"};
+        QVERIFY(m_driver->waitItem("mainWindow", smartEditor, 30000).found);
+        QVERIFY(scrollUntilShown(smartEditor, true, 60));
+        QVERIFY(clickShown(smartEditor));
         QStringList keys{"key", "--delay", "10"};
         for (int i = 0; i < 14; ++i)
             keys << "x" << "q" << "Return";
         QVERIFY(AppDriver::xdo(keys));
+        QVERIFY2(m_driver->waitFor([&] { return m_driver->item("mainWindow", smartEditor).text.count("xq") == 14; },
+                                   30000),
+                 qPrintable("the smart editor holds: " + m_driver->item("mainWindow", smartEditor).text));
         QVERIFY(m_driver->waitFor([&] {
             return m_driver->item("mainWindow", {"smartEditorPanel", "suggestion"}).text.count("xq") == 14;
         }, 30000));
@@ -298,7 +311,7 @@ void TextTransOnScreenTest::caretAndViewOnScreen()
                  "the smart editor's caret lies outside the view");
         QVERIFY(AppDriver::xdo({"key", "--delay", "60", "ctrl+a", "BackSpace"}));
         QVERIFY(m_driver->waitFor([&] {
-            return m_driver->item("mainWindow", {"smartEditorPanel", "smartEditor", "editor"}).text.isEmpty();
+            return m_driver->item("mainWindow", smartEditor).text.isEmpty();
         }, 30000));
 
         if (pass == QLatin1String("window")) {

@@ -55,6 +55,7 @@ AppDriver::Item AppDriver::item(const QString& window, const QStringList& names)
                                 o.value("h").toDouble());
             found.text = o.value("text").toString();
             found.enabled = o.value("enabled").toBool();
+            found.focused = o.value("focus").toBool();
             return found;
         }
     }
@@ -71,6 +72,28 @@ bool AppDriver::waitFor(const std::function<bool()>& done, int timeoutMs)
         QTest::qWait(20);
     }
     return true;
+}
+
+int AppDriver::serial() const
+{
+    const QJsonArray all = windows();
+    return all.isEmpty() ? 0 : all.first().toObject().value("serial").toInt();
+}
+
+bool AppDriver::waitSteady(const std::function<QString()>& state, int writes, int timeoutMs)
+{
+    QString last;
+    int since = -1;
+    return waitFor([&] {
+        const int now = serial();
+        const QString read = state();
+        if (read.isEmpty() || read != last) {
+            last = read;
+            since = now;
+            return false;
+        }
+        return now - since >= writes;
+    }, timeoutMs);
 }
 
 AppDriver::Item AppDriver::waitItem(const QString& window, const QStringList& names, int timeoutMs)

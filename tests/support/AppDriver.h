@@ -21,6 +21,7 @@ public:
         QRectF rect;
         QString text;
         bool enabled = false;
+        bool focused = false;
     };
 
     AppDriver(AppProcess& app, const QString& mapPath);
@@ -35,6 +36,12 @@ public:
     // Polls (with the event loop turning) until done or the time is up or the
     // application has gone.
     bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+    // The number of the map's last write (0 before the first).
+    int serial() const;
+    // Waits until what `state` reads from the map has stayed the same over `writes` new
+    // writes of it: still once the application has laid its items out again that often,
+    // however slowly it runs. An empty state is never steady.
+    bool waitSteady(const std::function<QString()>& state, int writes, int timeoutMs);
 
     // Clicks the centre of a main-window item, after focusing the main window as a
     // window manager would.
