@@ -8,8 +8,8 @@
 // rectangle in window coordinates and the part of it that clipping items let show, text
 // of plain text items, whether it has the active focus), with the size of the window's
 // content and the number of the write, so that a test can tell a map that has not changed
-// from one not yet written again. End-to-end tests read it
-// to know where to click with real X input; nothing in the application reads it.
+// from one not yet written again. End-to-end tests read it to know where to click with
+// real X input; nothing in the application reads it.
 // Removing the file once it was written stops the writing, so that a benchmark can
 // measure an idle application.
 class TestItemMap : public QObject
