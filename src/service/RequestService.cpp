@@ -11,7 +11,7 @@
 
 namespace {
 
-int s_attemptTimeoutMs = 60000;
+int s_attemptTimeoutMs = RequestService::AttemptTimeoutMs;
 
 const QString SessionOut = QStringLiteral("Session-Out");
 

@@ -50,7 +50,9 @@ public:
     Request* request() const { return m_request; }
     QString baseUrl() const { return m_baseUrl; }
 
-    // Tests only: the per-attempt time-out (60000 ms otherwise).
+    // How long one attempt of a request may take.
+    static constexpr int AttemptTimeoutMs = 60000;
+    // Tests only: another per-attempt time-out.
     static void setAttemptTimeoutForTesting(int timeoutMs);
 
 private:

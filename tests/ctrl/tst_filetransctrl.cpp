@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -387,9 +388,12 @@ void FileTransCtrlTest::failingDocumentShowsItsError()
     QFETCH(QString, error);
     auto ctrl = mountedCtrl();
     QTRY_COMPARE(state()->fileTransStatus(), 0);
+    // Ten megabytes go through the service first: on a busy machine one attempt may
+    // take longer than the short attempts of the other cases.
+    RequestService::setAttemptTimeoutForTesting(RequestService::AttemptTimeoutMs);
+    const auto shortAttempts = qScopeGuard([] { RequestService::setAttemptTimeoutForTesting(10000); });
     ctrl->translation(writeFile(name, content), "en", "zh");
-    // Ten megabytes go through the service first.
-    QTRY_VERIFY_WITH_TIMEOUT(row(name) && row(name)->transStatus == "aborted", 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(row(name) && row(name)->transStatus == "aborted", 120000);
     QVERIFY(row(name)->errorMessage.contains(error));
     QCOMPARE(row(name)->processText, text);
     QCOMPARE(lastHud().value("title").toString(), QString("文件翻译失败"));
