@@ -152,8 +152,22 @@ void GlobalCtrl::watchSettingsWrites()
         case Storage::Unusable::Locked:
             message = QObject::tr("数据库文件正被另一个程序使用；本次运行的设置和历史记录不会保留：%1");
             break;
+        case Storage::Unusable::NotAFile:
+            message = QObject::tr("数据库文件的位置上不是普通文件；本次运行的设置和历史记录不会保留：%1");
+            break;
+        case Storage::Unusable::HeldDuringRun:
+            message = QObject::tr("数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入：%1");
+            break;
+        case Storage::Unusable::WriteFailing:
+            message = QObject::tr("数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入：%1");
+            break;
+        case Storage::Unusable::LostDuringRun:
+            message = QObject::tr("数据库文件在运行中被移走或替换；本次运行的更改只保留到程序退出：%1");
+            break;
         }
-        Hud::warn(QObject::tr("本地数据无法保存"), message.arg(file.toHtmlEscaped()), QStringLiteral("main"));
+        const bool later = why == Storage::Unusable::HeldDuringRun || why == Storage::Unusable::WriteFailing;
+        Hud::warn(later ? QObject::tr("本地数据暂时无法保存") : QObject::tr("本地数据无法保存"),
+                  message.arg(file.toHtmlEscaped()), QStringLiteral("main"));
     });
 }
 

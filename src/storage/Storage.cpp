@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
@@ -29,10 +30,29 @@ namespace {
 const QString kConnectionName = QStringLiteral("norvane_vexor_glossamer");
 const QString kFileName = QStringLiteral("Glossamer.db");
 
+struct Table
+{
+    const char* name;
+    const char* columns;
+    const char* create;
+};
+
+const Table kTables[] = {
+    {"text_trans_history2", "id,text,result,source,target,time,type",
+     "create table if not exists text_trans_history2 (id VARCHAR(100) PRIMARY KEY, "
+     "text VARCHAR(6000) NOT NULL, result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, "
+     "target VARCHAR(20) NOT NULL, time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL);"},
+    {"defaultkv", "key,value,type",
+     "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
+     "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"},
+};
+
 struct UnusableFile
 {
     QString path;
     Storage::Unusable why = Storage::Unusable::Unreadable;
+    // Every why told in this run.
+    QList<Storage::Unusable> told;
 };
 
 UnusableFile& unusable()
@@ -79,24 +99,44 @@ void Storage::resetInstance()
 
 Storage::Storage()
 {
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &Storage::retry);
     open();
+}
+
+namespace {
+// At exit, what still waits for the file may wait this long for it in all.
+constexpr std::chrono::milliseconds kExitWait(2000);
 }
 
 Storage::~Storage()
 {
-    if (m_db.isValid())
-        m_db.close();
-    m_db = QSqlDatabase();
-    if (QSqlDatabase::contains(kConnectionName))
-        QSqlDatabase::removeDatabase(kConnectionName);
+    m_retry.stop();
+    if (!m_pending.isEmpty() && m_file.isOpen()) {
+        const auto until = std::chrono::steady_clock::now() + kExitWait;
+        // The history emptying moves its rows first; the exit stops it right after that.
+        while (m_held && m_held() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!m_held || !m_held())
+            writePending(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+        if (!m_pending.isEmpty())
+            qWarning("%d changes of this run could not be written to %s before the end", int(m_pending.size()),
+                     qUtf8Printable(databasePath()));
+    }
+    for (QSqlDatabase* db : {&m_db, &m_file}) {
+        const QString name = db->connectionName();
+        if (db->isValid())
+            db->close();
+        *db = QSqlDatabase();
+        if (!name.isEmpty() && QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
+    }
 }
 
 namespace {
 // The one wait of start-up for another program's lock on the file; beyond it the run goes
 // on in memory rather than keep the window waiting.
 constexpr std::chrono::milliseconds kOpenWait(1500);
-// A statement of a run that has the file waits this long for another's short write.
-constexpr std::chrono::milliseconds kStatementWait(5000);
 
 QString databaseFile()
 {
@@ -127,11 +167,10 @@ struct Closed
     QString why;
 };
 
-// Why the file did not open when the rights of this run stop it: a folder it may not look
-// into, a file it may not read, or no file and a folder that takes none. Nothing for any
-// other failure (a folder where the file belongs), which the next statement tries again.
-// Found by doing what the open did, with the same rights, rather than by asking access().
-std::optional<Closed> closedToThisRun(const QString& path, const QString& folder)
+// Why the file cannot be opened as this run's database: a folder this run may not look
+// into, no file and a folder that takes none, or something other than a regular file in
+// its place (opening a pipe would wait for good). Nothing when it may be opened.
+std::optional<Closed> unopenable(const QString& path, const QString& folder)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info;
@@ -144,9 +183,16 @@ std::optional<Closed> closedToThisRun(const QString& path, const QString& folder
                           QStringLiteral("Data folder %1 is read-only and holds no database").arg(folder)};
         return std::nullopt;
     }
-    if (S_ISDIR(info.st_mode))
-        return std::nullopt;
-    const int file = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (!S_ISREG(info.st_mode))
+        return Closed{Storage::Unusable::NotAFile, path, QStringLiteral("Database %1 is not a regular file").arg(path)};
+    return std::nullopt;
+}
+
+// Why the file did not open when the rights of this run stop it: a file it may not read.
+// Found by doing what the open did, with the same rights, rather than by asking access().
+std::optional<Closed> closedToThisRun(const QString& path)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file >= 0) {
         ::close(file);
         return std::nullopt;
@@ -161,13 +207,11 @@ bool Storage::open()
 {
     if (isOpen())
         return true;
-    if (!m_db.isValid()) {
-        m_db = QSqlDatabase::contains(kConnectionName)
+    if (!m_file.isValid()) {
+        m_file = QSqlDatabase::contains(kConnectionName)
             ? QSqlDatabase::database(kConnectionName, false)
             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     }
-    if (m_db.isOpen())
-        return true;
     const QString path = databasePath();
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -177,25 +221,26 @@ bool Storage::open()
                  qUtf8Printable(folder));
         return openInMemory(folder, Unusable::NoFolder);
     }
-    m_db.setDatabaseName(path);
-    if (!m_db.open()) {
+    if (const std::optional<Closed> closed = unopenable(path, folder)) {
+        qWarning("%s; settings and history are kept for this run only", qUtf8Printable(closed->why));
+        return openInMemory(closed->named, closed->unusable);
+    }
+    m_file.setDatabaseName(path);
+    if (!m_file.open()) {
         // Rights that this run lacks stay so for the run, and every write would fail.
-        const std::optional<Closed> closed = closedToThisRun(path, folder);
-        if (closed) {
+        if (const std::optional<Closed> closed = closedToThisRun(path)) {
             qWarning("%s; settings and history are kept for this run only", qUtf8Printable(closed->why));
             return openInMemory(closed->named, closed->unusable);
         }
-        LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_db.lastError().text());
+        LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_file.lastError().text());
         return false;
     }
     // The whole opening waits once, briefly, for another program's lock; the window is
     // shown meanwhile and waits for nothing longer.
-    m_opening = true;
     m_waitUntil = std::chrono::steady_clock::now() + kOpenWait;
-    const auto opened = qScopeGuard([this] { m_opening = false; });
     waitForLocksBriefly();
     if (isHeldByAnother()) {
-        m_db.close();
+        m_file.close();
         qWarning("Database %s is held by another program; settings and history are kept for this run only",
                  qUtf8Printable(path));
         return openInMemory(path, Unusable::Locked);
@@ -205,7 +250,7 @@ bool Storage::open()
         // A file that is not a database, is corrupt or holds tables of another shape stays
         // that way on every start, and every write to it fails: keep it aside, for whoever
         // wants to rescue it, and go on with a fresh one.
-        m_db.close();
+        m_file.close();
         QString whyNot;
         const QString kept = UnreadableFile::keepAside(
             path, {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}, &whyNot);
@@ -219,11 +264,9 @@ bool Storage::open()
         }
         qWarning("Database %s is unreadable (%s); kept as %s, starting a new one", qUtf8Printable(path),
                  qUtf8Printable(problem), qUtf8Printable(kept));
-        if (!m_db.open())
+        if (!m_file.open())
             return false;
         waitForLocksBriefly();
-        if (!unusableReason().isEmpty())
-            return true;
     }
     // A folder that cannot be written takes no journal: a writable file in it fails every
     // write as a read-only one does.
@@ -233,7 +276,7 @@ bool Storage::open()
         // included. The file stays as it is; the run goes on in memory with the settings
         // it holds rather than with none.
         const QList<QVariantList> settings = storedSettings();
-        m_db.close();
+        m_file.close();
         const QString named = fileReadOnly ? path : folder;
         qWarning("%s %s is read-only; settings and history are kept for this run only, and the last run's "
                  "history stays in it",
@@ -241,15 +284,24 @@ bool Storage::open()
         return openInMemory(named, fileReadOnly ? Unusable::ReadOnly : Unusable::ReadOnlyFolder, settings);
     }
     // What this run deletes is overwritten, not left readable in free pages.
-    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
-    QSqlQuery pages(m_db);
+    QSqlQuery(m_file).exec(QStringLiteral("PRAGMA secure_delete = ON"));
+    QSqlQuery pages(m_file);
     const bool empty = pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next() && pages.value(0).toInt() == 0;
     pages.finish();
-    createTables();
+    const QList<QVariantList> settings = storedSettings();
+    if (!openRunCopy(settings))
+        return false;
+    // Through the queue of changes, so that another program's reader at the start only
+    // delays them.
+    for (const QString& statement : {historyTableStatement(), QString::fromLatin1(kTables[1].create)})
+        m_pending.append({statement, {}});
     // A new file is written with deletes that overwrite from its first page on: the history
     // emptying need not rewrite it.
     if (empty)
-        execQuery(QStringLiteral("PRAGMA user_version = %1").arg(OverwritesDeletedVersion));
+        m_pending.append({QStringLiteral("PRAGMA user_version = %1").arg(OverwritesDeletedVersion), {}});
+    m_pendingSince = std::chrono::steady_clock::now();
+    if (!writePending(std::chrono::milliseconds(LockWaitMs)))
+        retryLater();
     return true;
 }
 
@@ -261,25 +313,48 @@ Storage::UnusableFileNotice& unusableFileNotice()
 }
 }
 
+bool Storage::openRunCopy(const QList<QVariantList>& settings)
+{
+    const QString name = kConnectionName + QStringLiteral("_run");
+    m_db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    m_db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!m_db.open())
+        return false;
+    createTables(m_db);
+    // Straight into the copy: the file has them already.
+    for (const QVariantList& row : settings) {
+        QSqlQuery insert(m_db);
+        run(insert, QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)"), row);
+    }
+    return true;
+}
+
 bool Storage::openInMemory(const QString& path, Unusable why, const QList<QVariantList>& settings)
 {
     m_inMemory = true;
-    m_db.setDatabaseName(QStringLiteral(":memory:"));
-    const bool opened = m_db.open();
-    if (opened) {
-        createTables();
-        for (const QVariantList& row : settings)
-            execQuery(QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)"), row);
-    }
-    unusable() = {path, why};
+    const bool opened = openRunCopy(settings);
+    tell(path, why);
+    return opened;
+}
+
+void Storage::tell(const QString& path, Unusable why)
+{
+    UnusableFile& file = unusable();
+    if (file.told.contains(why))
+        return;
+    file.told.append(why);
+    file.path = path;
+    file.why = why;
     if (unusableFileNotice())
         unusableFileNotice()(path, why);
-    return opened;
 }
 
 namespace {
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
+    if (!db.isValid() || !db.isOpen())
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
@@ -290,17 +365,19 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 bool Storage::isReadOnly()
 {
     // SQLite opens a file it may not write read-only, without a word.
-    sqlite3* connection = sqliteHandle(m_db);
+    sqlite3* connection = sqliteHandle(m_file);
     return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 
 QList<QVariantList> Storage::storedSettings()
 {
     QList<QVariantList> rows;
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_file);
     if (!query.exec(QStringLiteral("SELECT key, value, type FROM defaultkv"))) {
-        qCWarning(lcStorage, "The settings of the read-only database cannot be read: %s",
-                  qUtf8Printable(query.lastError().text()));
+        // A new file has no table yet.
+        if (!query.lastError().text().contains(QLatin1String("no such table")))
+            qCWarning(lcStorage, "The settings of the database cannot be read: %s",
+                      qUtf8Printable(query.lastError().text()));
         return rows;
     }
     while (query.next())
@@ -326,49 +403,36 @@ void Storage::onUnusableFile(UnusableFileNotice notice)
 }
 
 namespace {
+int primaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
 // SQLITE_CORRUPT and SQLITE_NOTADB, also as extended codes. A busy or locked file
 // (another instance) is not broken and is never moved.
 bool isUnreadable(const QSqlError& error)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    return ok && ((code & 0xff) == 11 || (code & 0xff) == 26);
+    const int code = primaryCode(error);
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
-struct Table
-{
-    const char* name;
-    const char* columns;
-    const char* create;
-};
-
-const Table kTables[] = {
-    {"text_trans_history2", "id,text,result,source,target,time,type",
-     "create table if not exists text_trans_history2 (id VARCHAR(100) PRIMARY KEY, "
-     "text VARCHAR(6000) NOT NULL, result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, "
-     "target VARCHAR(20) NOT NULL, time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL);"},
-    {"defaultkv", "key,value,type",
-     "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
-     "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"},
-};
 }
 
 void Storage::waitForLocksBriefly()
 {
     // SQLite's own wait sleeps ever longer between tries (up to 100 ms), so a write of
-    // this thread kept missing the short gaps between the batches of the history emptying
-    // and waited for most of it. A try every millisecond instead.
-    if (sqlite3* connection = sqliteHandle(m_db))
+    // this thread kept missing the short gaps between the batches of the history emptying.
+    // A try every millisecond instead.
+    if (sqlite3* connection = sqliteHandle(m_file))
         sqlite3_busy_handler(connection, &Storage::waitForLock, this);
 }
 
-int Storage::waitForLock(void* storage, int tries)
+int Storage::waitForLock(void* storage, int)
 {
     auto* self = static_cast<Storage*>(storage);
-    const auto now = std::chrono::steady_clock::now();
-    if (tries == 0 && !self->m_opening)
-        self->m_waitUntil = now + kStatementWait;
-    if (now >= self->m_waitUntil)
+    if (std::chrono::steady_clock::now() >= self->m_waitUntil)
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
@@ -376,13 +440,14 @@ int Storage::waitForLock(void* storage, int tries)
 
 bool Storage::isHeldByAnother()
 {
-    sqlite3* connection = sqliteHandle(m_db);
+    sqlite3* connection = sqliteHandle(m_file);
     if (!connection)
         return false;
-    // The lock every write of the run will need; a reader of another program keeps it
-    // from us as a writer does. A file that is no database answers otherwise, and is
-    // looked at next.
-    const int result = sqlite3_exec(connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    // Only what keeps this run from reading the file counts: a reader of another program,
+    // or a writer that has not yet committed, lets it read, and its writes wait for them.
+    // A file that is no database answers otherwise, and is looked at next.
+    const int result =
+        sqlite3_exec(connection, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(connection))
         sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
     return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED;
@@ -395,7 +460,7 @@ QString Storage::historyTableStatement()
 
 QString Storage::unusableReason()
 {
-    QSqlQuery probe(m_db);
+    QSqlQuery probe(m_file);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")) && isUnreadable(probe.lastError()))
         return probe.lastError().text();
     // Every statement of ours names its columns: one of them missing makes them fail, and
@@ -438,17 +503,17 @@ QString Storage::unusableReason()
     return QString();
 }
 
-void Storage::createTables()
+void Storage::createTables(QSqlDatabase& db)
 {
-    // After every successful open, not only when the connection was added: a
-    // first open that failed must not leave the tables missing for good.
-    for (const Table& table : kTables)
-        execQuery(QLatin1String(table.create));
+    for (const Table& table : kTables) {
+        QSqlQuery query(db);
+        if (!query.exec(QLatin1String(table.create)))
+            LogUtil::log(QStringLiteral("execQuery-error:%1"), query.lastError().text());
+    }
 }
 
 bool Storage::run(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
-    const bool inTransaction = m_db.transaction();
     bool ok = query.prepare(statement);
     if (ok) {
         for (const QVariant& value : values) {
@@ -461,13 +526,21 @@ bool Storage::run(QSqlQuery& query, const QString& statement, const QVariantList
         }
         ok = query.exec();
     }
-    if (!ok) {
+    if (!ok)
         LogUtil::log(QStringLiteral("execQuery-error:%1"), query.lastError().text());
-        if (inTransaction)
-            m_db.rollback();
+    return ok;
+}
+
+namespace {
+// Whether the prepared statement leaves the data as it is.
+bool onlyReads(const QSqlQuery& query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return false;
-    }
-    return inTransaction ? m_db.commit() : true;
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    return statement && sqlite3_stmt_readonly(statement);
+}
 }
 
 bool Storage::execQuery(const QString& statement, const QVariantList& values)
@@ -475,7 +548,12 @@ bool Storage::execQuery(const QString& statement, const QVariantList& values)
     if (!open())
         return false;
     QSqlQuery query(m_db);
-    return run(query, statement, values);
+    // One statement on the memory copy is its own transaction: it fails whole or not at all.
+    if (!run(query, statement, values))
+        return false;
+    if (!onlyReads(query))
+        keepForFile(statement, values);
+    return true;
 }
 
 QSharedPointer<QSqlQuery> Storage::execQueryForRows(const QString& statement, const QVariantList& values)
@@ -483,7 +561,173 @@ QSharedPointer<QSqlQuery> Storage::execQueryForRows(const QString& statement, co
     if (!open())
         return QSharedPointer<QSqlQuery>::create(m_db);
     auto query = QSharedPointer<QSqlQuery>::create(m_db);
-    if (!run(*query, statement, values))
+    if (!run(*query, statement, values)) {
         query->clear();
+        return query;
+    }
+    if (!onlyReads(*query))
+        keepForFile(statement, values);
     return query;
+}
+
+int Storage::pendingWrites() const
+{
+    return m_pending.size();
+}
+
+void Storage::holdFileWritesWhile(std::function<bool()> held)
+{
+    m_held = std::move(held);
+}
+
+void Storage::keepForFile(const QString& statement, const QVariantList& values)
+{
+    if (!m_file.isOpen())
+        return;
+    const bool first = m_pending.isEmpty();
+    m_pending.append({statement, values});
+    if (!first)
+        return; // the timer writes it after those before it
+    m_pendingSince = std::chrono::steady_clock::now();
+    if (!writePending(std::chrono::milliseconds(LockWaitMs)))
+        retryLater();
+}
+
+namespace {
+enum class Failure {
+    // Another program holds the file: wait for it.
+    Held,
+    // The file cannot be written now: try again, and tell at once.
+    CannotWrite,
+    // The file is of no more use to this run.
+    Gone,
+    // The statement itself is refused (a row of the last run in the way): it is left out.
+    Statement,
+};
+
+Failure failureOf(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Held;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+        return Failure::CannotWrite;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_ERROR:
+    case SQLITE_RANGE:
+    case SQLITE_TOOBIG:
+        return Failure::Statement;
+    default:
+        return Failure::Gone;
+    }
+}
+}
+
+bool Storage::writePending(std::chrono::milliseconds wait)
+{
+    sqlite3* connection = sqliteHandle(m_file);
+    if (m_pending.isEmpty() || !connection)
+        return true;
+    if (m_held && m_held())
+        return false;
+    m_waitUntil = std::chrono::steady_clock::now() + wait;
+    std::optional<Failure> failure;
+    QString error;
+    const auto fail = [&](const QSqlQuery& query) {
+        failure = failureOf(primaryCode(query.lastError()));
+        error = query.lastError().text();
+    };
+    QSqlQuery control(m_file);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        fail(control);
+    int done = 0;
+    for (; !failure && done < m_pending.size(); ++done) {
+        const Write& write = m_pending.at(done);
+        QSqlQuery query(m_file);
+        if (run(query, write.statement, write.values))
+            continue;
+        fail(query);
+        // A refused statement leaves the transaction as it was; the rest goes on.
+        if (*failure == Failure::Statement && !sqlite3_get_autocommit(connection)) {
+            qCWarning(lcStorage, "A change of this run was refused by the database file and is kept for the "
+                                 "run only: %s", qUtf8Printable(error));
+            failure.reset();
+        }
+    }
+    if (!failure && !control.exec(QStringLiteral("COMMIT")))
+        fail(control);
+    // Never left open: a later statement would run inside it, and the file would stay
+    // locked for everyone else.
+    if (!sqlite3_get_autocommit(connection))
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!failure) {
+        m_pending.clear();
+        m_retryMs = 0;
+        return true;
+    }
+    const QString path = databasePath();
+    switch (*failure) {
+    case Failure::Held:
+    case Failure::Statement:
+        if (std::chrono::steady_clock::now() - m_pendingSince >= std::chrono::milliseconds(TellAfterMs)) {
+            qWarning("Database %s is held by another program; the changes of this run are written once it lets go",
+                     qUtf8Printable(path));
+            tell(path, Unusable::HeldDuringRun);
+        }
+        return false;
+    case Failure::CannotWrite:
+        if (!unusable().told.contains(Unusable::WriteFailing)) {
+            qWarning("Database %s cannot be written (%s); the changes of this run are kept and written once it can be",
+                     qUtf8Printable(path), qUtf8Printable(error));
+            tell(path, Unusable::WriteFailing);
+        }
+        return false;
+    case Failure::Gone:
+        leaveFile(Unusable::LostDuringRun, error);
+        return true;
+    }
+    return false;
+}
+
+void Storage::leaveFile(Unusable why, const QString& error)
+{
+    const QString path = databasePath();
+    qWarning("Database %s can no longer be written (%s); settings and history are kept for this run only",
+             qUtf8Printable(path), qUtf8Printable(error));
+    m_pending.clear();
+    m_retry.stop();
+    m_file.close();
+    m_inMemory = true;
+    tell(path, why);
+}
+
+namespace {
+// Between tries for a held file: short at first, then at most once a second, each try
+// waiting LockWaitMs at most.
+constexpr int kFirstRetryMs = 100;
+constexpr int kLongestRetryMs = 1000;
+// While the history emptying moves its rows, which takes a moment.
+constexpr int kHeldRetryMs = 20;
+}
+
+void Storage::retryLater()
+{
+    if (m_pending.isEmpty() || m_retry.isActive())
+        return;
+    if (m_held && m_held()) {
+        m_retry.start(kHeldRetryMs);
+        return;
+    }
+    m_retryMs = m_retryMs == 0 ? kFirstRetryMs : std::min(m_retryMs * 2, kLongestRetryMs);
+    m_retry.start(m_retryMs);
+}
+
+void Storage::retry()
+{
+    if (!writePending(std::chrono::milliseconds(LockWaitMs)))
+        retryLater();
 }

@@ -40,13 +40,6 @@ Clearing& clearing()
     return pending;
 }
 
-void waitForMove()
-{
-    const Clearing& pending = clearing();
-    if (pending.moved.valid())
-        pending.moved.wait();
-}
-
 bool failed(const QSqlQuery& query)
 {
     qCWarning(lcStorage, "Emptying the history failed: %s", qUtf8Printable(query.lastError().text()));
@@ -213,7 +206,6 @@ void TextTransStorage::stopClear()
 bool TextTransStorage::insert(const QString& id, const QString& text, const QString& result,
                               const QString& source, const QString& target, const QString& time)
 {
-    waitForMove();
     return Storage::instance()->execQuery(
         QStringLiteral("insert into text_trans_history2 (id, text, result, source, target, time, type) "
                        "values(?, ?, ?, ?, ?, ?, ?)"),
@@ -222,7 +214,6 @@ bool TextTransStorage::insert(const QString& id, const QString& text, const QStr
 
 QList<QVariantMap> TextTransStorage::query(const QString& id)
 {
-    waitForMove();
     static const char* const kColumns[] = { "id", "text", "result", "source", "target", "time", "type" };
     QList<QVariantMap> rows;
     const QSharedPointer<QSqlQuery> query = Storage::instance()->execQueryForRows(
@@ -239,7 +230,6 @@ QList<QVariantMap> TextTransStorage::query(const QString& id)
 
 bool TextTransStorage::clear()
 {
-    waitForMove();
     // No database, no rows: start-up need not create it to empty it.
     if (!Storage::exists())
         return true;
@@ -265,6 +255,10 @@ void TextTransStorage::clearInBackground()
     auto moved = std::make_shared<std::promise<void>>();
     pending.moved = moved->get_future().share();
     pending.stop = std::make_shared<std::atomic<bool>>(false);
+    // This run's rows reach the file's table only once the last run's are out of it.
+    Storage::instance()->holdFileWritesWhile([moved = pending.moved]() {
+        return moved.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    });
     pending.done = std::async(std::launch::async, [path = Storage::databasePath(), moved, stop = pending.stop]() {
         AltSignalStack crashStack;
         return emptyWithOwnConnection(path, moved, stop);

@@ -5,7 +5,8 @@
 #include <QVariantMap>
 
 // The local copy of long text-translation history entries (table
-// "text_trans_history2"); emptied at start, so rows never outlive a run.
+// "text_trans_history2"); emptied at start, so rows never outlive a run: the calls here
+// see the rows of this run only.
 class TextTransStorage
 {
 public:
@@ -19,9 +20,9 @@ public:
     static bool clear();
     // The start-up emptying, on a thread and a connection of its own. It first moves the
     // last run's rows out of the table in one short step (the table is renamed and a new
-    // one made), which is all that the other calls here wait for; then it deletes them in
-    // batches of ClearBatchRows rows, each committed on its own, so that a write of this
-    // run waits for one batch at most. Deleted text is overwritten where it lay, and at
+    // one made), which this run's rows wait for before they are written to the file; then
+    // it deletes them in batches of ClearBatchRows rows, each committed on its own, so that
+    // this run's writes reach the file between two batches. Deleted text is overwritten where it lay, and at
     // last the file is rewritten without its free pages (and once, whatever it holds, when
     // an older version wrote it without overwriting what it deleted): nothing of it stays
     // readable in the file, and the space goes back to the file system. A failure is

@@ -487,6 +487,10 @@
         <translation>Local data cannot be saved</translation>
     </message>
     <message>
+        <source>本地数据暂时无法保存</source>
+        <translation>Local data cannot be saved for now</translation>
+    </message>
+    <message>
         <source>数据文件夹无法创建；本次运行的设置和历史记录不会保留：%1</source>
         <translation>The data folder cannot be created; settings and history of this run will not be kept: %1</translation>
     </message>
@@ -517,6 +521,22 @@
     <message>
         <source>数据库文件正被另一个程序使用；本次运行的设置和历史记录不会保留：%1</source>
         <translation>The database file is in use by another program; settings and history of this run will not be kept: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件的位置上不是普通文件；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>What lies in the database file's place is not a regular file; settings and history of this run will not be kept: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入：%1</source>
+        <translation>The database file is held by another program; the changes of this run will be written once it lets go of the file: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入：%1</source>
+        <translation>The database file cannot be written now (the disk may be full); the changes of this run are kept and will be written once it can be: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件在运行中被移走或替换；本次运行的更改只保留到程序退出：%1</source>
+        <translation>The database file was moved or replaced while the program ran; the changes of this run are kept only until the program ends: %1</translation>
     </message>
     <message>
         <source>设置无法保存</source>

@@ -487,6 +487,10 @@
         <translation>本地資料無法儲存</translation>
     </message>
     <message>
+        <source>本地数据暂时无法保存</source>
+        <translation>本地資料暫時無法儲存</translation>
+    </message>
+    <message>
         <source>数据文件夹无法创建；本次运行的设置和历史记录不会保留：%1</source>
         <translation>存放本地資料的資料夾無法建立；本次執行的設定和歷史記錄不會保留：%1</translation>
     </message>
@@ -517,6 +521,22 @@
     <message>
         <source>数据库文件正被另一个程序使用；本次运行的设置和历史记录不会保留：%1</source>
         <translation>資料庫檔案正被另一個程式使用；本次執行的設定和歷史記錄不會保留：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件的位置上不是普通文件；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>資料庫檔案的位置上不是一般檔案；本次執行的設定和歷史記錄不會保留：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入：%1</source>
+        <translation>資料庫檔案正被另一個程式佔用；本次執行的變更會在它釋放檔案後寫入：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入：%1</source>
+        <translation>資料庫檔案現在無法寫入（磁碟可能已滿）；本次執行的變更會保留，並在可以寫入時寫入：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件在运行中被移走或替换；本次运行的更改只保留到程序退出：%1</source>
+        <translation>資料庫檔案在執行中被移走或取代；本次執行的變更只保留到程式結束：%1</translation>
     </message>
     <message>
         <source>设置无法保存</source>

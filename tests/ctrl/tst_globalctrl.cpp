@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "DatabaseLock.h"
 #include "TestSandbox.h"
 #include "ctrl/Dispatch.h"
@@ -15,6 +17,7 @@
 #include "state/State.h"
 #include "state/WindowState.h"
 #include "storage/QuickStorage.h"
+#include "storage/SimpleStorage.h"
 #include "storage/Storage.h"
 #include "storage/TextTransStorage.h"
 #include "util/TimeUtil.h"
@@ -482,8 +485,9 @@ void GlobalCtrlTest::sessionTimerStartsOnce()
 
 // A database that can keep nothing of the run (a file that can neither be read nor moved
 // aside, a data folder that cannot be made, read-only or closed to this run, a read-only
-// file, one closed to this run or held by another program) is named to the user as the
-// settings file is, each in its own words.
+// file, one closed to this run or held by another program, something else in its place),
+// and one that another program holds for a while during the run, is named to the user as
+// the settings file is, each in its own words.
 void GlobalCtrlTest::unusableDatabaseTold_data()
 {
     QTest::addColumn<int>("why");
@@ -498,6 +502,9 @@ void GlobalCtrlTest::unusableDatabaseTold_data()
     QTest::newRow("file that cannot be opened") << int(Storage::Unusable::FileDenied) << "数据库文件无法打开";
     QTest::newRow("file locked by another program")
         << int(Storage::Unusable::Locked) << "数据库文件正被另一个程序使用";
+    QTest::newRow("pipe in the file's place") << int(Storage::Unusable::NotAFile) << "数据库文件的位置上不是普通文件";
+    QTest::newRow("file held during the run")
+        << int(Storage::Unusable::HeldDuringRun) << "数据库文件正被另一个程序占用";
 }
 
 void GlobalCtrlTest::unusableDatabaseTold()
@@ -580,14 +587,33 @@ void GlobalCtrlTest::unusableDatabaseTold()
         QVERIFY(lock->isHeld());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("held by another program"));
         break;
+    case Storage::Unusable::NotAFile:
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a regular file"));
+        break;
+    case Storage::Unusable::HeldDuringRun:
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("held by another program; the changes of this run"));
+        break;
+    default:
+        QFAIL("no such row");
     }
     GlobalCtrl::instance()->watchSettingsWrites();
     QVERIFY(m_state->windowHud().isEmpty());
 
-    QVERIFY(Storage::instance()->isInMemory());
+    const bool later = Storage::Unusable(why) == Storage::Unusable::HeldDuringRun;
+    if (later) {
+        QVERIFY(!Storage::instance()->isInMemory());
+        lock = std::make_unique<DatabaseLock>(path, DatabaseLock::Kind::Read);
+        QVERIFY(lock->isHeld());
+        QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_state->windowHud().size(), 1, 60000);
+    } else {
+        QVERIFY(Storage::instance()->isInMemory());
+    }
     QCOMPARE(m_state->windowHud().size(), 1);
     const QVariantMap tip = m_state->windowHud().first().toMap();
-    QCOMPARE(tip.value("title").toString(), QString("本地数据无法保存"));
+    QCOMPARE(tip.value("title").toString(), later ? QString("本地数据暂时无法保存") : QString("本地数据无法保存"));
     const QString message = tip.value("message").toString();
     QVERIFY2(message.startsWith(opening), qPrintable(message));
     QVERIFY(message.contains(named.toHtmlEscaped()));

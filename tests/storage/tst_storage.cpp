@@ -7,10 +7,15 @@
 #include "TestSandbox.h"
 
 #include <QtTest>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -64,11 +69,22 @@ private:
             m_lifts << [target] { TestSandbox::setAccessible(target, true); };
             return TestSandbox::setAccessible(target, false);
         }
-        if (obstacle == "locked file" || obstacle == "file being read") {
-            auto lock = std::make_shared<DatabaseLock>(
-                path, obstacle == "locked file" ? DatabaseLock::Kind::Exclusive : DatabaseLock::Kind::Read);
+        if (obstacle == "locked file") {
+            auto lock = std::make_shared<DatabaseLock>(path, DatabaseLock::Kind::Exclusive);
             m_lifts << [lock] { lock->release(); };
             return lock->isHeld();
+        }
+        if (obstacle == "folder in the file's place") {
+            m_lifts << [path] { QDir().rmdir(path); };
+            return QDir().mkpath(path);
+        }
+        if (obstacle == "pipe in the file's place") {
+            m_lifts << [path] { QFile::remove(path); };
+            return QDir().mkpath(folder) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        }
+        if (obstacle == "link to a device in the file's place") {
+            m_lifts << [path] { QFile::remove(path); };
+            return QDir().mkpath(folder) && QFile::link("/dev/null", path);
         }
         qFatal("unknown obstacle %s", qPrintable(obstacle));
     }
@@ -108,6 +124,49 @@ private:
         QSqlDatabase::removeDatabase("made");
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Runs the statement on a connection of its own to the database file, as another
+    // program reading it would; one row of texts per result row.
+    static QList<QStringList> fileRows(const QString& statement)
+    {
+        QList<QStringList> rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            db.setDatabaseName(appDataFolder() + "/Glossamer.db");
+            db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(statement)) {
+                    while (query.next()) {
+                        QStringList row;
+                        for (int i = 0; i < query.record().count(); ++i)
+                            row << query.value(i).toString();
+                        rows << row;
+                    }
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("reader");
+        return rows;
+    }
+    // Whether another program could take the file for itself now, without waiting.
+    static bool fileIsFree()
+    {
+        bool free = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "taker");
+            db.setDatabaseName(appDataFolder() + "/Glossamer.db");
+            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+            if (db.open()) {
+                QSqlQuery query(db);
+                free = query.exec("BEGIN EXCLUSIVE") && query.exec("ROLLBACK");
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("taker");
+        return free;
     }
 
 private slots:
@@ -221,33 +280,6 @@ private slots:
         const QSharedPointer<QSqlQuery> count = storage->execQueryForRows("SELECT count(*) FROM defaultkv");
         QVERIFY(count->next());
         QCOMPARE(count->value(0).toInt(), 1);
-    }
-
-    void failedOpenRecovers()
-    {
-        // A folder where the database file should be: it cannot be opened.
-        const QString blocker = appDataFolder() + "/Glossamer.db";
-        QVERIFY(QDir().mkpath(blocker));
-
-        Storage* storage = Storage::instance();
-        QVERIFY(!storage->isOpen());
-        QVERIFY(!SimpleStorage::instance()->setValue("language", "en"));
-        QVERIFY(!SimpleStorage::instance()->value("language").isValid());
-        QVERIFY(!TextTransStorage::insert("1", "a", "b", "en", "zh", ""));
-        QVERIFY(TextTransStorage::query("1").isEmpty());
-        QVERIFY(!TextTransStorage::clear());
-        QVERIFY(!storage->execQueryForRows("SELECT 1")->next());
-        QVERIFY(!storage->isInMemory());
-        QVERIFY(m_told.isEmpty());
-
-        // Once the folder is gone, the next statement opens the file and finds its
-        // tables.
-        QVERIFY(QDir().rmdir(blocker));
-        QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
-        QVERIFY(storage->isOpen());
-        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
-        QVERIFY(TextTransStorage::insert("1", "a", "b", "en", "zh", ""));
-        QCOMPARE(TextTransStorage::query("1").size(), 1);
     }
 
     void unreadableFileIsKeptAsideAndReplaced_data()
@@ -370,10 +402,11 @@ private slots:
         QTest::newRow("file locked by another program")
             << "database" << QStringList{"locked file"} << int(U::Locked) << false << false
             << "^Database .*Glossamer.db is held by another program;";
-        // Reading, the other program lets no write of this run finish.
-        QTest::newRow("file being read by another program")
-            << "database" << QStringList{"file being read"} << int(U::Locked) << false << false
-            << "^Database .*Glossamer.db is held by another program;";
+        // Opening a pipe would wait for a writer for good; a folder or a device keeps nothing.
+        for (const char* obstacle :
+             {"folder in the file's place", "pipe in the file's place", "link to a device in the file's place"})
+            QTest::newRow(obstacle) << "none" << QStringList{obstacle} << int(U::NotAFile) << false << false
+                                    << "^Database .*Glossamer.db is not a regular file;";
     }
     void unusableStorage()
     {
@@ -457,6 +490,119 @@ private slots:
         QVERIFY(SimpleStorage::instance()->setValue("fontSize", 4));
         QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(4));
         QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(m_told.size(), 1);
+    }
+
+    // What comes in the way of the file while the run goes on. Every change is taken at
+    // once, read back at once, and reaches the file once it is free again; the user is
+    // told once when that waits long or cannot happen; the file is left free for others.
+    void changesDuringTheRun_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("told");
+        using U = Storage::Unusable;
+        QTest::newRow("reader across the writes") << "reader" << int(U::HeldDuringRun);
+        QTest::newRow("reader from before the start") << "reader at the start" << int(U::HeldDuringRun);
+        QTest::newRow("writer's lock across the writes") << "writer" << int(U::HeldDuringRun);
+        QTest::newRow("full disk") << "full disk" << int(U::WriteFailing);
+        QTest::newRow("file swapped for a pipe") << "pipe" << int(U::LostDuringRun);
+    }
+    void changesDuringTheRun()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(int, told);
+        const QString folder = appDataFolder();
+        const QString path = folder + "/Glossamer.db";
+        QVERIFY(QDir().mkpath(folder));
+        const QString filler = folder + "/filler";
+        if (obstacle == "full disk") {
+            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0)
+                QSKIP("no file system of our own can be mounted here");
+            m_lifts << [folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); };
+        }
+        // The last run's settings, among them the skipped version.
+        QVERIFY(SimpleStorage::instance()->setValue("versionBlock", "2.0"));
+        Storage::resetInstance();
+
+        std::unique_ptr<DatabaseLock> lock;
+        const auto takeLock = [&](DatabaseLock::Kind kind) {
+            lock = std::make_unique<DatabaseLock>(path, kind);
+            return lock->isHeld();
+        };
+        if (obstacle == "reader at the start")
+            QVERIFY(takeLock(DatabaseLock::Kind::Read));
+        Storage* storage = Storage::instance();
+        QVERIFY(!storage->isInMemory());
+        QCOMPARE(SimpleStorage::instance()->value("versionBlock"), QVariant("2.0"));
+        QVERIFY(TextTransStorage::insert("before", "t", "r", "en", "zh", ""));
+        if (obstacle == "reader")
+            QVERIFY(takeLock(DatabaseLock::Kind::Read));
+        if (obstacle == "writer")
+            QVERIFY(takeLock(DatabaseLock::Kind::Exclusive));
+        if (obstacle == "pipe") {
+            QVERIFY(QFile::rename(path, path + ".moved"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        if (obstacle == "full disk") {
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (fill.write(block) == block.size()) {
+            }
+        }
+        if (obstacle == "pipe")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("can no longer be written .*kept for this run only"));
+        else if (obstacle == "full disk")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be written .*written once it can be"));
+        else
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is held by another program; the changes of this run are written once it lets go"));
+
+        // The burst of a sign-in: language lists, settings, history.
+        const int writes = 20;
+        double longestMs = 0;
+        QElapsedTimer call;
+        const auto timed = [&](const std::function<bool()>& store) {
+            call.start();
+            const bool ok = store();
+            longestMs = std::max(longestMs, call.nsecsElapsed() / 1e6);
+            return ok;
+        };
+        for (int i = 0; i < writes; ++i) {
+            QVERIFY(timed([i] { return SimpleStorage::instance()->setValue("language", QString("v%1").arg(i)); }));
+            QVERIFY(timed([i] { return SimpleStorage::instance()->setValue(QString("key%1").arg(i), i); }));
+            QVERIFY(timed([i] { return TextTransStorage::insert(QString("row%1").arg(i), "t", "r", "en", "zh", ""); }));
+            QCOMPARE(SimpleStorage::instance()->value("language"), QVariant(QString("v%1").arg(i)));
+        }
+        QVERIFY(timed([] { return SimpleStorage::instance()->remove("key0"); }));
+        QCOMPARE(TextTransStorage::query("row7").size(), 1);
+        QVERIFY(!SimpleStorage::instance()->value("key0").isValid());
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_told, (Told{{path, Storage::Unusable(told)}}), 60000);
+        qInfo("%s: the longest store call took %.1f ms; %d changes waited for the file", qPrintable(obstacle),
+              longestMs, storage->pendingWrites());
+        lock.reset();
+        QFile::remove(filler);
+        QTRY_COMPARE_WITH_TIMEOUT(storage->pendingWrites(), 0, 60000);
+        QCOMPARE(SimpleStorage::instance()->value("language"), QVariant(QString("v%1").arg(writes - 1)));
+        Storage::resetInstance();
+
+        if (obstacle == "pipe") {
+            // Nothing of the run reached a file, and the file that was moved away was not
+            // touched after.
+            QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+            QFile::remove(path);
+            QVERIFY(QFile::rename(path + ".moved", path));
+            QCOMPARE(fileRows("SELECT id FROM text_trans_history2"), (QList<QStringList>{{"before"}}));
+            QCOMPARE(fileRows("SELECT count(*) FROM defaultkv WHERE key = 'language'"), (QList<QStringList>{{"0"}}));
+            QCOMPARE(m_told.size(), 1);
+            return;
+        }
+        QVERIFY(fileIsFree());
+        QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'language'"),
+                 (QList<QStringList>{{QString("v%1").arg(writes - 1)}}));
+        QCOMPARE(fileRows("SELECT count(*) FROM defaultkv WHERE key LIKE 'key%'"),
+                 (QList<QStringList>{{QString::number(writes - 1)}}));
+        QCOMPARE(fileRows("SELECT count(*) FROM text_trans_history2"), (QList<QStringList>{{QString::number(writes + 1)}}));
         QCOMPARE(m_told.size(), 1);
     }
 

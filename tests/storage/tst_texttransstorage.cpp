@@ -29,14 +29,40 @@ private:
         return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
     }
 
+    // The first column of each row the statement gives on a connection of its own to the
+    // database file, as another program reading it would see it.
+    static QStringList fileColumn(const QString& statement)
+    {
+        QStringList values;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            db.setDatabaseName(Storage::databasePath());
+            db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(statement)) {
+                    while (q.next())
+                        values << q.value(0).toString();
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("reader");
+        return values;
+    }
     static QStringList tableNames()
     {
-        QStringList names;
-        const QSharedPointer<QSqlQuery> q =
-            Storage::instance()->execQueryForRows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-        while (q->next())
-            names << q->value(0).toString();
-        return names;
+        return fileColumn("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    }
+    // The ids of the history rows in the file.
+    static QStringList fileIds()
+    {
+        return fileColumn("SELECT id FROM text_trans_history2 ORDER BY id");
+    }
+    // Lets the run write what it kept for the file while the emptying moved rows.
+    static bool written()
+    {
+        return QTest::qWaitFor([] { return Storage::instance()->pendingWrites() == 0; }, 60000);
     }
 
     // Rows "old0".. of a long history left by the last run, written straight to the file,
@@ -105,7 +131,7 @@ private slots:
         const QString longText = QString("x").repeated(7000) + "'";
         QVERIFY(TextTransStorage::insert("h1", longText, QString::fromUtf8("译文'; --"), "en", "zh", ""));
         QVERIFY(TextTransStorage::insert("h2", "b", "B", "zh", "en", QString()));
-        Storage::resetInstance();
+        QCOMPARE(fileIds(), (QStringList{"h1", "h2"}));
 
         const QList<QVariantMap> rows = TextTransStorage::query("h1");
         QCOMPARE(rows.size(), 1);
@@ -116,9 +142,16 @@ private slots:
         QVERIFY(TextTransStorage::query("h3").isEmpty());
         QVERIFY(TextTransStorage::query("' OR '1'='1").isEmpty());
 
-        QVERIFY(TextTransStorage::clear());
+        // The file keeps them for the run (a start empties them); the next run sees none.
+        Storage::resetInstance();
+        QCOMPARE(fileColumn("SELECT text FROM text_trans_history2 WHERE id = 'h1'"), QStringList{longText});
         QVERIFY(TextTransStorage::query("h1").isEmpty());
-        QVERIFY(TextTransStorage::query("h2").isEmpty());
+        QVERIFY(TextTransStorage::insert("h3", "c", "C", "en", "zh", ""));
+        QCOMPARE(TextTransStorage::query("h3").size(), 1);
+
+        QVERIFY(TextTransStorage::clear());
+        QVERIFY(TextTransStorage::query("h3").isEmpty());
+        QVERIFY(fileIds().isEmpty());
         QVERIFY(TextTransStorage::clear());
     }
 
@@ -133,10 +166,12 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QVERIFY(TextTransStorage::insert("h1", "a", "A", "en", "zh", ""));
         QVERIFY(QFile::exists(file));
+        QCOMPARE(fileIds(), QStringList{"h1"});
         // Rows of an earlier run are emptied.
         Storage::resetInstance();
-        QVERIFY(TextTransStorage::clear());
-        QVERIFY(TextTransStorage::query("h1").isEmpty());
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        QVERIFY(fileIds().isEmpty());
     }
 
     // The start-up emptying runs on its own thread; a row stored meanwhile is this
@@ -151,13 +186,15 @@ private slots:
         QVERIFY(TextTransStorage::insert("new", "t", "r", "en", "zh", ""));
         QCOMPARE(TextTransStorage::query("new").size(), 1);
         QVERIFY(TextTransStorage::query("old0").isEmpty());
-        QVERIFY(TextTransStorage::query("old199").isEmpty());
+        QVERIFY(written());
+        QCOMPARE(fileIds(), QStringList{"new"});
 
         // Again, with the emptying left to finish on its own.
         Storage::resetInstance();
+        QCOMPARE(fileIds(), QStringList{"new"});
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
-        QVERIFY(TextTransStorage::query("new").isEmpty());
+        QVERIFY(fileIds().isEmpty());
     }
 
     // Emptying an empty table commits nothing, so a start flushes nothing to disk.
@@ -198,6 +235,7 @@ private slots:
         QVERIFY(TextTransStorage::query("kept-from-last-run").isEmpty());
         TextTransStorage::waitForClear();
         const double allMs = timer.nsecsElapsed() / 1e6;
+        QVERIFY(written());
         const qint64 after = QFileInfo(Storage::databasePath()).size();
         timer.start();
         QVERIFY(TextTransStorage::insert("plain", "t", "r", "en", "zh", ""));
@@ -210,6 +248,7 @@ private slots:
         QCOMPARE(tableNames(), (QStringList{"defaultkv", "text_trans_history2"}));
         QCOMPARE(TextTransStorage::query("old7").size(), 1);
         QVERIFY(TextTransStorage::query(QString("old%1").arg(rows - 1)).isEmpty());
+        QCOMPARE(fileColumn("SELECT text FROM text_trans_history2 ORDER BY id"), (QStringList{"again", "t"}));
     }
 
     // No deleted text stays readable in the file, its journal or its log once the
@@ -241,7 +280,7 @@ private slots:
                 QVERIFY(QSqlQuery(db).exec("DELETE FROM text_trans_history2"));
             }
             QSqlDatabase::removeDatabase("older");
-            QVERIFY(TextTransStorage::query("old0").isEmpty());
+            QVERIFY(fileIds().isEmpty());
             QVERIFY(readableLeftovers() > rows);
         }
 
@@ -250,7 +289,8 @@ private slots:
         TextTransStorage::waitForClear();
         QCOMPARE(readableLeftovers(), 0);
         QCOMPARE(TextTransStorage::query("this-run").value(0).value("result").toString(), QStringLiteral("KEPT"));
-        QVERIFY(TextTransStorage::query("old0").isEmpty());
+        QVERIFY(written());
+        QCOMPARE(fileIds(), QStringList{"this-run"});
         Storage::resetInstance();
         QCOMPARE(readableLeftovers(), 0);
     }
@@ -315,10 +355,10 @@ private slots:
         TextTransStorage::stopClear();
         Storage::resetInstance();
 
+        QCOMPARE(fileIds(), QStringList{"second-run"});
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
-        QVERIFY(TextTransStorage::query("second-run").isEmpty());
-        QVERIFY(TextTransStorage::query("old0").isEmpty());
+        QVERIFY(fileIds().isEmpty());
         QCOMPARE(tableNames(), (QStringList{"defaultkv", "text_trans_history2"}));
         QVERIFY(QFileInfo(Storage::databasePath()).size() * 4 < before);
         QVERIFY(TextTransStorage::insert("third-run", "t", "r", "en", "zh", ""));
@@ -345,7 +385,7 @@ private slots:
         }
         QSqlDatabase::removeDatabase("other");
         // Left for the next start.
-        QCOMPARE(TextTransStorage::query("h1").size(), 1);
+        QCOMPARE(fileIds(), QStringList{"h1"});
     }
 
     void duplicateIdFailsAndKeepsOldRow()
