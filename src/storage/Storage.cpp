@@ -642,21 +642,30 @@ bool Storage::writePending(std::chrono::milliseconds wait)
         error = query.lastError().text();
     };
     QSqlQuery control(m_file);
-    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         fail(control);
-    int done = 0;
-    for (; !failure && done < m_pending.size(); ++done) {
+        if (*failure == Failure::Statement)
+            failure = Failure::Gone;
+    }
+    for (int done = 0; !failure && done < m_pending.size(); ++done) {
         const Write& write = m_pending.at(done);
         QSqlQuery query(m_file);
         if (run(query, write.statement, write.values))
             continue;
         fail(query);
-        // A refused statement leaves the transaction as it was; the rest goes on.
-        if (*failure == Failure::Statement && !sqlite3_get_autocommit(connection)) {
-            qCWarning(lcStorage, "A change of this run was refused by the database file and is kept for the "
-                                 "run only: %s", qUtf8Printable(error));
-            failure.reset();
+        if (*failure != Failure::Statement)
+            break;
+        // Refused by the file alone (a row of the last run in the way): it stays in the
+        // run's copy, and would be refused again.
+        qCWarning(lcStorage, "A change of this run was refused by the database file and is kept for the run only: %s",
+                  qUtf8Printable(error));
+        if (sqlite3_get_autocommit(connection)) {
+            // The refusal ended the transaction: the rest goes at the next try.
+            m_pending.removeAt(done);
+            failure = Failure::Held;
+            break;
         }
+        failure.reset();
     }
     if (!failure && !control.exec(QStringLiteral("COMMIT")))
         fail(control);
@@ -673,7 +682,9 @@ bool Storage::writePending(std::chrono::milliseconds wait)
     switch (*failure) {
     case Failure::Held:
     case Failure::Statement:
-        if (std::chrono::steady_clock::now() - m_pendingSince >= std::chrono::milliseconds(TellAfterMs)) {
+        // (A commit refused for another reason is tried again as a held one.)
+        if (!unusable().told.contains(Unusable::HeldDuringRun)
+            && std::chrono::steady_clock::now() - m_pendingSince >= std::chrono::milliseconds(TellAfterMs)) {
             qWarning("Database %s is held by another program; the changes of this run are written once it lets go",
                      qUtf8Printable(path));
             tell(path, Unusable::HeldDuringRun);
