@@ -592,6 +592,100 @@ Rectangle {
             }
         }
 
+        // The base windows' pop-ups in a window of the room the 768x472 screen leaves
+        // (766 wide inside a frame with a 20-px title bar): the whole screen, under a 40-px
+        // dock and under a 150-px one. Each pop-up lies inside the window with its buttons
+        // whole; the entry pop-up's text boxes give up height where the window is lower than
+        // the pop-up wants, and keep their height where it is not.
+        function test_basePops_data() {
+            var rows = []
+            var rooms = [{ tag: "screen", h: 447 }, { tag: "dock40", h: 407 }, { tag: "dock150", h: 297 }]
+            for (var kind of ["term", "termSent"])
+                for (var pop of ["create-base", "create-entry"])
+                    for (var room of rooms)
+                        for (var row of languages([kind + "-" + pop + "-" + room.tag], [{ w: 768, h: 472, tag: "700" }])) {
+                            row.kind = kind
+                            row.pop = pop
+                            row.roomHeight = room.h
+                            rows.push(row)
+                        }
+            return rows
+        }
+
+        function test_basePops(data) {
+            use(data)
+            $testBases.reset("termRepo")
+            $testBases.reset("termSentRepo")
+            $state.textTransLangData = stage.langs
+            openWindow(data.kind === "term" ? termComponent : termSentComponent, { "room": Qt.size(766, data.roomHeight) })
+            fillBases(data.kind === "term" ? "termRepo" : "termSentRepo", data.lang === "en", data.kind === "termSent")
+            verify(win.height <= data.roomHeight, "the window (" + win.height + " high) fits its room")
+            tryCompare(win.contentItem, "height", win.height)
+            var entry = data.pop === "create-entry"
+            if (entry)
+                win.openPairPop(null)
+            else
+                win.openGroupPop()
+            var pop = entry ? win.pairPop : win.groupPop
+            tryCompare(pop, "opened", true)
+            var content = win.contentItem
+            // Laid out and drawn (the rows of its form take their heights as they are drawn).
+            Frames.finished(tc, content)
+            var frame = { x: 0, y: 0, width: content.width, height: content.height }
+            var popBox = rectIn(pop.contentItem.parent, content)
+            verify(within(popBox, frame), "the pop-up " + JSON.stringify(popBox) + " lies inside the window "
+                   + JSON.stringify(frame))
+            var prefix = entry ? "pairPop" : "groupPop"
+            var buttons = [prefix + "Cancel", prefix + "Ok"].map(function(name) {
+                var button = findChild(pop.contentItem, name)
+                verify(button && button.visible, name)
+                var r = rectIn(button, content)
+                verify(within(r, popBox), name + " " + JSON.stringify(r) + " lies whole inside the pop-up "
+                       + JSON.stringify(popBox))
+                return r
+            })
+            if (entry) {
+                var fullHeight = pop.fullHeight, fullArea = pop.fullAreaHeight
+                compare([fullHeight, fullArea], data.kind === "term" ? [340, 80] : [440, 130])
+                var boxes = ["pairSourceBox", "pairTargetBox"].map(function(name) {
+                    var box = findChild(pop.contentItem, name)
+                    verify(box, name)
+                    var r = rectIn(box, content)
+                    for (var b of buttons)
+                        verify(!meet(r, b), name + " " + JSON.stringify(r) + " lies off the buttons " + JSON.stringify(b))
+                    // Two lines of text at least.
+                    var editor = findChild(box, name === "pairSourceBox" ? "pairSourceArea" : "pairTargetArea")
+                    var line = editor.contentHeight
+                    verify(box.height >= 2 * line + editor.topPadding + editor.bottomPadding,
+                           name + " is " + box.height + " high, two lines need "
+                           + (2 * line + editor.topPadding + editor.bottomPadding))
+                    return box
+                })
+                // The text boxes give up the height the window lacks; where it has room they
+                // keep theirs.
+                if (data.roomHeight >= fullHeight + 20) {
+                    compare(pop.height, fullHeight)
+                    compare(boxes[0].height, fullArea)
+                } else {
+                    // It takes the height the window has, less a margin above and below.
+                    compare(pop.height, content.height - 20)
+                    verify(boxes[0].height < fullArea, "the text boxes give up height: " + boxes[0].height)
+                    // Each gives up half of what the pop-up lacks, unless it is down to two lines.
+                    if (boxes[0].height > pop.leastAreaHeight)
+                        compare(boxes[0].height, fullArea - (fullHeight - pop.height) / 2)
+                }
+                compare(boxes[1].height, boxes[0].height)
+            }
+            // The pop-up's own text and controls (under the tall dock the window behind
+            // it is lower than its own content needs: that is the window's matter).
+            if ($screenshotDir !== "")
+                grabImage(content).save($screenshotDir + "/fit-basepop-" + data.tag + ".png")
+            var faults = TextFit.faults(pop.contentItem.parent, outsideText)
+            verify(faults.length === 0, data.tag + ":\n" + faults.join("\n"))
+            pop.close()
+            tryCompare(pop, "visible", false)
+        }
+
         // A source of several lines, and one of a single line (the least the window shows).
         function test_copyTrans_data() { return languages(["detail", "oneLine"]) }
 
