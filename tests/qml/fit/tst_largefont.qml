@@ -645,24 +645,27 @@ Rectangle {
                 return r
             })
             if (entry) {
-                var fullHeight = pop.fullHeight, fullArea = pop.fullAreaHeight
-                compare([fullHeight, fullArea], data.kind === "term" ? [340, 80] : [440, 130])
-                var boxes = ["pairSourceBox", "pairTargetBox"].map(function(name) {
-                    var box = findChild(pop.contentItem, name)
-                    verify(box, name)
+                // The pop-up's height and its text boxes' where the window has room.
+                var fullHeight = data.kind === "term" ? 340 : 440
+                var fullArea = data.kind === "term" ? 80 : 130
+                var least = 0
+                var boxes = ["pairSourceArea", "pairTargetArea"].map(function(name) {
+                    // The bordered box around the editor.
+                    var editor = findChild(pop.contentItem, name)
+                    verify(editor, name)
+                    var box = editor.parent
+                    while (box && typeof box.border !== "object")
+                        box = box.parent
+                    verify(box, "the box of " + name)
                     var r = rectIn(box, content)
                     for (var b of buttons)
                         verify(!meet(r, b), name + " " + JSON.stringify(r) + " lies off the buttons " + JSON.stringify(b))
-                    // Two lines of text at least.
-                    var editor = findChild(box, name === "pairSourceBox" ? "pairSourceArea" : "pairTargetArea")
-                    var line = editor.contentHeight
-                    verify(box.height >= 2 * line + editor.topPadding + editor.bottomPadding,
-                           name + " is " + box.height + " high, two lines need "
-                           + (2 * line + editor.topPadding + editor.bottomPadding))
+                    // Two lines of text at least (within its border).
+                    least = 2 * editor.contentHeight + editor.topPadding + editor.bottomPadding + 2
+                    verify(box.height >= least - 0.5, name + " is " + box.height + " high, two lines need " + least)
                     return box
                 })
-                // The text boxes give up the height the window lacks; where it has room they
-                // keep theirs.
+                compare(boxes[1].height, boxes[0].height)
                 if (data.roomHeight >= fullHeight + 20) {
                     compare(pop.height, fullHeight)
                     compare(boxes[0].height, fullArea)
@@ -671,10 +674,9 @@ Rectangle {
                     compare(pop.height, content.height - 20)
                     verify(boxes[0].height < fullArea, "the text boxes give up height: " + boxes[0].height)
                     // Each gives up half of what the pop-up lacks, unless it is down to two lines.
-                    if (boxes[0].height > pop.leastAreaHeight)
+                    if (boxes[0].height > least + 1)
                         compare(boxes[0].height, fullArea - (fullHeight - pop.height) / 2)
                 }
-                compare(boxes[1].height, boxes[0].height)
             }
             // The pop-up's own text and controls (under the tall dock the window behind
             // it is lower than its own content needs: that is the window's matter).
