@@ -122,7 +122,6 @@ Popup {
                 color: "#333333"
             }
             Rectangle {
-                objectName: "pairSourceBox"
                 width: root.boxWidth
                 height: root.areaHeight
                 radius: 2
@@ -170,7 +169,6 @@ Popup {
                 color: "#333333"
             }
             Rectangle {
-                objectName: "pairTargetBox"
                 width: root.boxWidth
                 height: root.areaHeight
                 radius: 2
