@@ -15,9 +15,9 @@
 // menu, the about window's button) in the real executable, under a window manager on
 // small screens: each opens with its frame inside the screen's work area, centred on
 // the screen unless its frame must move to come in, and shows every one of its
-// controls inside itself, at the size it opens with. The settings window keeps that
-// size on both tabs. The room a window opens with is its own: a change of the work
-// area later grows no open window.
+// controls inside itself, at the size it opens with (the base windows' pop-ups too).
+// The settings window keeps that size on both tabs. The room a window opens with is its
+// own: a change of the work area later grows no open window.
 class WindowsOnScreenTest : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ private slots:
     void cleanup() { m_desktop.reset(); }
     void openInsideTheScreen_data();
     void openInsideTheScreen();
+    void basePopUpsUnderADock_data();
+    void basePopUpsUnderADock();
     void roomKeptWhileOpen();
 
 private:
@@ -58,6 +60,7 @@ private:
     // screen when pictures are kept.
     void checkOnScreen(AppDriver& driver, const Opened& window, const QString& name, const QString& shot);
     bool closeWindow(AppDriver& driver, const Opened& window, const QString& name);
+    void checkBaseWindows(Run& run, const QString& row);
     bool chooseMoreMenuEntry(AppDriver& driver, AppProcess& app, int downs);
 
     ServiceTestEnv m_env;
@@ -253,6 +256,32 @@ bool WindowsOnScreenTest::chooseMoreMenuEntry(AppDriver& driver, AppProcess& app
     return AppDriver::xdo(QStringList{"key", "--delay", "60"} + keys);
 }
 
+// The base windows from the sidebar, with their base chosen and its entries shown; in
+// each its two pop-ups, opened by their buttons and closed by Cancel: each inside the
+// window with its buttons.
+void WindowsOnScreenTest::checkBaseWindows(Run& run, const QString& row)
+{
+    AppDriver& driver = run.driver;
+    for (const QString& kind : {"term", "termSent"}) {
+        const QString name = kind + "Window";
+        QVERIFY(driver.click({"sidebar", kind + "Button"}));
+        const Opened window = waitWindow(driver, run.app, name, {"entryPageBar"});
+        QVERIFY2(!window.id.isEmpty(), qPrintable(kind + ": the window did not show its entries"));
+        checkOnScreen(driver, window, name, row + "-" + kind);
+        const QList<QPair<QString, QString>> pops{{"repoAddButton", "groupPop"}, {"fn_addEntry", "pairPop"}};
+        for (const auto& pop : pops) {
+            QVERIFY(driver.clickIn(name, window.id, {pop.first}));
+            QVERIFY2(driver.waitItem(name, {pop.second + "Ok"}, 30000).found,
+                     qPrintable(kind + ": " + pop.second + " did not open"));
+            checkOnScreen(driver, window, name, row + "-" + kind + "-" + pop.second);
+            QVERIFY(driver.clickIn(name, window.id, {pop.second + "Cancel"}));
+            QVERIFY2(driver.waitFor([&] { return !driver.item(name, {pop.second + "Ok"}).found; }, 30000),
+                     qPrintable(kind + ": " + pop.second + " did not close"));
+        }
+        QVERIFY(closeWindow(driver, window, name));
+    }
+}
+
 void WindowsOnScreenTest::openInsideTheScreen()
 {
     QFETCH(QSize, screen);
@@ -281,15 +310,9 @@ void WindowsOnScreenTest::openInsideTheScreen()
         qInfo("%s: the main window maximised, %dx%d with its frame", qPrintable(row), main.width(), main.height());
     }
 
-    // The base windows from the sidebar, with their base chosen and its entries shown.
-    for (const QString& kind : {"term", "termSent"}) {
-        const QString name = kind + "Window";
-        QVERIFY(driver.click({"sidebar", kind + "Button"}));
-        const Opened window = waitWindow(driver, app, name, {"entryPageBar"});
-        QVERIFY2(!window.id.isEmpty(), qPrintable(kind + ": the window did not show its entries"));
-        checkOnScreen(driver, window, name, row + "-" + kind);
-        QVERIFY(closeWindow(driver, window, name));
-    }
+    checkBaseWindows(run, row);
+    if (QTest::currentTestFailed())
+        return;
 
     // Settings, first entry of the menu, on both tabs, at one size.
     QVERIFY(chooseMoreMenuEntry(driver, app, 1));
@@ -316,6 +339,28 @@ void WindowsOnScreenTest::openInsideTheScreen()
     checkOnScreen(driver, update, "updateWindow", row + "-update");
     QVERIFY(closeWindow(driver, update, "updateWindow"));
     QVERIFY(closeWindow(driver, about, "aboutWindow"));
+}
+
+// The base windows and their pop-ups under a dock in Chinese, and under a dock tall
+// enough that the windows are lower than their pop-ups want, in both languages.
+void WindowsOnScreenTest::basePopUpsUnderADock_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("dock");
+    QTest::newRow("768x472-zh-large-dock") << "zh" << 40;
+    QTest::newRow("768x472-en-large-tall-dock") << "en" << 150;
+    QTest::newRow("768x472-zh-large-tall-dock") << "zh" << 150;
+}
+
+void WindowsOnScreenTest::basePopUpsUnderADock()
+{
+    QFETCH(QString, language);
+    QFETCH(int, dock);
+    Run run;
+    startSignedIn(run, QSize(768, 472), dock, language, 2);
+    if (QTest::currentTestFailed())
+        return;
+    checkBaseWindows(run, QTest::currentDataTag());
 }
 
 // A base window opened while a tall dock leaves little room keeps its size and minimum

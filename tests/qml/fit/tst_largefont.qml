@@ -86,7 +86,7 @@ Rectangle {
 
         // Items that show names from outside: a long one is elided where it does not fit.
         readonly property var outsideText: ["fileName", "defaultEntityValue", "groupName", "groupNameValue",
-                                             "nameValue", "emailValue", "memberName", "repoDetailName"]
+                                             "nameValue", "emailValue", "repoDetailName"]
 
         function init() {
             $state.retcode = 0
@@ -160,6 +160,8 @@ Rectangle {
                         copy.sw = z.w
                         copy.sh = z.h
                         copy.font = f.level
+                        if (z.maximised)
+                            copy.maximised = z.maximised
                         all.push(copy)
                     }
             return all
@@ -295,22 +297,40 @@ Rectangle {
         }
 
         // The workgroup panel scrolled into view, on each tab, also in a main window of
-        // 1280x720: both tabs and the add-member button whole, none over another.
+        // 1280x720, and on the small screen at the main window's start size and maximised
+        // (768x452 inside its title bar): both tabs and the add-member button whole, none
+        // over another.
         function test_workgroup_data() {
             var rows = []
             for (var l of ["zh", "en"])
                 for (var tab of ["members", "ips"])
                     rows.push({ tag: "workgroup-" + tab + "-" + l, lang: l, ips: tab === "ips" })
-            return everywhere(rows, screens.concat([{ w: 1600, h: 900, tag: "1280" }]))
+            return everywhere(rows, withSmallScreen.concat([{ w: 1600, h: 900, tag: "1280" },
+                                                            { w: 768, h: 472, tag: "768max", maximised: { w: 768, h: 452 } }]))
         }
+
+        // The page scrolled to its end once its content has its height.
+        function scrollToEnd(scroller) {
+            Frames.finished(tc, scroller)
+            scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+        }
+
+        // A member whose name is longer than any row: cut even on a line of its own.
+        readonly property string longMemberName: "maximiliane.vandenberghe-oppenheimer." + "x".repeat(120)
 
         function test_workgroup(data) {
             use(data)
+            if (data.maximised) {
+                stage.width = data.maximised.w
+                stage.height = data.maximised.h
+            }
             var info = userPage().subPage
+            var groups = JSON.parse(JSON.stringify(stage.groups))
+            groups.g1.members.push({ "id": "u3", "name": longMemberName, "self": false, "admin": false })
+            $state.workgroupInfo = groups
             var panel = info.workgroup
             panel.showIpMem = data.ips
-            var scroller = findChild(info, "userInfoScroller")
-            scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+            scrollToEnd(findChild(info, "userInfoScroller"))
             var details = findChild(panel, "groupDetails")
             var parts = ["memberTab", "ipTab", "addMemberButton"].map(function(name) {
                 var item = findChild(panel, name)
@@ -325,12 +345,78 @@ Rectangle {
                     verify(!meet(parts[i].rect, parts[j].rect), parts[i].name + " " + JSON.stringify(parts[i].rect)
                            + " and " + parts[j].name + " " + JSON.stringify(parts[j].rect) + " lie apart")
             }
-            // The signed-in member's row has no buttons: the name and its marks show whole.
-            if (!data.ips) {
-                var me = findChild(findChild(panel, "member_0"), "memberName")
-                verify(!me.truncated, "\"" + me.text + "\" whole in " + me.width)
-            }
+            if (!data.ips)
+                membersReadable(panel)
             holdsHere("user-" + data.tag)
+        }
+
+        // Each member's name with its marks shows whole unless it is wider than the whole
+        // row, and then its tip holds it whole; the row's buttons lie inside the row, off
+        // the name.
+        function membersReadable(panel) {
+            var list = findChild(panel, "memberList")
+            tryCompare(list, "count", 3)
+            var cut = 0
+            for (var i = 0; i < list.count; ++i) {
+                // A low list makes only the rows in its view.
+                list.positionViewAtIndex(i, ListView.Contain)
+                var row = null
+                tryVerify(function() { row = findChild(list, "member_" + i); return row !== null }, 10000,
+                          "member row " + i)
+                var name = findChild(row, "memberName")
+                if (name.implicitWidth <= row.width)
+                    verify(!name.truncated, "\"" + name.text + "\" whole: " + Math.round(name.width) + " wide of "
+                           + Math.round(row.width) + ", needs " + Math.ceil(name.implicitWidth))
+                if (name.truncated) {
+                    ++cut
+                    var tip = findChild(name, "memberNameTip")
+                    verify(tip, "a cut name has a tip")
+                    compare(tip.text, name.text, "the tip holds the whole name")
+                }
+                var rowBox = { x: 0, y: 0, width: row.width, height: row.height }
+                var nameBox = rectIn(name, row)
+                verify(within(nameBox, rowBox), "the name " + JSON.stringify(nameBox) + " lies inside its row "
+                       + JSON.stringify(rowBox))
+                for (var b of ["removeMember", "transferAdmin"]) {
+                    var button = findChild(row, b)
+                    if (!button || !button.visible)
+                        continue
+                    var r = rectIn(button, row)
+                    verify(within(r, rowBox), b + " " + JSON.stringify(r) + " lies inside its row "
+                           + JSON.stringify(rowBox))
+                    verify(!meet(r, nameBox), b + " " + JSON.stringify(r) + " lies off the name "
+                           + JSON.stringify(nameBox))
+                }
+            }
+            compare(cut, 1, "only the name longer than any row is cut")
+            // The picture shows the second member, whose row has buttons.
+            list.positionViewAtIndex(1, ListView.Contain)
+        }
+
+        // On the small screen the cut name's tip shows when the pointer rests on it.
+        function test_memberNameTipShows_data() {
+            return everywhere([{ tag: "en", lang: "en" }, { tag: "zh", lang: "zh" }], [{ w: 768, h: 472, tag: "700" }])
+        }
+
+        function test_memberNameTipShows(data) {
+            use(data)
+            var info = userPage().subPage
+            var groups = JSON.parse(JSON.stringify(stage.groups))
+            groups.g1.members.push({ "id": "u3", "name": longMemberName, "self": false, "admin": false })
+            $state.workgroupInfo = groups
+            scrollToEnd(findChild(info, "userInfoScroller"))
+            var list = findChild(info.workgroup, "memberList")
+            tryCompare(list, "count", 3)
+            list.positionViewAtIndex(2, ListView.Contain)
+            var name = findChild(findChild(list, "member_2"), "memberName")
+            verify(name.truncated, "the long name is cut")
+            var tip = findChild(name, "memberNameTip")
+            Frames.drawn(tc, name)
+            mouseMove(name, 20, name.height / 2)
+            tryVerify(function() { return tip.item !== null && tip.item.visible }, 15000, "the tip shows")
+            compare(tip.item.text, name.text)
+            mouseMove(stage, 1, 1)
+            tryVerify(function() { return !tip.item.visible }, 15000, "the tip goes with the pointer")
         }
 
         function test_userPops_data() { return languages(["default", "bindEmail", "addGroup", "addMember", "addIp"]) }
@@ -504,6 +590,102 @@ Rectangle {
                 }
                 compare(words, 1, "the words show")
             }
+        }
+
+        // The base windows' pop-ups in a window of the room the 768x472 screen leaves
+        // (766 wide inside a frame with a 20-px title bar): the whole screen, under a 40-px
+        // dock and under a 150-px one. Each pop-up lies inside the window with its buttons
+        // whole; the entry pop-up's text boxes give up height where the window is lower than
+        // the pop-up wants, and keep their height where it is not.
+        function test_basePops_data() {
+            var rows = []
+            var rooms = [{ tag: "screen", h: 447 }, { tag: "dock40", h: 407 }, { tag: "dock150", h: 297 }]
+            for (var kind of ["term", "termSent"])
+                for (var pop of ["create-base", "create-entry"])
+                    for (var room of rooms)
+                        for (var row of languages([kind + "-" + pop + "-" + room.tag], [{ w: 768, h: 472, tag: "700" }])) {
+                            row.kind = kind
+                            row.pop = pop
+                            row.roomHeight = room.h
+                            rows.push(row)
+                        }
+            return rows
+        }
+
+        function test_basePops(data) {
+            use(data)
+            $testBases.reset("termRepo")
+            $testBases.reset("termSentRepo")
+            $state.textTransLangData = stage.langs
+            openWindow(data.kind === "term" ? termComponent : termSentComponent, { "room": Qt.size(766, data.roomHeight) })
+            fillBases(data.kind === "term" ? "termRepo" : "termSentRepo", data.lang === "en", data.kind === "termSent")
+            verify(win.height <= data.roomHeight, "the window (" + win.height + " high) fits its room")
+            tryCompare(win.contentItem, "height", win.height)
+            var entry = data.pop === "create-entry"
+            if (entry)
+                win.openPairPop(null)
+            else
+                win.openGroupPop()
+            var pop = entry ? win.pairPop : win.groupPop
+            tryCompare(pop, "opened", true)
+            var content = win.contentItem
+            // Laid out and drawn (the rows of its form take their heights as they are drawn).
+            Frames.finished(tc, content)
+            var frame = { x: 0, y: 0, width: content.width, height: content.height }
+            var popBox = rectIn(pop.contentItem.parent, content)
+            verify(within(popBox, frame), "the pop-up " + JSON.stringify(popBox) + " lies inside the window "
+                   + JSON.stringify(frame))
+            var prefix = entry ? "pairPop" : "groupPop"
+            var buttons = [prefix + "Cancel", prefix + "Ok"].map(function(name) {
+                var button = findChild(pop.contentItem, name)
+                verify(button && button.visible, name)
+                var r = rectIn(button, content)
+                verify(within(r, popBox), name + " " + JSON.stringify(r) + " lies whole inside the pop-up "
+                       + JSON.stringify(popBox))
+                return r
+            })
+            if (entry) {
+                // The pop-up's height and its text boxes' where the window has room.
+                var fullHeight = data.kind === "term" ? 340 : 440
+                var fullArea = data.kind === "term" ? 80 : 130
+                var least = 0
+                var boxes = ["pairSourceArea", "pairTargetArea"].map(function(name) {
+                    // The bordered box around the editor.
+                    var editor = findChild(pop.contentItem, name)
+                    verify(editor, name)
+                    var box = editor.parent
+                    while (box && typeof box.border !== "object")
+                        box = box.parent
+                    verify(box, "the box of " + name)
+                    var r = rectIn(box, content)
+                    for (var b of buttons)
+                        verify(!meet(r, b), name + " " + JSON.stringify(r) + " lies off the buttons " + JSON.stringify(b))
+                    // Two lines of text at least (within its border).
+                    least = 2 * editor.contentHeight + editor.topPadding + editor.bottomPadding + 2
+                    verify(box.height >= least - 0.5, name + " is " + box.height + " high, two lines need " + least)
+                    return box
+                })
+                compare(boxes[1].height, boxes[0].height)
+                if (data.roomHeight >= fullHeight + 20) {
+                    compare(pop.height, fullHeight)
+                    compare(boxes[0].height, fullArea)
+                } else {
+                    // It takes the height the window has, less a margin above and below.
+                    compare(pop.height, content.height - 20)
+                    verify(boxes[0].height < fullArea, "the text boxes give up height: " + boxes[0].height)
+                    // Each gives up half of what the pop-up lacks, unless it is down to two lines.
+                    if (boxes[0].height > least + 1)
+                        compare(boxes[0].height, fullArea - (fullHeight - pop.height) / 2)
+                }
+            }
+            // The pop-up's own text and controls (under the tall dock the window behind
+            // it is lower than its own content needs: that is the window's matter).
+            if ($screenshotDir !== "")
+                grabImage(content).save($screenshotDir + "/fit-basepop-" + data.tag + ".png")
+            var faults = TextFit.faults(pop.contentItem.parent, outsideText)
+            verify(faults.length === 0, data.tag + ":\n" + faults.join("\n"))
+            pop.close()
+            tryCompare(pop, "visible", false)
         }
 
         // A source of several lines, and one of a single line (the least the window shows).

@@ -27,8 +27,15 @@ Popup {
         close()
     }
 
+    // Its height where the window has room for it. Where the window leaves less
+    // (`room`), the gap above the buttons gives it up; the buttons stay whole.
+    property int fullHeight: 300
+    property real room: fullHeight
+    readonly property real leastHeight: Math.min(fullHeight, form.y + form.height + 16 + buttons.height
+                                                 + buttons.anchors.bottomMargin)
+
     width: 520
-    height: 300
+    height: Math.max(leastHeight, Math.min(fullHeight, room))
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -76,6 +83,7 @@ Popup {
     }
 
     Column {
+        id: form
         x: 20
         y: 60
         spacing: 20
@@ -163,6 +171,7 @@ Popup {
     }
 
     Row {
+        id: buttons
         anchors.right: parent.right
         anchors.rightMargin: 20
         anchors.bottom: parent.bottom

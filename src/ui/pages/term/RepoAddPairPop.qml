@@ -14,7 +14,18 @@ Popup {
     property string createTitle: ""
     property string sourcePlaceholder: ""
     property string targetPlaceholder: ""
-    property int areaHeight: 80
+    // The pop-up's height and its text boxes' where the window has room for them.
+    property int fullHeight: 340
+    property int fullAreaHeight: 80
+    // The height the window leaves the pop-up. Where it is less than the full height, the
+    // text boxes give up height first, down to two lines each; then the gap above the
+    // buttons, which stay whole.
+    property real room: fullHeight
+    readonly property real leastAreaHeight: Math.min(fullAreaHeight, Math.ceil(2 * boxFont.height
+                                                     + sourceArea.topPadding + sourceArea.bottomPadding) + 2)
+    readonly property real leastHeight: Math.min(fullHeight, form.y + 2 * leastAreaHeight + form.spacing + 16
+                                                 + buttons.height + buttons.anchors.bottomMargin)
+    readonly property real areaHeight: Math.max(leastAreaHeight, fullAreaHeight - (fullHeight - height) / 2)
     // The labels' column is 40 wide, wider where a label needs it (keeping its gap to the
     // boxes); the boxes take what is left of the pop-up's width.
     readonly property real labelWidth: Math.max(40, Math.ceil(sourceLabel.implicitWidth),
@@ -44,7 +55,7 @@ Popup {
     }
 
     width: 520
-    height: 340
+    height: Math.max(leastHeight, Math.min(fullHeight, room))
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -68,6 +79,11 @@ Popup {
 
     FocusReturn { popup: root }
 
+    FontMetrics {
+        id: boxFont
+        font: sourceArea.font
+    }
+
     Text {
         textFormat: Text.PlainText
         objectName: "pairPopTitle"
@@ -89,6 +105,7 @@ Popup {
     }
 
     Column {
+        id: form
         x: 20
         y: 56
         spacing: 16
@@ -189,6 +206,7 @@ Popup {
     }
 
     Row {
+        id: buttons
         anchors.right: parent.right
         anchors.rightMargin: 20
         anchors.bottom: parent.bottom

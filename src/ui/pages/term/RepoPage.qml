@@ -144,8 +144,8 @@ Window {
                                      (groupPop ? groupPop.width : 0) + 20, (pairPop ? pairPop.width : 0) + 20))
     readonly property real neededHeight: Math.ceil(Math.max($state.mainWindowSize["minHeight"],
                                                             titleBar.height + rowsNeed.height + 52,
-                                                            (groupPop ? groupPop.height : 0) + 20,
-                                                            (pairPop ? pairPop.height : 0) + 20))
+                                                            (groupPop ? groupPop.fullHeight : 0) + 20,
+                                                            (pairPop ? pairPop.fullHeight : 0) + 20))
     minimumWidth: Math.min(neededWidth, roomWidth)
     // The base's rows as they wrap in a window of that width, over one entry: from the
     // widths of their items, the same before the rows are laid out or shown, hidden
@@ -873,6 +873,9 @@ Window {
         if (!component)
             return null
         var pop = component.createObject(root.contentItem, { "ctrl": root.ctrl })
+        // A window lower than the pop-up wants (its room on the screen is less) has it
+        // give up height, keeping a margin of 10 above and below.
+        pop.room = Qt.binding(function() { return root.height - 20 })
         pop.x = Qt.binding(function() { return (root.width - pop.width) / 2 })
         // Below the title bar, higher where the window is too low for that.
         pop.y = Qt.binding(function() {

@@ -3,8 +3,8 @@ import "../term"
 
 RepoAddPairPop {
     width: 520
-    height: 440
-    areaHeight: 130
+    fullHeight: 440
+    fullAreaHeight: 130
     editTitle: qsTr("修改例句")
     createTitle: qsTr("创建例句")
     sourcePlaceholder: qsTr("请输入例句原文")

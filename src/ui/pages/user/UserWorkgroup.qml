@@ -174,7 +174,12 @@ Item {
                 Row {
                     spacing: 10
                     UserInfoLabel { width: panel.labelWidth; text: qsTr("工作组名") }
-                    UserInfoValue { objectName: "groupNameValue"; text: panel.curGroupInfo.name || ""; maxWidth: 300 }
+                    // Elided at 300, or at the details' edge where they are narrower.
+                    UserInfoValue {
+                        objectName: "groupNameValue"
+                        text: panel.curGroupInfo.name || ""
+                        maxWidth: Math.min(300, facts.width - panel.labelWidth - 10)
+                    }
                 }
                 Row {
                     spacing: 10
@@ -258,27 +263,45 @@ Item {
 
                 delegate: Item {
                     readonly property bool removable: !modelData.self && panel.curGroupInfo.selfAdmin === true
+                    // The buttons go under the name where the name and they do not fit
+                    // on one line: the name keeps the row's whole width.
+                    readonly property bool stacked: removable
+                                                    && memberName.implicitWidth + 10 + memberButtons.width > width
                     objectName: "member_" + index
                     width: memberList.width - 12
-                    height: 32
+                    height: stacked ? 32 + memberButtons.height + 4 : 32
 
                     Text {
+                        id: memberName
                         textFormat: Text.PlainText
                         objectName: "memberName"
-                        anchors.verticalCenter: parent.verticalCenter
-                        // The row's buttons take their room only where they show.
-                        width: parent.width - (memberButtons.visible ? memberButtons.width + 10 : 0)
+                        y: (32 - height) / 2
+                        // The row's buttons take their room only where they show beside it.
+                        width: parent.width - (parent.removable && !parent.stacked ? memberButtons.width + 10 : 0)
                         elide: Text.ElideRight
                         text: modelData.name + (modelData.self ? qsTr("  (我)") : "")
                               + (modelData.admin ? qsTr("  (管理员)") : "")
                         font.family: $mainfont
                         font.pixelSize: panel.fontSize
                         color: "#333333"
+
+                        // A name longer than the whole row shows whole in a tip.
+                        MouseArea {
+                            id: memberNameMouse
+                            anchors.fill: parent
+                            hoverEnabled: parent.truncated
+                            acceptedButtons: Qt.NoButton
+                        }
+                        HoverTip {
+                            objectName: "memberNameTip"
+                            text: memberName.truncated ? memberName.text : ""
+                            hovered: memberNameMouse.containsMouse
+                        }
                     }
                     Row {
                         id: memberButtons
                         anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: parent.stacked ? 32 : (32 - height) / 2
                         spacing: 10
                         visible: parent.removable
                         TitleButton {
