@@ -666,12 +666,12 @@ Rectangle {
                     return box
                 })
                 compare(boxes[1].height, boxes[0].height)
-                if (data.roomHeight >= fullHeight + 20) {
+                if (data.roomHeight >= fullHeight) {
                     compare(pop.height, fullHeight)
                     compare(boxes[0].height, fullArea)
                 } else {
-                    // It takes the height the window has, less a margin above and below.
-                    compare(pop.height, content.height - 20)
+                    // It takes the height the window has.
+                    compare(pop.height, content.height)
                     verify(boxes[0].height < fullArea, "the text boxes give up height: " + boxes[0].height)
                     // Each gives up half of what the pop-up lacks, unless it is down to two lines.
                     if (boxes[0].height > least + 1)

@@ -874,8 +874,8 @@ Window {
             return null
         var pop = component.createObject(root.contentItem, { "ctrl": root.ctrl })
         // A window lower than the pop-up wants (its room on the screen is less) has it
-        // give up height, keeping a margin of 10 above and below.
-        pop.room = Qt.binding(function() { return root.height - 20 })
+        // give up height so that it stays inside the window.
+        pop.room = Qt.binding(function() { return root.height })
         pop.x = Qt.binding(function() { return (root.width - pop.width) / 2 })
         // Below the title bar, higher where the window is too low for that.
         pop.y = Qt.binding(function() {
