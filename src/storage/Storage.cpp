@@ -134,9 +134,10 @@ Storage::~Storage()
 }
 
 namespace {
-// The one wait of start-up for another program's lock on the file; beyond it the run goes
-// on in memory rather than keep the window waiting.
-constexpr std::chrono::milliseconds kOpenWait(1500);
+// The one wait of the opening (after the first frame) for another program's lock that
+// keeps this run from reading the file; beyond it the run goes on in memory rather than
+// keep the window waiting. Another program's write holds such a lock for its commit only.
+constexpr std::chrono::milliseconds kOpenWait(100);
 
 QString databaseFile()
 {
@@ -235,8 +236,7 @@ bool Storage::open()
         LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_file.lastError().text());
         return false;
     }
-    // The whole opening waits once, briefly, for another program's lock; the window is
-    // shown meanwhile and waits for nothing longer.
+    // The whole opening waits once, briefly, for another program's lock.
     m_waitUntil = std::chrono::steady_clock::now() + kOpenWait;
     waitForLocksBriefly();
     if (isHeldByAnother()) {
