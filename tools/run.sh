@@ -18,12 +18,42 @@ if command -v xdg-mime >/dev/null 2>&1; then
 fi
 
 SERVICE_PID=""
+SERVICE_OUT=""
+stop_service() {
+  if [ -n "$SERVICE_PID" ]; then
+    kill "$SERVICE_PID" 2>/dev/null || true
+    wait "$SERVICE_PID" 2>/dev/null || true
+  fi
+  if [ -n "$SERVICE_OUT" ]; then
+    rm -f "$SERVICE_OUT"
+  fi
+}
+trap stop_service EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 if [ -x "$BUILD/refservice/refservice" ]; then
   DATA="${XDG_DATA_HOME:-$HOME/.local/share}/glossamer-refservice"
   mkdir -p "$DATA"
-  "$BUILD/refservice/refservice" --port 18480 --db "$DATA/refservice.db" &
+  SERVICE_OUT="$(mktemp)"
+  "$BUILD/refservice/refservice" --port 18480 --db "$DATA/refservice.db" >"$SERVICE_OUT" &
   SERVICE_PID=$!
-  trap 'kill $SERVICE_PID 2>/dev/null || true' EXIT INT TERM
+  # Glossamer starts once the service says it listens ("refservice ready <url>").
+  CEILING=30
+  STARTED="$(date +%s)"
+  until grep -q '^refservice ready ' "$SERVICE_OUT"; do
+    if ! kill -0 "$SERVICE_PID" 2>/dev/null; then
+      wait "$SERVICE_PID" 2>/dev/null || true
+      SERVICE_PID=""
+      echo "run.sh: the reference service ended before it was ready (its own message is above)" >&2
+      exit 1
+    fi
+    if [ $(($(date +%s) - STARTED)) -ge "$CEILING" ]; then
+      echo "run.sh: the reference service was not ready within $CEILING s" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "run.sh: $(grep -m 1 '^refservice ready ' "$SERVICE_OUT")"
 fi
 if [ -n "${DISPLAY:-}" ]; then
   "$BUILD/src/glossamer" "$@"

@@ -5,6 +5,7 @@
 #include <QFileOpenEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QKeySequence>
 #include <QLocale>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -114,6 +115,12 @@ void Startup::setContextProperties(QQmlContext* context, const QString& iconFami
     context->setContextProperty("$serviceMailDomain", AppConfig::serviceMailDomain());
     context->setContextProperty("$tray", new TrayStatus(context));
     context->setContextProperty("$startFrame", startFrame);
+    // Qt names no preferences key on most Linux desktops; Ctrl+, is the one their
+    // applications use.
+    const QKeySequence preferences(QKeySequence::Preferences);
+    context->setContextProperty("$preferencesKey", preferences.isEmpty()
+                                                       ? QStringLiteral("Ctrl+,")
+                                                       : preferences.toString(QKeySequence::PortableText));
 }
 
 void Startup::registerTableModels()

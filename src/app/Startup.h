@@ -25,7 +25,7 @@ public:
     static int fontSizeLevel(const QString& stored);
     // "$iconfont", "$state", "$dispatch" and "$mainfont", in this order, then the
     // others; "$startFrame" is where the main window first shows (it is mapped there
-    // at once, never moved after).
+    // at once, never moved after); "$preferencesKey" opens the settings.
     static void setContextProperties(QQmlContext* context, const QString& iconFamily,
                                      const QString& mainFont,
                                      const QRect& startFrame = QRect(0, 0, 960, 600));

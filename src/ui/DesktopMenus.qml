@@ -21,7 +21,7 @@ Item {
             Platform.MenuItem {
                 text: qsTr("设置")
                 role: Platform.MenuItem.PreferencesRole
-                shortcut: StandardKey.Preferences
+                shortcut: $preferencesKey
                 onTriggered: shell.openSetting("general")
             }
             Platform.MenuItem {

@@ -179,7 +179,7 @@ Item {
             onActivated: root.quitApp()
         }
         Shortcut {
-            sequence: StandardKey.Preferences
+            sequence: $preferencesKey
             context: Qt.ApplicationShortcut
             onActivated: root.openSetting("general")
         }

@@ -293,3 +293,14 @@ QSize TestDesktop::minimumSize(const QString& windowId) const
         return {};
     return QSize(int(hints[5]), int(hints[6]));
 }
+
+bool TestDesktop::isMinimised(const QString& windowId) const
+{
+    Connection x(m_server.display());
+    if (!x.ok())
+        return false;
+    // The state, then the icon window.
+    const std::vector<uint32_t> state = x.values(windowId.toUInt(), "WM_STATE", x.atom("WM_STATE"));
+    const uint32_t iconic = 3;
+    return !state.empty() && state[0] == iconic;
+}

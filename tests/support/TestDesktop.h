@@ -53,6 +53,8 @@ public:
     // The least size the window asks of the window manager (WM_NORMAL_HINTS); empty
     // when it asks for none.
     QSize minimumSize(const QString& windowId) const;
+    // Whether the window manager holds the window minimised (WM_STATE iconic).
+    bool isMinimised(const QString& windowId) const;
 
 private:
     QSize m_size;
