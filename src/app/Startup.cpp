@@ -23,6 +23,7 @@
 #include "app/AppEventFilter.h"
 #include "app/CaretBlinkTimeout.h"
 #include "app/MainWindowPlacement.h"
+#include "app/MenuRelayout.h"
 #include "app/RenderBackend.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
@@ -205,6 +206,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     // Never deleted: it watches the application until the process ends.
     app.installEventFilter(new AppEventFilter());
+    MenuRelayout::install(&app);
     CaretBlinkTimeout::instance();
 
     QScreen* screen = startScreen();
