@@ -242,6 +242,9 @@ void GlobalCtrl::windowRoomInScreen(const QString& name)
     const QRect area = screen->geometry();
     const QRect workArea = screen->availableGeometry();
     window->setProperty("room", WindowPlacement::room(area, workArea, frameMargins(window, screen->size())));
+    // The measure of the windows that size themselves by a rule of the screen.
+    if (window->metaObject()->indexOfProperty("usableSize") >= 0)
+        window->setProperty("usableSize", WindowPlacement::usableArea(area, workArea).size());
 }
 
 namespace {

@@ -40,7 +40,9 @@ public:
     void lowerWindow(const QString& name);
     void windowCenterInScreen(const QString& name);
     // Hands the window, as it opens, the room the screen under the cursor leaves it with
-    // its frame: its property "room" (a size), kept for the window's life.
+    // its frame: its property "room" (a size), kept for the window's life; and, to a
+    // window that has the property "usableSize", the size of the area of that screen
+    // windows may take.
     void windowRoomInScreen(const QString& name);
     // The frame the window manager draws around the window: none for a frameless one;
     // its own once shown normally, or as the window manager tells ahead for one not yet
