@@ -6,22 +6,30 @@
 // from this program through XTest, so the moment it leaves is known) to the X server's
 // mapping of the window and to the first frame drawn into it (its first damage, as
 // bench_startup sees it), with the CPU time the application spent meanwhile (all
-// threads; steadier than the time on a busy machine). Each window is opened twice per
-// start: the first opening also loads its types, the second shows what every later one
-// costs.
+// threads; steadier than the time on a busy machine), and how long the interface stood
+// still meanwhile: the main window is pinged as a window manager pings it
+// (_NET_WM_PING), and the longest a ping went unanswered is the stall. Each window is
+// opened twice per start: the first opening also loads its types, the second shows what
+// every later one costs.
 //
 // Two or more builds take turns: each round starts every build afresh (in turn, the
 // order swapped each round), so a busy machine weighs on them alike. The first build
 // named is the reference: every other is printed beside it with the ratio of the
 // medians and the number of rounds in which it was later.
 //
-//   bench_windows [rounds] [glossamer executable ...]   (default: 8 rounds, this build's)
+//   bench_windows [--wm openbox|zero] [rounds] [glossamer executable ...]
+//
+// By default it runs on the display it is given, under whatever window manager runs
+// there (none under a bare xvfb-run), 8 rounds of this build. --wm runs it on a 1600x900
+// desktop of its own under openbox, or under the tests' window manager that draws no
+// frame and says so (0,0,0,0) when asked ahead.
 #include "BenchFigures.h"
 #include "BenchPrograms.h"
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
+#include "TestDesktop.h"
 #include "WindowWatcher.h"
 #include "service/TermSentService.h"
 #include "service/TermService.h"
@@ -84,6 +92,7 @@ struct Sample
     double mappedMs = -1;
     double drawnMs = -1;
     double cpuMs = -1;
+    double stallMs = -1;
 };
 
 // One start of a build: every window opened twice, or what went wrong.
@@ -165,6 +174,7 @@ Sample Bench::open(AppProcess& app, const Target& target, xcb_window_t* window)
     QElapsedTimer clock;
     clock.start();
     const double cpuBefore = BenchFigures::cpuMs(pid);
+    m_windows.pingWhileWaiting(xcb_window_t(m_mainWindow.toUInt()));
     if (target.button) {
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
@@ -178,8 +188,11 @@ Sample Bench::open(AppProcess& app, const Target& target, xcb_window_t* window)
     const WindowWatcher::Times times = m_windows.wait(pid, target.title, clock, 30000, [] {});
     sample.mappedMs = times.mappedMs;
     sample.drawnMs = times.drawnMs;
-    if (times.drawnMs >= 0)
+    if (times.drawnMs >= 0) {
         sample.cpuMs = BenchFigures::cpuMs(pid) - cpuBefore;
+        sample.stallMs = m_windows.longestStallMs();
+    }
+    m_windows.pingWhileWaiting(0);
     *window = times.window;
     return sample;
 }
@@ -288,8 +301,31 @@ double median(const std::vector<double>& values)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 8;
-    const QStringList programs = BenchPrograms::fromArguments(argc, argv, 2);
+    int first = 1;
+    QString manager;
+    if (argc > 2 && QByteArray(argv[1]) == "--wm") {
+        manager = QString::fromLocal8Bit(argv[2]);
+        first = 3;
+    }
+    const int rounds = argc > first ? std::max(1, atoi(argv[first])) : 8;
+    const QStringList programs = BenchPrograms::fromArguments(argc, argv, first + 1);
+    // A desktop of its own, entered before anything here connects to a display.
+    QScopedPointer<TestDesktop> desktop;
+    if (!manager.isEmpty()) {
+        if (manager != QLatin1String("openbox") && manager != QLatin1String("zero")) {
+            std::fprintf(stderr, "bench_windows: --wm takes openbox or zero\n");
+            return 2;
+        }
+        desktop.reset(new TestDesktop(QSize(1600, 900),
+                                      manager == QLatin1String("openbox")
+                                          ? TestDesktop::WindowManager::openbox()
+                                          : TestDesktop::WindowManager::frameAnswering({"--frame", "0,0,0,0"})));
+        if (!desktop->start()) {
+            std::fprintf(stderr, "bench_windows: %s\n", qPrintable(desktop->errorText()));
+            return 2;
+        }
+        desktop->enter();
+    }
     if (!BenchPrograms::haveDisplay("bench_windows"))
         return 2;
     WindowWatcher windows;
@@ -367,10 +403,12 @@ int main(int argc, char* argv[])
         return count;
     };
 
+    std::printf("window manager: %s\n", manager.isEmpty() ? "the display's own" : qPrintable(manager));
     std::printf("builds:\n");
     for (int p = 0; p < programs.size(); ++p)
         std::printf("  [%d] %s%s\n", p, qPrintable(programs.at(p)), p == 0 ? "  (reference)" : "");
-    std::printf("trigger to the window's first frame, medians over %d rounds (mapped; CPU of the application meanwhile):\n",
+    std::printf("trigger to the window's first frame, medians over %d rounds (mapped; CPU of the application "
+                "meanwhile; the longest the interface stood still):\n",
                 rounds);
     for (int t = 0; t < kTargetCount; ++t) {
         for (int o = 0; o < kOpeningCount; ++o) {
@@ -380,8 +418,8 @@ int main(int argc, char* argv[])
             for (int p = 0; p < programs.size(); ++p) {
                 const double drawn = median(series(p, t, o, &Sample::drawnMs));
                 const double cpu = median(series(p, t, o, &Sample::cpuMs));
-                std::printf("  [%d] %6.1f ms (mapped %6.1f; CPU %6.1f)", p, drawn,
-                            median(series(p, t, o, &Sample::mappedMs)), cpu);
+                std::printf("  [%d] %6.1f ms (mapped %6.1f; CPU %6.1f; still %6.1f)", p, drawn,
+                            median(series(p, t, o, &Sample::mappedMs)), cpu, median(series(p, t, o, &Sample::stallMs)));
                 if (p > 0) {
                     int of = 0;
                     const int drawnLater = later(p, t, o, &Sample::drawnMs, &of);

@@ -23,6 +23,8 @@
 #include "app/FontSubstitution.h"
 #include "app/AppEventFilter.h"
 #include "app/CaretBlinkTimeout.h"
+#include "app/MainWindowPlacement.h"
+#include "app/MenuRelayout.h"
 #include "app/RenderBackend.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSizing.h"
@@ -211,6 +213,7 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     // Never deleted: it watches the application until the process ends.
     app.installEventFilter(new AppEventFilter());
+    MenuRelayout::install(&app);
     CaretBlinkTimeout::instance();
 
     QScreen* screen = startScreen();
@@ -272,7 +275,11 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
 
     const QUrl url(QString::fromLatin1(kMainQml));
     watchMainLoad(&engine, url);
+    // The main window shows during the load.
+    MainWindowPlacement placement(QString::fromLatin1(kMainWindowTitle), screen, startFrame);
+    app.installEventFilter(&placement);
     engine.load(url);
+    app.removeEventFilter(&placement);
     qDeleteAll(preloaded);
     StartupTrace::mark("main.qml loaded");
 

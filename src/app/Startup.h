@@ -24,8 +24,9 @@ public:
     // The saved font-size level: empty or no number gives 0, below -1 gives 0.
     static int fontSizeLevel(const QString& stored);
     // "$iconfont", "$state", "$dispatch" and "$mainfont", in this order, then the
-    // others; "$startFrame" is where the main window first shows (it is mapped there
-    // at once, never moved after); "$preferencesKey" opens the settings.
+    // others; "$startFrame" is where the main window first shows (it is mapped there,
+    // or where its frame comes into the work area, and never moved after);
+    // "$preferencesKey" opens the settings.
     static void setContextProperties(QQmlContext* context, const QString& iconFamily,
                                      const QString& mainFont,
                                      const QRect& startFrame = QRect(0, 0, 960, 600));

@@ -73,13 +73,18 @@ void TestItemMap::write()
         collect(quick->contentItem(), QString(), QRectF(-1e6, -1e6, 2e6, 2e6), items);
         // The size the items were laid out for.
         const QQuickItem* content = quick->contentItem();
-        windows.append(QJsonObject{{"window", quick->objectName()},
-                                   {"title", quick->title()},
-                                   {"active", quick->isActive()},
-                                   {"width", content->width()},
-                                   {"height", content->height()},
-                                   {"serial", m_serial},
-                                   {"items", items}});
+        QJsonObject entry{{"window", quick->objectName()},
+                          {"title", quick->title()},
+                          {"active", quick->isActive()},
+                          {"width", content->width()},
+                          {"height", content->height()},
+                          {"serial", m_serial},
+                          {"items", items}};
+        // The room the window opened with, where it was given one.
+        const QVariant room = quick->property("room");
+        if (room.canConvert<QSize>() && room.toSize().isValid())
+            entry.insert("room", QJsonArray{room.toSize().width(), room.toSize().height()});
+        windows.append(entry);
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

@@ -238,7 +238,7 @@ void GlobalCtrl::windowCenterInScreen(const QString& name)
     if (!window || !screen)
         return;
     window->setPosition(WindowPlacement::centred(screen->geometry(), screen->availableGeometry(), window->size(),
-                                                 frameMargins(window)));
+                                                 frameMargins(window, screen->size())));
 }
 
 // Given once, as the window opens: a room that followed the desktop afterwards would
@@ -253,8 +253,12 @@ void GlobalCtrl::windowRoomInScreen(const QString& name)
         screen = window->screen();
     if (!screen)
         return;
-    window->setProperty("room", WindowPlacement::room(screen->geometry(), screen->availableGeometry(),
-                                                      frameMargins(window)));
+    const QRect area = screen->geometry();
+    const QRect workArea = screen->availableGeometry();
+    window->setProperty("room", WindowPlacement::room(area, workArea, frameMargins(window, screen->size())));
+    // The measure of the windows that size themselves by a rule of the screen.
+    if (window->metaObject()->indexOfProperty("usableSize") >= 0)
+        window->setProperty("usableSize", WindowPlacement::usableArea(area, workArea).size());
 }
 
 namespace {
@@ -272,17 +276,22 @@ const QMargins kLikelyFrame(4, 32, 4, 4);
 
 } // namespace
 
-QMargins GlobalCtrl::frameMargins(const QWindow* window)
+QMargins GlobalCtrl::frameMargins(QWindow* window, const QSize& screen)
 {
     if (window && window->flags().testFlag(Qt::FramelessWindowHint))
         return QMargins();
-    if (framedNormally(window))
+    if (framedNormally(window) && WindowPlacement::isLikelyFrame(window->frameMargins(), screen))
         return window->frameMargins();
-    // Not shown yet: the window manager may tell ahead what it will draw around it.
-    if (window && !window->isVisible()) {
-        const QMargins ahead = Platform::instance()->frameExtentsAhead(window->winId());
-        if (!ahead.isNull())
-            return ahead;
+    // Not on the screen yet (a window being shown is visible before it is mapped): the
+    // window manager may tell ahead what it will draw around it. Asked once per
+    // opening: the room and the place share the answer.
+    if (window && !window->isExposed()) {
+        if (m_askedWindow != window) {
+            m_askedWindow = window;
+            m_askedFrame = Platform::instance()->frameExtentsAhead(window);
+        }
+        if (m_askedFrame && WindowPlacement::isLikelyFrame(*m_askedFrame, screen))
+            return *m_askedFrame;
     }
     rememberFrame(m_mainWindow);
     return m_normalFrame.isNull() ? kLikelyFrame : m_normalFrame;
@@ -290,11 +299,13 @@ QMargins GlobalCtrl::frameMargins(const QWindow* window)
 
 void GlobalCtrl::rememberFrame(const QWindow* window)
 {
-    if (!framedNormally(window))
+    if (!framedNormally(window) || !window->screen())
         return;
     // The largest of each side: a dialog's frame may lack the grip along the bottom
-    // that other windows get.
+    // that other windows get. A frame no window can have is no measure.
     const QMargins frame = window->frameMargins();
+    if (!WindowPlacement::isLikelyFrame(frame, window->screen()->size()))
+        return;
     m_normalFrame = QMargins(qMax(m_normalFrame.left(), frame.left()), qMax(m_normalFrame.top(), frame.top()),
                              qMax(m_normalFrame.right(), frame.right()),
                              qMax(m_normalFrame.bottom(), frame.bottom()));

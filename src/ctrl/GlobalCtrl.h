@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class GlobalHotkeys;
 class QQmlApplicationEngine;
@@ -39,8 +40,16 @@ public:
     void lowerWindow(const QString& name);
     void windowCenterInScreen(const QString& name);
     // Hands the window, as it opens, the room the screen under the cursor leaves it with
-    // its frame: its property "room" (a size), kept for the window's life.
+    // its frame: its property "room" (a size), kept for the window's life; and, to a
+    // window that has the property "usableSize", the size of the area of that screen
+    // windows may take.
     void windowRoomInScreen(const QString& name);
+    // The frame the window manager draws around the window: none for a frameless one;
+    // its own once shown normally, or as the window manager tells ahead for one not yet
+    // shown (asked once per window); else the largest seen on a normal framed window
+    // (the main window's, when it is normal now); else a likely one. A frame too large
+    // for a screen of that size, or below zero, is not taken from anywhere.
+    QMargins frameMargins(QWindow* window, const QSize& screen);
     void hideWindowTitleBar(const QString& name);
     void windowStateChange(const QString& name, bool opened);
     void windowActiveChange(const QString& name, bool active);
@@ -110,11 +119,6 @@ public:
 private:
     GlobalCtrl() = default;
     QWindow* findWindow(const QString& name) const;
-    // The frame the window manager draws around the window: none for a frameless one;
-    // its own once shown normally, or as the window manager tells ahead for one not yet
-    // shown; else the largest seen on a normal framed window (the main window's, when it
-    // is normal now); else a likely one.
-    QMargins frameMargins(const QWindow* window);
     void rememberFrame(const QWindow* window);
 
     QPointer<QObject> m_root;
@@ -128,6 +132,9 @@ private:
     QString m_mainVisibility;
     // Null until a normal framed window was seen.
     QMargins m_normalFrame;
+    // The window last asked about ahead, and the window manager's answer.
+    QPointer<QWindow> m_askedWindow;
+    std::optional<QMargins> m_askedFrame;
     QTimer* m_sessionTimer = nullptr;
     int m_accessQuestionTag = -1;
     GlobalHotkeys* m_hotkey = nullptr;

@@ -130,9 +130,9 @@ QString Platform::folder(Folder kind) const
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 }
 
-QMargins Platform::frameExtentsAhead(WId)
+std::optional<QMargins> Platform::frameExtentsAhead(QWindow*)
 {
-    return QMargins();
+    return std::nullopt;
 }
 
 QRect Platform::availableGeometryAt(const QPoint& point) const

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 class GlobalMouseMonitor;
 class HotkeyGrabber;
@@ -62,9 +63,10 @@ public:
 
     // Applies the application's window look to a native window.
     virtual void styleWindow(WId window) = 0;
-    // The frame the window manager will draw around a native window that has not shown
-    // yet, asked of it ahead; null where the desktop cannot tell in good time.
-    virtual QMargins frameExtentsAhead(WId window);
+    // The frame the window manager will draw around a window that has not shown yet,
+    // asked of it ahead, in the window's own (device-independent) pixels; none where the
+    // desktop cannot tell in good time. No frame at all is an answer too.
+    virtual std::optional<QMargins> frameExtentsAhead(QWindow* window);
     // Which selection a capture takes: only one made since the current gesture began
     // (a selection translated on its own), or whatever is selected now (a quick search).
     enum class Selection { Fresh, Current };

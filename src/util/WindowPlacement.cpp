@@ -30,10 +30,24 @@ QSize WindowPlacement::room(const QRect& screen, const QRect& workArea, const QM
 
 QPoint WindowPlacement::centred(const QRect& screen, const QRect& workArea, const QSize& size, const QMargins& frame)
 {
+    const QPoint at(screen.left() + (screen.width() - size.width()) / 2,
+                    screen.top() + (screen.height() - size.height()) / 2);
+    return keptInside(screen, workArea, at, size, frame);
+}
+
+QPoint WindowPlacement::keptInside(const QRect& screen, const QRect& workArea, const QPoint& at, const QSize& size,
+                                   const QMargins& frame)
+{
     const QRect area = usableArea(screen, workArea);
     const QSize outer = size.grownBy(frame);
-    const int x = screen.left() + (screen.width() - size.width()) / 2;
-    const int y = screen.top() + (screen.height() - size.height()) / 2;
-    return QPoint(fit(x - frame.left(), area.left(), area.width(), outer.width()) + frame.left(),
-                  fit(y - frame.top(), area.top(), area.height(), outer.height()) + frame.top());
+    return QPoint(fit(at.x() - frame.left(), area.left(), area.width(), outer.width()) + frame.left(),
+                  fit(at.y() - frame.top(), area.top(), area.height(), outer.height()) + frame.top());
+}
+
+bool WindowPlacement::isLikelyFrame(const QMargins& frame, const QSize& screen)
+{
+    const int across = screen.width() / 4;
+    const int down = screen.height() / 4;
+    return frame.left() >= 0 && frame.right() >= 0 && frame.top() >= 0 && frame.bottom() >= 0
+           && frame.left() <= across && frame.right() <= across && frame.top() <= down && frame.bottom() <= down;
 }

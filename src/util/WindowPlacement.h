@@ -24,4 +24,11 @@ public:
     // frame then lies in the usable area; else moved only as far as the frame needs to
     // come in (a larger one keeps its frame's top-left corner in it).
     static QPoint centred(const QRect& screen, const QRect& workArea, const QSize& size, const QMargins& frame);
+    // A window meant to open at `at`, moved only as far as its frame needs to come into
+    // the usable area (a larger one keeps its frame's top-left corner in it).
+    static QPoint keptInside(const QRect& screen, const QRect& workArea, const QPoint& at, const QSize& size,
+                             const QMargins& frame);
+    // Whether a frame a window manager reports can be one: no side below zero or wider
+    // than a quarter of the screen along it. Another is no measure of any window.
+    static bool isLikelyFrame(const QMargins& frame, const QSize& screen);
 };

@@ -30,6 +30,7 @@ private slots:
     void basePopUpsUnderADock_data();
     void basePopUpsUnderADock();
     void roomKeptWhileOpen();
+    void tinyWorkArea();
 
 private:
     struct Opened
@@ -56,12 +57,14 @@ private:
     // The window of that object name once its `ready` item shows, found by its title.
     Opened waitWindow(AppDriver& driver, AppProcess& app, const QString& name, const QStringList& ready);
     void measure(AppDriver& driver, Opened& window, const QString& name);
-    // The frame in the work area, every shown item inside the window; a picture of the
+    // The frame in the area (the work area unless another is given), the bare window
+    // centred in `centredIn` (the whole screen unless another is given) where its frame
+    // then lies in that area, every shown item inside the window; a picture of the
     // screen when pictures are kept.
-    void checkOnScreen(AppDriver& driver, const Opened& window, const QString& name, const QString& shot);
+    void checkOnScreen(AppDriver& driver, const Opened& window, const QString& name, const QString& shot,
+                       QRect area = QRect(), QRect centredIn = QRect());
     bool closeWindow(AppDriver& driver, const Opened& window, const QString& name);
     void checkBaseWindows(Run& run, const QString& row);
-    bool chooseMoreMenuEntry(AppDriver& driver, AppProcess& app, int downs);
 
     ServiceTestEnv m_env;
     QString m_user = QStringLiteral("screen-user");
@@ -174,10 +177,13 @@ void WindowsOnScreenTest::measure(AppDriver& driver, Opened& window, const QStri
 }
 
 void WindowsOnScreenTest::checkOnScreen(AppDriver& driver, const Opened& window, const QString& name,
-                                        const QString& shot)
+                                        const QString& shot, QRect area, QRect centredIn)
 {
-    const QRect area = m_desktop->workArea();
-    qInfo("%s: %dx%d at %d,%d (with its frame %dx%d at %d,%d) in the work area %dx%d at %d,%d", qPrintable(shot),
+    if (area.isEmpty())
+        area = m_desktop->workArea();
+    if (centredIn.isEmpty())
+        centredIn = QRect(QPoint(0, 0), m_desktop->screenSize());
+    qInfo("%s: %dx%d at %d,%d (with its frame %dx%d at %d,%d) in the area %dx%d at %d,%d", qPrintable(shot),
           window.client.width(), window.client.height(), window.client.x(), window.client.y(),
           window.frame.width(), window.frame.height(), window.frame.x(), window.frame.y(), area.width(),
           area.height(), area.x(), area.y());
@@ -186,13 +192,14 @@ void WindowsOnScreenTest::checkOnScreen(AppDriver& driver, const Opened& window,
         m_desktop->grab().save(folder + "/screenshots/onscreen-" + shot + ".png");
 
     QVERIFY2(area.contains(window.frame),
-             qPrintable(QString("%1: the window with its frame (%2x%3 at %4,%5) leaves the work area (%6x%7)")
+             qPrintable(QString("%1: the window with its frame (%2x%3 at %4,%5) leaves its area (%6x%7 at %8,%9)")
                             .arg(shot).arg(window.frame.width()).arg(window.frame.height()).arg(window.frame.x())
-                            .arg(window.frame.y()).arg(area.width()).arg(area.height())));
-    // The bare window centred on the whole screen, where its frame then lies in the work
-    // area; else moved only until the frame's edge meets the work area's.
-    const QSize screen = m_desktop->screenSize();
-    const QPoint centred((screen.width() - window.client.width()) / 2, (screen.height() - window.client.height()) / 2);
+                            .arg(window.frame.y()).arg(area.width()).arg(area.height()).arg(area.x())
+                            .arg(area.y())));
+    // The bare window centred, where its frame then lies in the area; else moved only
+    // until the frame's edge meets the area's.
+    const QPoint centred(centredIn.x() + (centredIn.width() - window.client.width()) / 2,
+                         centredIn.y() + (centredIn.height() - window.client.height()) / 2);
     const QRect frameThere = window.frame.translated(centred - window.client.topLeft());
     const QString where = QString("%1: at %2,%3, centred at %4,%5").arg(shot).arg(window.client.x())
                               .arg(window.client.y()).arg(centred.x()).arg(centred.y());
@@ -234,28 +241,6 @@ bool WindowsOnScreenTest::closeWindow(AppDriver& driver, const Opened& window, c
     return AppProcess::closeWindow(window.id) && driver.waitFor([&] { return !driver.hasWindow(name); }, 30000);
 }
 
-// The sidebar's "more" menu is a menu of the desktop: chosen by keyboard.
-bool WindowsOnScreenTest::chooseMoreMenuEntry(AppDriver& driver, AppProcess& app, int downs)
-{
-    auto shownWindows = [&app] {
-        QProcess xdotool;
-        xdotool.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(app.process().processId())});
-        xdotool.waitForFinished(10000);
-        return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
-    };
-    const int before = shownWindows();
-    if (!driver.click({"sidebar", "moreButton"}))
-        return false;
-    // The menu takes the keyboard once it shows.
-    if (!driver.waitFor([&] { return shownWindows() > before; }, 30000))
-        return false;
-    QStringList keys;
-    for (int i = 0; i < downs; ++i)
-        keys << "Down";
-    keys << "Return";
-    return AppDriver::xdo(QStringList{"key", "--delay", "60"} + keys);
-}
-
 // The base windows from the sidebar, with their base chosen and its entries shown; in
 // each its two pop-ups, opened by their buttons and closed by Cancel: each inside the
 // window with its buttons.
@@ -264,7 +249,20 @@ void WindowsOnScreenTest::checkBaseWindows(Run& run, const QString& row)
     AppDriver& driver = run.driver;
     for (const QString& kind : {"term", "termSent"}) {
         const QString name = kind + "Window";
-        QVERIFY(driver.click({"sidebar", kind + "Button"}));
+        // Clicked once the sidebar holds still (after a maximise it is still being laid
+        // out on a busy machine), and again should the click have missed.
+        const QStringList button{"sidebar", kind + "Button"};
+        bool opening = false;
+        for (int attempt = 0; attempt < 3 && !opening; ++attempt) {
+            QVERIFY(driver.waitSteady([&] {
+                const AppDriver::Item b = driver.item("mainWindow", button);
+                return b.found ? QString("%1 %2 %3 %4").arg(b.rect.x()).arg(b.rect.y()).arg(b.rect.width()).arg(b.rect.height())
+                               : QString();
+            }, 3, 30000));
+            QVERIFY(driver.click(button));
+            opening = driver.waitFor([&] { return driver.hasWindow(name); }, 15000);
+        }
+        QVERIFY2(opening, qPrintable(kind + ": the window did not open"));
         const Opened window = waitWindow(driver, run.app, name, {"entryPageBar"});
         QVERIFY2(!window.id.isEmpty(), qPrintable(kind + ": the window did not show its entries"));
         checkOnScreen(driver, window, name, row + "-" + kind);
@@ -298,6 +296,13 @@ void WindowsOnScreenTest::openInsideTheScreen()
     AppProcess& app = run.app;
     AppDriver& driver = run.driver;
     const QString& mainId = run.mainId;
+    // The main window as it opened: centred in the work area, and moved only as far as
+    // its frame needs to come in.
+    Opened main{mainId, {}, {}};
+    measure(driver, main, "mainWindow");
+    checkOnScreen(driver, main, "mainWindow", row + "-main", QRect(), m_desktop->workArea());
+    if (QTest::currentTestFailed())
+        return;
     if (mainMaximised) {
         QVERIFY2(m_desktop->maximise(mainId), "the main window was not maximised");
         // Laid out again at its new size before anything in it is clicked.
@@ -315,7 +320,7 @@ void WindowsOnScreenTest::openInsideTheScreen()
         return;
 
     // Settings, first entry of the menu, on both tabs, at one size.
-    QVERIFY(chooseMoreMenuEntry(driver, app, 1));
+    QVERIFY(driver.chooseMenuEntry({"sidebar", "moreButton"}, 1));
     Opened setting = waitWindow(driver, app, "settingWindow", {"generalPanel"});
     QVERIFY2(!setting.id.isEmpty(), "the settings window did not show");
     checkOnScreen(driver, setting, "settingWindow", row + "-setting-general");
@@ -328,7 +333,7 @@ void WindowsOnScreenTest::openInsideTheScreen()
     QVERIFY(closeWindow(driver, setting, "settingWindow"));
 
     // About, the fourth entry; from it the update window by its button.
-    QVERIFY(chooseMoreMenuEntry(driver, app, 4));
+    QVERIFY(driver.chooseMenuEntry({"sidebar", "moreButton"}, 4));
     const Opened about = waitWindow(driver, app, "aboutWindow", {"checkVersionButton"});
     QVERIFY2(!about.id.isEmpty(), "the about window did not show");
     checkOnScreen(driver, about, "aboutWindow", row + "-about");
@@ -423,6 +428,57 @@ void WindowsOnScreenTest::roomKeptWhileOpen()
     // As large as without the dock, not squeezed into a corner.
     QVERIFY2(sent.client.width() >= again.client.width() && sent.client.height() >= again.client.height(),
              qPrintable(QString("%1x%2").arg(sent.client.width()).arg(sent.client.height())));
+}
+
+// A desktop that says its work area is a sliver of the screen, or for a moment that it
+// has none: the windows that size themselves by a rule of the screen take the screen as
+// their measure, as large as they open with a true work area; and the sidebar's menu,
+// opened while there was none, opens whole again once there is one.
+void WindowsOnScreenTest::tinyWorkArea()
+{
+    Run run;
+    startSignedIn(run, QSize(1280, 720), 0, "en", 0);
+    if (QTest::currentTestFailed())
+        return;
+    AppProcess& app = run.app;
+    AppDriver& driver = run.driver;
+    const QRect screen(QPoint(0, 0), m_desktop->screenSize());
+
+    struct Dialog
+    {
+        QString name;
+        int downs;
+        QStringList ready;
+        QSize size;
+    };
+    Dialog dialogs[] = {{"settingWindow", 1, {"generalPanel"}, {}}, {"aboutWindow", 4, {"checkVersionButton"}, {}}};
+    for (Dialog& dialog : dialogs) {
+        QVERIFY(driver.chooseMenuEntry({"sidebar", "moreButton"}, dialog.downs));
+        const Opened opened = waitWindow(driver, app, dialog.name, dialog.ready);
+        QVERIFY2(!opened.id.isEmpty(), qPrintable(dialog.name + " did not show"));
+        dialog.size = opened.client.size();
+        QVERIFY(closeWindow(driver, opened, dialog.name));
+    }
+
+    QVERIFY(m_desktop->setWorkArea(QRect(0, 0, 200, 100)));
+    for (const Dialog& dialog : dialogs) {
+        QVERIFY(driver.chooseMenuEntry({"sidebar", "moreButton"}, dialog.downs));
+        const Opened opened = waitWindow(driver, app, dialog.name, dialog.ready);
+        QVERIFY2(!opened.id.isEmpty(), qPrintable(dialog.name + " did not show"));
+        checkOnScreen(driver, opened, dialog.name, "tiny-work-area-" + dialog.name, screen);
+        QCOMPARE(opened.client.size(), dialog.size);
+        QVERIFY(closeWindow(driver, opened, dialog.name));
+    }
+
+    // The menu opened while the desktop says it has no work area: it cannot show then.
+    QVERIFY(m_desktop->setWorkArea(QRect(0, 0, 0, 0)));
+    QVERIFY(driver.click({"sidebar", "moreButton"}));
+    QVERIFY(m_desktop->setWorkArea(screen));
+    QVERIFY(driver.chooseMenuEntry({"sidebar", "moreButton"}, 4));
+    const Opened about = waitWindow(driver, app, "aboutWindow", {"checkVersionButton"});
+    QVERIFY2(!about.id.isEmpty(), "the menu did not open whole once the work area was back");
+    checkOnScreen(driver, about, "aboutWindow", "menu-after-no-work-area");
+    QCOMPARE(about.client.size(), dialogs[1].size);
 }
 
 QTEST_MAIN(WindowsOnScreenTest)

@@ -136,7 +136,7 @@ bool AppDriver::clickIn(const QString& window, const QString& windowId, const QS
         return false;
     }
     const QRect geometry = AppProcess::windowGeometry(windowId);
-    const QPointF centre = target.rect.center();
+    const QPointF centre = target.rect.center() * m_ratio;
     return xdo({"windowfocus", "--sync", windowId})
            && movePointer(QPoint(geometry.x() + qRound(centre.x()), geometry.y() + qRound(centre.y())))
            && xdo({"click", "1"});
@@ -180,6 +180,27 @@ bool AppDriver::fill(const QStringList& names, const QString& text)
 {
     return click(names) && xdo({"key", "--clearmodifiers", "ctrl+a", "BackSpace"})
            && xdo({"type", "--delay", "15", text});
+}
+
+bool AppDriver::chooseMenuEntry(const QStringList& button, int downs)
+{
+    auto shownWindows = [this] {
+        QProcess xdotool;
+        xdotool.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.process().processId())});
+        xdotool.waitForFinished(10000);
+        return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+    };
+    const int before = shownWindows();
+    if (!click(button))
+        return false;
+    // The menu takes the keyboard once it shows.
+    if (!waitFor([&] { return shownWindows() > before; }, 30000))
+        return false;
+    QStringList keys;
+    for (int i = 0; i < downs; ++i)
+        keys << "Down";
+    keys << "Return";
+    return xdo(QStringList{"key", "--delay", "60"} + keys);
 }
 
 bool AppDriver::signIn(const QString& user, const QString& password)

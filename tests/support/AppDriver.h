@@ -52,8 +52,14 @@ public:
     // Once the sign-in form shows: types the name and password into it and presses its
     // button, as a user does (the main window must be set).
     bool signIn(const QString& user, const QString& password);
+    // Clicks a main-window button that opens a menu of the desktop and, once the menu
+    // shows (it takes the keyboard), chooses its entry so many steps down.
+    bool chooseMenuEntry(const QStringList& button, int downs);
 
     void setMainWindow(const QString& windowId) { m_mainWindow = windowId; }
+    // Screen pixels per pixel of the application's windows (QT_SCALE_FACTOR): the map's
+    // places are in the windows' own pixels, X's in the screen's.
+    void setDeviceRatio(qreal ratio) { m_ratio = ratio; }
     static bool xdo(const QStringList& arguments);
     // Where the X server has the pointer; (-1, -1) when it cannot be asked.
     static QPoint pointer();
@@ -64,4 +70,5 @@ private:
     AppProcess& m_app;
     QString m_mapPath;
     QString m_mainWindow;
+    qreal m_ratio = 1;
 };

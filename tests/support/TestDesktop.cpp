@@ -75,9 +75,20 @@ bool TestDesktop::windowManagerInstalled()
     return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
 }
 
-TestDesktop::TestDesktop(const QSize& screen)
+TestDesktop::WindowManager TestDesktop::WindowManager::openbox()
+{
+    return WindowManager{QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, false};
+}
+
+TestDesktop::WindowManager TestDesktop::WindowManager::frameAnswering(const QStringList& arguments)
+{
+    return WindowManager{QStringLiteral(GLOSSAMER_FRAME_ANSWER_WM_PATH), arguments, true};
+}
+
+TestDesktop::TestDesktop(const QSize& screen, const WindowManager& manager)
     : m_size(screen)
     , m_server({"-screen", "0", QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())})
+    , m_manager(manager)
 {
     m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
@@ -105,11 +116,12 @@ bool TestDesktop::start()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", m_server.display());
     m_windowManager.setProcessEnvironment(env);
-    // The standard output says nothing a test needs.
-    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager.start("openbox", {"--sm-disable"});
+    // Openbox's standard output says nothing a test needs; our own tells the questions.
+    if (!m_manager.tells)
+        m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.start(m_manager.program, m_manager.arguments);
     if (!m_windowManager.waitForStarted(10000)) {
-        m_error = QStringLiteral("openbox could not be started");
+        m_error = QStringLiteral("%1 could not be started").arg(m_manager.program);
         return false;
     }
     // A managing window manager names its check window on the root, and says what area
@@ -141,7 +153,7 @@ bool TestDesktop::start()
     xcb_destroy_window(x.c, probe);
     xcb_flush(x.c);
     if (!managing)
-        m_error = QStringLiteral("openbox did not take over the screen");
+        m_error = QStringLiteral("%1 did not take over the screen").arg(m_manager.program);
     return managing;
 }
 
@@ -303,4 +315,17 @@ bool TestDesktop::isMinimised(const QString& windowId) const
     const std::vector<uint32_t> state = x.values(windowId.toUInt(), "WM_STATE", x.atom("WM_STATE"));
     const uint32_t iconic = 3;
     return !state.empty() && state[0] == iconic;
+}
+
+QStringList TestDesktop::frameQuestions()
+{
+    if (m_manager.tells) {
+        m_windowManager.waitForReadyRead(0);
+        while (m_windowManager.canReadLine()) {
+            const QStringList words = QString::fromLatin1(m_windowManager.readLine()).split(' ', Qt::SkipEmptyParts);
+            if (words.size() == 2 && words.at(0) == QLatin1String("asked"))
+                m_questions << words.at(1).trimmed();
+        }
+    }
+    return m_questions;
 }

@@ -11,16 +11,28 @@
 struct xcb_connection_t;
 
 // A small desktop of the test's own: an X server with one screen of the given size and
-// a window manager (openbox) that frames, places and focuses windows as a user's does.
+// a window manager: openbox, which frames, places and focuses windows as a user's does,
+// or the tests' own (tests/helpers/frame_answer_wm.cpp), which answers the question of
+// the frame it draws as the test says and tells each question it gets.
 // The X helpers of the test support (xdotool, AppProcess) reach it once `enter()` has
 // pointed DISPLAY at it; `leave()` (and the destructor) point it back.
 class TestDesktop
 {
 public:
-    // Whether the window manager is installed; tests that need one skip without it.
+    // Whether openbox is installed; tests that need it skip without it.
     static bool windowManagerInstalled();
 
-    explicit TestDesktop(const QSize& screen);
+    struct WindowManager
+    {
+        static WindowManager openbox();
+        // The tests' own, with its arguments (--frame, --answer, --late-ms, --unlisted).
+        static WindowManager frameAnswering(const QStringList& arguments);
+        QString program;
+        QStringList arguments;
+        bool tells = false;
+    };
+
+    explicit TestDesktop(const QSize& screen, const WindowManager& manager = WindowManager::openbox());
     ~TestDesktop();
 
     // Waits until the window manager runs and manages the screen.
@@ -55,11 +67,17 @@ public:
     QSize minimumSize(const QString& windowId) const;
     // Whether the window manager holds the window minimised (WM_STATE iconic).
     bool isMinimised(const QString& windowId) const;
+    // The windows the window manager was asked about so far, one entry per question of
+    // the frame it will draw (_NET_REQUEST_FRAME_EXTENTS), in order. Only the tests'
+    // own window manager tells; with openbox the list stays empty.
+    QStringList frameQuestions();
 
 private:
     QSize m_size;
     TestXServer m_server;
+    WindowManager m_manager;
     QProcess m_windowManager;
+    QStringList m_questions;
     QByteArray m_oldDisplay;
     bool m_entered = false;
     // The dock's own connection: the dock lives as long as it.

@@ -14,6 +14,10 @@ private slots:
     void room();
     void centred_data();
     void centred();
+    void keptInside_data();
+    void keptInside();
+    void likelyFrame_data();
+    void likelyFrame();
 };
 
 void WindowPlacementTest::room_data()
@@ -94,6 +98,82 @@ void WindowPlacementTest::centred()
     QFETCH(QMargins, frame);
     QFETCH(QPoint, position);
     QCOMPARE(WindowPlacement::centred(screen, workArea, size, frame), position);
+}
+
+// Where start-up centred the main window in the work area: it stays there while its
+// frame fits, and moves only as far as the frame needs to come in.
+void WindowPlacementTest::keptInside_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("position");
+    const QRect small(0, 0, 768, 472);
+    const QRect aboveDock(0, 0, 768, 432);
+    const QMargins frame(1, 20, 1, 5);
+    // The main window's least size there, centred in the work area above a 40-px dock:
+    // its title bar would start 5 px above the screen although the frame fits (427 of
+    // 432 px).
+    QTest::newRow("main window above a dock") << small << aboveDock << QPoint(34, 15) << QSize(700, 402) << frame
+                                              << QPoint(34, 20);
+    QTest::newRow("fits where it is") << small << small << QPoint(34, 27) << QSize(700, 417) << frame
+                                      << QPoint(34, 27);
+    QTest::newRow("no frame") << small << aboveDock << QPoint(34, 15) << QSize(700, 402) << QMargins()
+                              << QPoint(34, 15);
+    // A saved size as large as the work area: the frame cannot fit; its top-left
+    // corner stays on the work area.
+    QTest::newRow("as large as the work area") << small << aboveDock << QPoint(0, 0) << QSize(768, 432) << frame
+                                               << QPoint(1, 20);
+    QTest::newRow("past the right and bottom") << small << small << QPoint(300, 200) << QSize(500, 300) << frame
+                                               << QPoint(267, 167);
+    QTest::newRow("panel at the top") << QRect(0, 0, 960, 600) << QRect(0, 30, 960, 570) << QPoint(100, 35)
+                                      << QSize(700, 400) << frame << QPoint(100, 50);
+    QTest::newRow("work area of no size") << small << QRect(0, 0, 0, 0) << QPoint(-350, -200) << QSize(700, 417)
+                                          << frame << QPoint(1, 20);
+}
+
+void WindowPlacementTest::keptInside()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, workArea);
+    QFETCH(QPoint, at);
+    QFETCH(QSize, size);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, position);
+    QCOMPARE(WindowPlacement::keptInside(screen, workArea, at, size, frame), position);
+}
+
+// What a window manager says of a frame, taken or not.
+void WindowPlacementTest::likelyFrame_data()
+{
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("likely");
+    const QSize small(768, 472);
+    QTest::newRow("title bar and borders") << QMargins(1, 20, 1, 5) << small << true;
+    QTest::newRow("no frame") << QMargins() << small << true;
+    // A quarter of the screen along each side is the most it may be.
+    QTest::newRow("a quarter of the screen") << QMargins(192, 118, 192, 118) << small << true;
+    QTest::newRow("wider than a quarter") << QMargins(193, 20, 1, 5) << small << false;
+    QTest::newRow("right wider than a quarter") << QMargins(1, 20, 193, 5) << small << false;
+    QTest::newRow("taller than a quarter") << QMargins(1, 300, 1, 5) << small << false;
+    QTest::newRow("bottom taller than a quarter") << QMargins(1, 20, 1, 119) << small << false;
+    // A value past the range of int, as X gives it, reads as negative.
+    QTest::newRow("negative left") << QMargins(-40, 20, 1, 5) << small << false;
+    QTest::newRow("negative top") << QMargins(1, -30, 1, 5) << small << false;
+    QTest::newRow("negative bottom") << QMargins(1, 20, 1, -1) << small << false;
+    // The same frame on a larger screen.
+    QTest::newRow("large on a large screen") << QMargins(1, 300, 1, 5) << QSize(2560, 1440) << true;
+}
+
+void WindowPlacementTest::likelyFrame()
+{
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, screen);
+    QFETCH(bool, likely);
+    QCOMPARE(WindowPlacement::isLikelyFrame(frame, screen), likely);
 }
 
 QTEST_GUILESS_MAIN(WindowPlacementTest)

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QX11Info>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,17 +49,28 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// The window manager's answer (left, right, top, bottom) in a property reply; null
-// until it is there.
-QMargins frameExtentsIn(xcb_get_property_reply_t* reply)
+// The window manager's answer (left, right, top, bottom) in a property reply, in device
+// pixels as X gives them; none until it is there. All zero is an answer: no frame.
+std::optional<QMargins> frameExtentsIn(xcb_get_property_reply_t* reply)
 {
-    QMargins margins;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    std::optional<QMargins> margins;
+    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32
+        && xcb_get_property_value_length(reply) == 16) {
+        // CARDINALs; a value past the range of int reads as negative, which callers refuse.
+        const auto* v = static_cast<const int32_t*>(xcb_get_property_value(reply));
+        margins = QMargins(v[0], v[2], v[1], v[3]);
     }
     std::free(reply);
     return margins;
+}
+
+// Device pixels to the window's own, rounded up so that the frame is never thought smaller.
+QMargins inWindowPixels(const QMargins& device, qreal ratio)
+{
+    if (ratio <= 0 || ratio == 1)
+        return device;
+    return QMargins(qCeil(device.left() / ratio), qCeil(device.top() / ratio), qCeil(device.right() / ratio),
+                    qCeil(device.bottom() / ratio));
 }
 
 xcb_get_property_cookie_t askFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
@@ -81,43 +93,50 @@ bool listed(xcb_get_property_reply_t* reply, xcb_atom_t atom)
 
 } // namespace
 
-QMargins X11Platform::frameExtentsAhead(WId window)
+std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window)
 {
-    if (!QX11Info::isPlatformX11())
-        return QMargins();
+    if (!window || !QX11Info::isPlatformX11())
+        return std::nullopt;
     xcb_connection_t* connection = QX11Info::connection();
     const xcb_window_t root = QX11Info::appRootWindow();
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const qreal ratio = window->devicePixelRatio();
     // Atoms stay for the connection's life: asked once.
     static const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     static const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     static const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
-    // Asked once per window: a second question finds the first answer. Both questions
-    // travel together, in one round trip.
-    const xcb_get_property_cookie_t known = askFrameExtents(connection, xcb_window_t(window), extents);
+    // A second question about a window finds the first answer. Both questions travel
+    // together, in one round trip.
+    const xcb_get_property_cookie_t known = askFrameExtents(connection, id, extents);
     const xcb_get_property_cookie_t offered = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
-    QMargins margins = frameExtentsIn(xcb_get_property_reply(connection, known, nullptr));
+    std::optional<QMargins> margins = frameExtentsIn(xcb_get_property_reply(connection, known, nullptr));
     const bool supports = listed(xcb_get_property_reply(connection, offered, nullptr), request);
-    if (!margins.isNull() || !supports)
-        return margins;
+    if (margins || !supports || m_frameQuestionsUnanswered)
+        return margins ? std::optional<QMargins>(inWindowPixels(*margins, ratio)) : std::nullopt;
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = xcb_window_t(window);
+    event.window = id;
     event.type = request;
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
-    // The window manager answers at once as a rule; one that is slow leaves the
-    // caller to its own estimate.
+    // The window manager answers at once as a rule. One that is slow leaves the caller
+    // to its own estimate, now and for the rest of the run: each window that opens
+    // would stand still as long again.
     QElapsedTimer waited;
     waited.start();
-    while ((margins = frameExtentsIn(xcb_get_property_reply(
-                connection, askFrameExtents(connection, xcb_window_t(window), extents), nullptr)))
-               .isNull()
+    while (!(margins = frameExtentsIn(
+                 xcb_get_property_reply(connection, askFrameExtents(connection, id, extents), nullptr)))
            && waited.elapsed() < 250)
         QThread::usleep(500);
-    return margins;
+    if (!margins) {
+        m_frameQuestionsUnanswered = true;
+        qCInfo(lcPlatform) << "frameExtentsAhead: no answer from the window manager within 250 ms; not asked again";
+        return std::nullopt;
+    }
+    return inWindowPixels(*margins, ratio);
 }
 
 X11SelectionReader* X11Platform::selectionReader()

@@ -16,8 +16,9 @@ public:
 
     // The window manager decorates X11 windows; nothing to apply.
     void styleWindow(WId window) override;
-    // Where the window manager answers _NET_REQUEST_FRAME_EXTENTS.
-    QMargins frameExtentsAhead(WId window) override;
+    // Where the window manager answers _NET_REQUEST_FRAME_EXTENTS (0,0,0,0 from one that
+    // draws no frame); one that let a question go unanswered is not asked again.
+    std::optional<QMargins> frameExtentsAhead(QWindow* window) override;
     // Starts following who takes PRIMARY, if not yet.
     void beginSelectionGesture(quint32 serverTime) override;
     // Reads the PRIMARY selection (what X11 programs offer as soon as text is
@@ -48,6 +49,8 @@ public:
 
 private:
     int m_recordAvailable = -1; // -1 not yet asked
+    // Set once the window manager let a frame question go unanswered within the wait.
+    bool m_frameQuestionsUnanswered = false;
     X11SelectionReader* selectionReader();
 
     X11SelectionReader* m_selectionReader = nullptr;

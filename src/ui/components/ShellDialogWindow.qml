@@ -21,6 +21,10 @@ Window {
     // so that nothing later grows the window past that screen. The default stands only
     // where no controller answers.
     property size room: Qt.size(1600, 900)
+    // What the size rule measures: the part of that screen windows may take (its work
+    // area, or the whole screen where the work area is no measure). Handed over with
+    // the room.
+    property size usableSize: Qt.size(1600, 900)
 
     onNeededWidthChanged: applySize()
     onNeededHeightChanged: applySize()
@@ -31,7 +35,7 @@ Window {
 
     // Within the room the screen leaves, frame included, however large the content.
     function applySize() {
-        var size = WindowSizing.size(sizeRule, Screen.desktopAvailableWidth, Screen.desktopAvailableHeight,
+        var size = WindowSizing.size(sizeRule, usableSize.width, usableSize.height,
                                      $state.windowWidthScale, $state.windowHeightScale)
         var w = Math.min(Math.max(size.width, Math.ceil(neededWidth)), room.width)
         var h = Math.min(Math.max(size.height, Math.ceil(neededHeight)), room.height)

@@ -34,7 +34,7 @@ ShellDialogWindow {
 
     // The rule's width from the start: the title's lines, and with them the height the
     // panel needs, follow from it before the window sizes itself.
-    width: WindowSizing.size(sizeRule, Screen.desktopAvailableWidth, Screen.desktopAvailableHeight,
+    width: WindowSizing.size(sizeRule, usableSize.width, usableSize.height,
                              $state.windowWidthScale, $state.windowHeightScale).width
     // The window is never lower than its panel needs (within the room).
     neededHeight: panelLoader.item && panelLoader.item.neededHeight ? panelLoader.item.neededHeight : 0

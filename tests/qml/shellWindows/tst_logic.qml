@@ -19,6 +19,12 @@ TestCase {
             { tag: "update status", rule: "updateStatus", a: 1440, b: 875, xs: 1, ys: 1, w: 500, h: 250 },
             { tag: "update newer", rule: "updateNewer", a: 1440, b: 875, xs: 1, ys: 1, w: 512, h: 288 },
             { tag: "update newer, 4K", rule: "updateNewer", a: 3840, b: 2160, xs: 1, ys: 1, w: 921, h: 518 },
+            // A tiny area: never below the least room a window is given, 320 by 240.
+            { tag: "about, tiny area", rule: "about", a: 200, b: 100, xs: 0.8, ys: 0.8, w: 320, h: 240 },
+            { tag: "setting, tiny area", rule: "setting", a: 200, b: 100, xs: 0.8, ys: 0.8, w: 320, h: 240 },
+            { tag: "update status, tiny area", rule: "updateStatus", a: 300, b: 200, xs: 1, ys: 1, w: 320, h: 240 },
+            // Only the side that falls short is raised.
+            { tag: "about, low area", rule: "about", a: 1000, b: 250, xs: 1, ys: 1, w: 375, h: 240 },
         ]
     }
 
