@@ -469,10 +469,11 @@ Rectangle {
             return win
         }
 
-        // The update window also on the small screen, where it is narrowest.
+        // The settings and update windows also on the small screen, where they are
+        // narrowest.
         function test_windows_data() {
-            return languages(["setting-general", "setting-copyTrans", "setting-question", "about"])
-                    .concat(languages(["update"], withSmallScreen))
+            return languages(["setting-general", "setting-copyTrans", "setting-question", "update"], withSmallScreen)
+                    .concat(languages(["about"]))
         }
 
         function test_windows(data) {
