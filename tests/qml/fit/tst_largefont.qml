@@ -63,10 +63,20 @@ Rectangle {
     Component { id: questionComponent; QuestionWindow {} }
     Component { id: liteComponent; QuestionWindowLite { showTime: 60000 } }
 
+    // The run starts once the window shows, from a timer rather than from the binding
+    // "when: windowShown": a run inside that binding's change logs a binding loop of
+    // both each time a row switches the language, which evaluates every binding again.
+    Timer {
+        id: start
+        interval: 0
+        onTriggered: tc.when = true
+    }
+
     TestCase {
         id: tc
         name: "LargeFont"
-        when: windowShown
+        when: false
+        onWindowShownChanged: if (windowShown) start.start()
 
         property var win: null
 
