@@ -114,6 +114,7 @@ void WindowsOnScreenTest::openInsideTheScreen_data()
     QTest::newRow("768x472-en-large-main-maximised") << QSize(768, 472) << "en" << 2 << true << 0;
     // A panel along the bottom: the work area is lower than the screen.
     QTest::newRow("768x472-en-large-dock") << QSize(768, 472) << "en" << 2 << false << 40;
+    QTest::newRow("768x472-zh-large-dock") << QSize(768, 472) << "zh" << 2 << false << 40;
 }
 
 void WindowsOnScreenTest::startSignedIn(Run& run, const QSize& screen, int dock, const QString& language,
@@ -346,13 +347,13 @@ void WindowsOnScreenTest::openInsideTheScreen()
     QVERIFY(closeWindow(driver, about, "aboutWindow"));
 }
 
-// The base windows and their pop-ups under a dock in Chinese, and under a dock tall
-// enough that the windows are lower than their pop-ups want, in both languages.
+// The base windows and their pop-ups under a dock tall enough that the windows are
+// lower than their pop-ups want, in both languages (under a shorter dock they open with
+// the other windows above).
 void WindowsOnScreenTest::basePopUpsUnderADock_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("dock");
-    QTest::newRow("768x472-zh-large-dock") << "zh" << 40;
     QTest::newRow("768x472-en-large-tall-dock") << "en" << 150;
     QTest::newRow("768x472-zh-large-tall-dock") << "zh" << 150;
 }

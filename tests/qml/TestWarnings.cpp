@@ -22,8 +22,9 @@ TestWarnings::TestWarnings(QQmlEngine* engine)
 {
     connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
         for (const QQmlError& error : errors) {
-            // The test files' own (QtQuickTest's TestCase reports a binding loop of its
-            // "windowShown" when a second window shows) are not the windows' faults.
+            // The test files' own are not the windows' faults (a TestCase run from its
+            // "when: windowShown" reports a binding loop of both whenever the test
+            // switches the language, which evaluates every binding again).
             if (error.url().isLocalFile())
                 continue;
             if (error.messageType() == QtWarningMsg || error.messageType() == QtCriticalMsg)

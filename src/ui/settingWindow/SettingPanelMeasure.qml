@@ -16,7 +16,19 @@ Item {
         return tab === "copyTrans" ? "SettingCopyTransPanel.qml" : "SettinngGeneralPanel.qml"
     }
 
+    // Positions the rows now, the innermost first: a panel built out of sight is never
+    // laid out by a frame, and a panel just loaded not yet, so that their rows would
+    // still have the widths they had before their labels and drop-downs had their own.
+    function layOut(item) {
+        var kids = item.children
+        for (var i = 0; i < kids.length; ++i)
+            layOut(kids[i])
+        if (typeof item.forceLayout === "function")
+            item.forceLayout()
+    }
+
     function sizeOf(panel) {
+        layOut(panel)
         return { "width": panel.implicitWidth, "height": panel.implicitHeight }
     }
 

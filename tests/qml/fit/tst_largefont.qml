@@ -63,10 +63,20 @@ Rectangle {
     Component { id: questionComponent; QuestionWindow {} }
     Component { id: liteComponent; QuestionWindowLite { showTime: 60000 } }
 
+    // The run starts once the window shows, from a timer rather than from the binding
+    // "when: windowShown": a run inside that binding's change logs a binding loop of
+    // both each time a row switches the language, which evaluates every binding again.
+    Timer {
+        id: start
+        interval: 0
+        onTriggered: tc.when = true
+    }
+
     TestCase {
         id: tc
         name: "LargeFont"
-        when: windowShown
+        when: false
+        onWindowShownChanged: if (windowShown) start.start()
 
         property var win: null
 
@@ -75,13 +85,14 @@ Rectangle {
             verify($testTranslator.use(code))
         }
 
-        // The language, font and screen of a row; the page takes the main window's size.
+        // The language, font and screen of a row; the page takes the main window's size,
+        // or the size it has maximised where the row gives one.
         function use(data) {
             useLanguage(data.lang)
             $testFont.use(data.font)
             var size = $testScreen.use(data.sw, data.sh)
-            stage.width = size.width
-            stage.height = size.height
+            stage.width = data.maximised ? data.maximised.w : size.width
+            stage.height = data.maximised ? data.maximised.h : size.height
         }
 
         // Items that show names from outside: a long one is elided where it does not fit.
@@ -146,6 +157,10 @@ Rectangle {
         // 700x419) for the windows that open at their own size.
         readonly property var screens: [{ w: 1280, h: 720, tag: "1024" }, { w: 960, h: 600, tag: "768" }]
         readonly property var withSmallScreen: screens.concat([{ w: 768, h: 472, tag: "700" }])
+        // The main window on that screen at its start size and maximised (768x452 inside
+        // its title bar).
+        readonly property var smallScreens: [{ w: 768, h: 472, tag: "700" },
+                                             { w: 768, h: 472, tag: "768max", maximised: { w: 768, h: 452 } }]
 
         // Each row on the screens (both, unless given) at both fonts.
         function everywhere(rows, screens) {
@@ -258,7 +273,9 @@ Rectangle {
             return mainPage("userPage")
         }
 
-        function test_userPage_data() { return languages(["info", "ips", "bill", "calendar", "password"]) }
+        function test_userPage_data() {
+            return languages(["info", "token", "ips", "bill", "calendar", "password"], screens.concat(smallScreens))
+        }
 
         function test_userPage(data) {
             use(data)
@@ -277,6 +294,19 @@ Rectangle {
             }
             if (data.kind === "password")
                 page.curPage = "changePsw"
+            if (data.kind === "token") {
+                // The token's buttons scrolled into view where the page is low.
+                var scroller = findChild(page.subPage, "userInfoScroller")
+                Frames.finished(tc, scroller)
+                var update = findChild(page.subPage, "updateTokenButton")
+                var bottom = rectIn(update, scroller.contentItem)
+                scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height,
+                                                         bottom.y + bottom.height + 10 - scroller.height))
+                var shown = rectIn(update, scroller)
+                verify(within(shown, { x: 0, y: 0, width: scroller.width, height: scroller.height }),
+                       "the token's buttons " + JSON.stringify(shown) + " show in the page (" + scroller.width + "x"
+                       + scroller.height + ")")
+            }
             holdsHere("user-" + data.tag)
         }
 
@@ -305,8 +335,7 @@ Rectangle {
             for (var l of ["zh", "en"])
                 for (var tab of ["members", "ips"])
                     rows.push({ tag: "workgroup-" + tab + "-" + l, lang: l, ips: tab === "ips" })
-            return everywhere(rows, withSmallScreen.concat([{ w: 1600, h: 900, tag: "1280" },
-                                                            { w: 768, h: 472, tag: "768max", maximised: { w: 768, h: 452 } }]))
+            return everywhere(rows, screens.concat([{ w: 1600, h: 900, tag: "1280" }], smallScreens))
         }
 
         // The page scrolled to its end once its content has its height.
@@ -320,10 +349,6 @@ Rectangle {
 
         function test_workgroup(data) {
             use(data)
-            if (data.maximised) {
-                stage.width = data.maximised.w
-                stage.height = data.maximised.h
-            }
             var info = userPage().subPage
             var groups = JSON.parse(JSON.stringify(stage.groups))
             groups.g1.members.push({ "id": "u3", "name": longMemberName, "self": false, "admin": false })
@@ -454,10 +479,11 @@ Rectangle {
             return win
         }
 
-        // The update window also on the small screen, where it is narrowest.
+        // The settings and update windows also on the small screen, where they are
+        // narrowest.
         function test_windows_data() {
-            return languages(["setting-general", "setting-copyTrans", "setting-question", "about"])
-                    .concat(languages(["update"], withSmallScreen))
+            return languages(["setting-general", "setting-copyTrans", "setting-question", "update"], withSmallScreen)
+                    .concat(languages(["about"]))
         }
 
         function test_windows(data) {

@@ -9,9 +9,9 @@
 // whose rectangle lies partly outside the window or is cut by a clipping item, where no
 // scrolling brings it into view. Every shown item is walked, named or not. The window
 // is `root` (a window's content item, or a page standing for one) unless a `view` size
-// is given. Text scrolled out of a
-// flickable's view is not a fault, nor text of a pop-up or a raised panel (z above 0)
-// over the page's. Open popups are found when `root` is a window's content item: they
+// is given. Text scrolled out of a flickable's view is not a fault (cut at a side of a
+// view that scrolls only up and down it is), nor text of a pop-up or a raised panel
+// (z above 0) over the page's. Open popups are found when `root` is a window's content item: they
 // live in its overlay.
 
 var tolerance = 1.5;
@@ -98,6 +98,32 @@ function scrolls(item) {
     return flickable(item) || (typeof item.contentItem === "object" && flickable(item.contentItem));
 }
 
+// Whether the view (a flickable or a scroll view) can bring what lies past its left or
+// right edge into view: it flicks sideways and its content is wider than it.
+function scrollsSideways(item) {
+    var f = flickable(item) ? item : item.contentItem;
+    if (f.flickableDirection === 2)     // Flickable.VerticalFlick
+        return false;
+    return f.contentWidth > f.width + tolerance;
+}
+
+// The part of `inner` past the left or right edge of `outer`.
+function outsideSideways(inner, outer) {
+    return inner.x < outer.x - tolerance || inner.x + inner.width > outer.x + outer.width + tolerance;
+}
+
+// What a clipping item does to a rectangle that is not whole inside it: "" where the
+// user can scroll it into view, else why not.
+function cutBy(r, view, clipper) {
+    if (!scrolls(clipper))
+        return "is cut by " + (clipper.objectName || typeName(clipper)) + " " + fmt(view);
+    // A view that scrolls only up and down never shows what its sides cut.
+    if (outsideSideways(r, view) && !scrollsSideways(clipper))
+        return "is cut sideways by " + (clipper.objectName || typeName(clipper)) + " " + fmt(view)
+                + ", which does not scroll sideways";
+    return "";
+}
+
 function typeName(item) {
     return String(item).replace(/_QMLTYPE_\d+|_QML_\d+|\(0x[0-9a-f]+\)|\(.*\)/g, "");
 }
@@ -139,9 +165,9 @@ function checkControl(item, root, clippers, faults) {
         var clipper = clippers[c];
         var view = mapped(clipper, { x: 0, y: 0, width: clipper.width, height: clipper.height }, root);
         if (outside(r, view)) {
-            if (!scrolls(clipper))
-                faults.push(controlName(item) + " " + fmt(r) + " is cut by "
-                            + (clipper.objectName || typeName(clipper)) + " " + fmt(view));
+            var cut = cutBy(r, view, clipper);
+            if (cut !== "")
+                faults.push(controlName(item) + " " + fmt(r) + " " + cut);
             return;
         }
     }
@@ -179,9 +205,9 @@ function check(t, root, clippers, faults, outsideText, shownTexts, layer) {
         var clipper = clippers[c];
         var view = mapped(clipper, { x: 0, y: 0, width: clipper.width, height: clipper.height }, root);
         if (outside(drawn, view)) {
-            if (!scrolls(clipper))
-                faults.push(name(t) + " " + fmt(drawn) + " is cut by " + (clipper.objectName || "a clipping item")
-                            + " " + fmt(view));
+            var cut = cutBy(drawn, view, clipper);
+            if (cut !== "")
+                faults.push(name(t) + " " + fmt(drawn) + " " + cut);
             else if (view.height < lineHeight(t) - tolerance)
                 faults.push(name(t) + " shows in a view " + Math.round(view.height) + " high, less than one line ("
                             + Math.ceil(lineHeight(t)) + ")");

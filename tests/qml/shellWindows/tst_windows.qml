@@ -161,6 +161,10 @@ Item {
                 { tag: "zh default", lang: "zh", level: 0, then: 2 },
                 { tag: "en large", lang: "en", level: 2, then: -1 },
                 { tag: "en small", lang: "en", level: -1, then: 2 },
+                // At the scale of a 768x472 screen the rule's width is less than what the
+                // panels need at the Large font.
+                { tag: "zh large small screen", lang: "zh", level: 2, then: 0, screen: { w: 768, h: 472 } },
+                { tag: "en large small screen", lang: "en", level: 2, then: 0, screen: { w: 768, h: 472 } },
             ]
         }
 
@@ -170,6 +174,8 @@ Item {
                 { tag: "general zh", tab: "general", lang: "zh", level: 0 },
                 { tag: "copyTrans zh", tab: "copyTrans", lang: "zh", level: 0 },
                 { tag: "copyTrans en large", tab: "copyTrans", lang: "en", level: 2 },
+                // A scale at which the labels, not the scale, set the label column.
+                { tag: "copyTrans zh large narrow", tab: "copyTrans", lang: "zh", level: 2, scale: 0.5 },
             ]
         }
 
@@ -180,7 +186,7 @@ Item {
             $testFont.use(data.level)
             try {
                 // A scale no other test uses: nothing is kept for it yet.
-                $state.windowWidthScale = 0.8125 + data.level / 64
+                $state.windowWidthScale = data.scale || 0.8125 + data.level / 64
                 var measure = createTemporaryObject(measureComponent, top)
                 verify(!SettingLogic.hasPanelNeeds(data.tab, measure.key))
                 measure.prepare(data.tab)
@@ -188,6 +194,8 @@ Item {
                 var prepared = measure.needs(data.tab)
                 var panel = createTemporaryObject(Qt.createComponent("qrc:/ui/settingWindow/" + measure.panelFile(data.tab)),
                                                   top)
+                // As the panel is drawn: its rows laid out.
+                Frames.drawn(tc, panel)
                 compare(prepared.width + "x" + prepared.height, panel.implicitWidth + "x" + panel.implicitHeight)
             } finally {
                 $state.windowWidthScale = scale
@@ -197,6 +205,8 @@ Item {
         }
 
         function test_settingOneSizeForBothTabs(data) {
+            if (data.screen)
+                $testScreen.use(data.screen.w, data.screen.h)
             $state.language = data.lang
             verify($testTranslator.use(data.lang))
             var sizes = {}

@@ -185,10 +185,15 @@ Item {
             Rectangle { width: parent.width; height: 1; color: "#d7d7d7" }
         }
 
+        // The token, and its buttons beside it; under it where the page is too narrow
+        // for both on one line.
         Item {
+            id: tokenLine
+            readonly property bool stacked: width > 0 && tokenRow.width + 10 + tokenButtons.width > width
             width: parent.width
-            height: 18
+            height: stacked ? 2 * info.rowHeight + 12 : 18
             Row {
+                id: tokenRow
                 spacing: 10
                 UserInfoLabel { width: info.labelWidth; text: qsTr("Token") }
                 UserInfoValue {
@@ -207,6 +212,13 @@ Item {
                     hoverColor: "#880052d9"
                     onClicked: info.tokenRevealed = !info.tokenRevealed
                 }
+            }
+            Row {
+                id: tokenButtons
+                objectName: "tokenButtons"
+                x: tokenLine.stacked ? info.labelWidth + 10 : tokenRow.width + 10
+                y: tokenLine.stacked ? info.rowHeight + 12 : 0
+                spacing: 10
                 LiteButton {
                     objectName: "setTokenButton"
                     visible: !info.hasApiToken
