@@ -387,7 +387,9 @@ Item {
             Loader {
                 id: historyLoader
                 objectName: "historyLoader"
-                y: transRow.y + transRow.height + 50 * page.ys
+                // Under the tag also where the window is too low for the tag to fit in the
+                // gap above the panel (a large font on a small screen).
+                y: Math.max(transRow.y + transRow.height + 50 * page.ys, pageTag.y + pageTag.height)
                 width: transRow.width
                 height: page.height - 28 - 440 * page.ys
                 active: page.historyShown && page.controllerReady
