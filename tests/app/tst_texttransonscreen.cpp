@@ -12,7 +12,8 @@
 // The text page of the real executable in its main window as it opens under a window
 // manager, and maximised, typed into with real X input: after a quick run of lines the
 // smart editor's caret is in view, and after a long text is replaced by a short one the
-// page's view lies inside its content.
+// page's view lies inside its content. On a small screen under a dock, too, the page's
+// tag shows whole between the boxes and the history panel.
 class TextTransOnScreenTest : public QObject
 {
     Q_OBJECT
@@ -22,8 +23,14 @@ private slots:
     void cleanup();
     void caretAndViewOnScreen_data();
     void caretAndViewOnScreen();
+    void tagOffTheHistory_data();
+    void tagOffTheHistory();
 
 private:
+    // A desktop of that size (with a dock of that height along its bottom), the
+    // executable started on it in the language and font level, signed in on the text page.
+    void startSignedIn(const QSize& screen, int dock, const QString& language, int fontLevel);
+    QString m_mainId;
     // The page's scroll position and content height, read from where its items are.
     struct View
     {
@@ -225,6 +232,30 @@ void TextTransOnScreenTest::caretAndViewOnScreen_data()
     QTest::newRow("768x472-zh-large") << QSize(768, 472) << "zh" << 2;
 }
 
+void TextTransOnScreenTest::startSignedIn(const QSize& screen, int dock, const QString& language, int fontLevel)
+{
+    m_desktop.reset(new TestDesktop(screen));
+    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->errorText()));
+    m_desktop->enter();
+    if (dock > 0)
+        QVERIFY2(m_desktop->setBottomDock(dock), "the window manager left the dock's strip in the work area");
+    m_app.reset(new AppProcess);
+    {
+        QSettings settings(m_app->settingsPath(), QSettings::IniFormat);
+        settings.setValue("language", language);
+        settings.setValue("fontSize", QString::number(fontLevel));
+    }
+    const QString mapPath = m_scratch.filePath(QString(QTest::currentDataTag()) + "-items.json");
+    m_app->setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
+    m_driver.reset(new AppDriver(*m_app, mapPath));
+    m_app->start();
+    m_mainId = m_app->waitForWindow("^Glossamer$");
+    QVERIFY2(!m_mainId.isEmpty(), "no main window");
+    m_driver->setMainWindow(m_mainId);
+    QVERIFY(m_driver->signIn(m_user, "pw-" + m_user));
+    QVERIFY2(m_driver->waitItem("mainWindow", {"textTransPage", "inputArea"}, 30000).found, "not signed in");
+}
+
 void TextTransOnScreenTest::caretAndViewOnScreen()
 {
     QFETCH(QSize, screen);
@@ -232,24 +263,10 @@ void TextTransOnScreenTest::caretAndViewOnScreen()
     QFETCH(int, fontLevel);
     const QString row = QTest::currentDataTag();
 
-    m_desktop.reset(new TestDesktop(screen));
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->errorText()));
-    m_desktop->enter();
-    m_app.reset(new AppProcess);
-    {
-        QSettings settings(m_app->settingsPath(), QSettings::IniFormat);
-        settings.setValue("language", language);
-        settings.setValue("fontSize", QString::number(fontLevel));
-    }
-    const QString mapPath = m_scratch.filePath(row + "-items.json");
-    m_app->setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", mapPath);
-    m_driver.reset(new AppDriver(*m_app, mapPath));
-    m_app->start();
-    const QString mainId = m_app->waitForWindow("^Glossamer$");
-    QVERIFY2(!mainId.isEmpty(), "no main window");
-    m_driver->setMainWindow(mainId);
-    QVERIFY(m_driver->signIn(m_user, "pw-" + m_user));
-    QVERIFY2(m_driver->waitItem("mainWindow", {"textTransPage", "inputArea"}, 30000).found, "not signed in");
+    startSignedIn(screen, 0, language, fontLevel);
+    if (QTest::currentTestFailed())
+        return;
+    const QString mainId = m_mainId;
 
     QString longText;
     for (int i = 1; longText.size() < 1500; ++i)
@@ -323,6 +340,71 @@ void TextTransOnScreenTest::caretAndViewOnScreen()
             QVERIFY(m_driver->waitFor([&] {
                 return AppProcess::windowGeometry(mainId).size() != client.size()
                        && m_desktop->frameGeometry(mainId).size() == m_desktop->workArea().size();
+            }, 30000));
+        }
+    }
+}
+
+void TextTransOnScreenTest::tagOffTheHistory_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("dock");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("fontLevel");
+    QTest::newRow("1280x720-en-large") << QSize(1280, 720) << 0 << "en" << 2;
+    QTest::newRow("1280x720-zh-default") << QSize(1280, 720) << 0 << "zh" << 0;
+    for (const char* language : {"en", "zh"})
+        for (int fontLevel : {0, 2})
+            QTest::addRow("768x472-dock-%s-%s", language, fontLevel ? "large" : "default")
+                << QSize(768, 472) << 40 << language << fontLevel;
+}
+
+// With the input empty, the page's tag and the history panel under it, at the main
+// window's start size and maximised: the panel's background hides nothing of the tag.
+void TextTransOnScreenTest::tagOffTheHistory()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, dock);
+    QFETCH(QString, language);
+    QFETCH(int, fontLevel);
+    const QString row = QTest::currentDataTag();
+
+    startSignedIn(screen, dock, language, fontLevel);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList tagPath{"textTransPage", "pageTag"};
+    const QStringList historyPath{"textTransPage", "historyLoader"};
+    for (const QString& pass : {QStringLiteral("window"), QStringLiteral("maximised")}) {
+        const QString shot = "texttrans-tag-" + row + "-" + pass;
+        AppDriver::Item tag;
+        AppDriver::Item history;
+        QVERIFY(m_driver->waitSteady([&] {
+            tag = m_driver->item("mainWindow", tagPath);
+            history = m_driver->item("mainWindow", historyPath);
+            if (!tag.found || !history.found)
+                return QString();
+            return QString("%1 %2 %3 %4").arg(tag.rect.y()).arg(tag.rect.height()).arg(history.rect.y())
+                .arg(history.rect.height());
+        }, 3, 60000));
+        const QRectF meet = tag.rect.intersected(history.rect);
+        qInfo("%s: the tag %.1f..%.1f, the history from %.1f", qPrintable(shot), tag.rect.top(), tag.rect.bottom(),
+              history.rect.top());
+        picture(shot);
+        QVERIFY2(meet.width() <= 0.5 || meet.height() <= 0.5,
+                 qPrintable(QString("%1: the history panel (from %2) covers the tag (%3..%4)").arg(shot)
+                                .arg(history.rect.top()).arg(tag.rect.top()).arg(tag.rect.bottom())));
+        if (pass == QLatin1String("window")) {
+            const QSize before = AppProcess::windowGeometry(m_mainId).size();
+            QVERIFY2(m_desktop->maximise(m_mainId), "the main window was not maximised");
+            // Laid out again at its new size.
+            QVERIFY(m_driver->waitFor([&] {
+                const QSize now = AppProcess::windowGeometry(m_mainId).size();
+                for (const QJsonValue& w : m_driver->windows()) {
+                    const QJsonObject o = w.toObject();
+                    if (o.value("window").toString() == QLatin1String("mainWindow"))
+                        return now != before && QSize(o.value("width").toInt(), o.value("height").toInt()) == now;
+                }
+                return false;
             }, 30000));
         }
     }

@@ -221,7 +221,13 @@ Rectangle {
             $state.textTransStatus = 0
         }
 
-        function test_textPage_data() { return languages(["empty", "detail"]) }
+        // Also on the small screen at the main window's start size and maximised, and
+        // under a 40-px dock there (the work area 768x432: the main window 700x402, or
+        // 768x412 maximised inside its title bar), where the page is lowest.
+        readonly property var dockScreens: [{ w: 768, h: 432, tag: "700dock" },
+                                            { w: 768, h: 432, tag: "768dockmax", maximised: { w: 768, h: 412 } }]
+
+        function test_textPage_data() { return languages(["empty", "detail"], screens.concat(smallScreens, dockScreens)) }
 
         function test_textPage(data) {
             use(data)
@@ -242,6 +248,19 @@ Rectangle {
                 page.flick.contentY = Math.max(0, page.detailLoader.y - 60)
             }
             holdsHere("text-" + data.tag)
+            tagClear(page, data.kind === "detail" ? page.detailLoader : page.historyLoader)
+        }
+
+        // The page's tag shows whole between the boxes above it and the panel under it:
+        // the panel's background would hide what it covers.
+        function tagClear(page, panel) {
+            var content = findChild(page, "pageContent")
+            var tag = rectIn(findChild(page, "pageTag"), content)
+            var boxes = ["inputArea", "resultArea"].map(function(name) { return rectIn(findChild(page, name), content) })
+            var under = rectIn(panel.item, content)
+            verify(panel.item.visible && under.height > 0, "the panel shows")
+            for (var other of boxes.concat([under]))
+                verify(!meet(tag, other), "the tag " + JSON.stringify(tag) + " lies off " + JSON.stringify(other))
         }
 
         function test_filePage_data() { return languages(["rows"]) }
