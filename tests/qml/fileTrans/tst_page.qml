@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "../shared/Frames.js" as Frames
 
 Item {
@@ -25,10 +26,9 @@ Item {
           "progress": 45, "create_time": "2026-12-14 10:03:00", "trans_status": "translating" }
     ]
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "FileTransPage"
-        when: windowShown
 
         property var pageComponent: null
         property var mainComponent: null

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/components"
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
@@ -63,20 +64,9 @@ Rectangle {
     Component { id: questionComponent; QuestionWindow {} }
     Component { id: liteComponent; QuestionWindowLite { showTime: 60000 } }
 
-    // The run starts once the window shows, from a timer rather than from the binding
-    // "when: windowShown": a run inside that binding's change logs a binding loop of
-    // both each time a row switches the language, which evaluates every binding again.
-    Timer {
-        id: start
-        interval: 0
-        onTriggered: tc.when = true
-    }
-
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "LargeFont"
-        when: false
-        onWindowShownChanged: if (windowShown) start.start()
 
         property var win: null
 

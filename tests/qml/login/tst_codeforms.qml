@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/login"
 
 // The password reset and the registration forms: both ask for an e-mailed code and
@@ -31,9 +32,8 @@ Item {
         property var disabledWhileCounting: []
     }
 
-    TestCase {
+    ShownTestCase {
         name: "CodeForms"
-        when: windowShown
 
         function init() {
             $state.loginCurPage = "forget"

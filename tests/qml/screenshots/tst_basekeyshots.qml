@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
 import "qrc:/ui/pages/fileTrans"
@@ -23,10 +24,9 @@ Item {
         }
     }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "BaseKeyScreenshots"
-        when: windowShown
 
         property var win: null
 

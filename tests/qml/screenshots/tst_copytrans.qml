@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/copyTransWindow"
 import "../shared/Frames.js" as Frames
 
@@ -21,10 +22,9 @@ Item {
         CopyTransWindow {}
     }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "CopyTransScreenshots"
-        when: windowShown
 
         function initTestCase() {
             if ($screenshotDir === "")

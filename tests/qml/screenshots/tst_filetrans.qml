@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "../shared/Frames.js" as Frames
 
 // Not a check: the document page as a person sees it, in the build folder
@@ -23,10 +24,9 @@ Rectangle {
                  "error_message": error || "" }
     }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "FileTransScreenshots"
-        when: windowShown
 
         property var pageComponent: null
         property var mainComponent: null

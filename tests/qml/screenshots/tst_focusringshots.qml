@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
 import "../shared/Frames.js" as Frames
@@ -21,10 +22,9 @@ Rectangle {
     Component { id: mainComponent; MainPage {} }
     Component { id: quitComponent; WindowQuitPop {} }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "FocusRingScreenshots"
-        when: windowShown
 
         function useLanguage(code) {
             $state.language = code

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
 import "qrc:/ui/pages/user"
@@ -38,10 +39,9 @@ Rectangle {
     }
     TextInput { id: beforePicker; width: 1; height: 1 }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "FormHintScreenshots"
-        when: windowShown
 
         function setUp(lang, large) {
             $state.language = lang

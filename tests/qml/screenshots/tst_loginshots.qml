@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
 import "../shared/Frames.js" as Frames
@@ -22,10 +23,9 @@ Rectangle {
         MainPage {}
     }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "LoginScreenshots"
-        when: windowShown
 
         function useLanguage(code) {
             $state.language = code

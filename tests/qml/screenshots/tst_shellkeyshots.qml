@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/login"
 import "qrc:/ui/pages/main"
 import "qrc:/ui/pages/user"
@@ -22,10 +23,9 @@ Rectangle {
     Component { id: mainComponent; MainPage {} }
     Component { id: billComponent; UserBill { x: 20; y: 20; width: frame.width - 40; height: frame.height - 40 } }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "ShellKeyboardScreenshots"
-        when: windowShown
 
         function useLanguage(code) {
             $state.language = code

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/settingWindow"
 import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
@@ -14,10 +15,9 @@ Item {
     Component { id: aboutComponent; AboutMain {} }
     Component { id: updateComponent; UpdateWindow {} }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "ShellWindowScreenshots"
-        when: windowShown
 
         function useLanguage(code) {
             $state.language = code

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "../shared/Frames.js" as Frames
 
 // Not a check: the text translation page as a person sees it, in the build folder
@@ -30,10 +31,9 @@ Rectangle {
         ListElement { itemId: "$end"; display: ""; switchPaire: ""; imageIcon: false; sourceType: "auto"; targetType: "" }
     }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "TextTransScreenshots"
-        when: windowShown
 
         property var pageComponent: null
 

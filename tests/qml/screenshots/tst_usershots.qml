@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/main"
 import "../shared/Frames.js" as Frames
 
@@ -28,10 +29,9 @@ Rectangle {
                 "members": [], "ips": [] }
     })
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "UserScreenshots"
-        when: windowShown
 
         function useLanguage(code) {
             $state.language = code

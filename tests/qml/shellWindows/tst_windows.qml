@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/settingWindow"
 import "qrc:/ui/aboutWindow"
 import "qrc:/ui/updateWindow"
@@ -18,10 +19,9 @@ Item {
     Component { id: updateComponent; UpdateWindow {} }
     Component { id: measureComponent; SettingPanelMeasure {} }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "ShellWindows"
-        when: windowShown
 
         function init() {
             $dispatch.clear()

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/term"
 import "qrc:/ui/pages/termSentence"
 import "../shared/Frames.js" as Frames
@@ -14,10 +15,9 @@ Item {
     Component { id: termComponent; TermPage {} }
     Component { id: termSentComponent; TermSentPage {} }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "RepoPage"
-        when: windowShown
 
         property var win: null
 

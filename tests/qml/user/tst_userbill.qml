@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../shared"
 import "qrc:/ui/pages/user"
 import "qrc:/ui/pages/user/UserLogic.js" as Logic
 import "../shared/Frames.js" as Frames
@@ -16,10 +17,9 @@ Item {
         UserBill { width: 900; height: 600 }
     }
 
-    TestCase {
+    ShownTestCase {
         id: tc
         name: "UserBill"
-        when: windowShown
 
         function init() {
             $testAccount.setBillHistory([])
