@@ -27,9 +27,9 @@ class Storage : public QObject
     Q_OBJECT
 public:
     static Storage* instance();
-    // Closes the connection and drops the singleton, so that the next instance()
-    // opens the file afresh (a restart, for tests). Queries taken from the old
-    // connection must be gone by then.
+    // Closes the connections and drops the singleton, so that the next instance()
+    // opens the file afresh (a restart, for tests); what waits for the file gets a last,
+    // short chance first. Queries taken from the old connections must be gone by then.
     static void resetInstance();
 
     ~Storage() override;
@@ -61,10 +61,11 @@ public:
     // opening (and so creating) it.
     static bool exists();
     bool isOpen() const;
-    // Whether this run keeps its values in memory, the file being unusable where it lies.
+    // Whether this run keeps its values in memory only, the file being of no use to it.
     bool isInMemory() const;
 
-    // Why nothing of this run can be kept in the file.
+    // Why what this run does cannot be kept in the file: for the run, or (the last three)
+    // for now.
     enum class Unusable {
         // The file can neither be read nor moved aside.
         Unreadable,
