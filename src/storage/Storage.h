@@ -64,8 +64,8 @@ public:
     // Whether this run keeps its values in memory only, the file being of no use to it.
     bool isInMemory() const;
 
-    // Why what this run does cannot be kept in the file: for the run, or (the last three)
-    // for now.
+    // Why what this run does cannot be kept in the file: for the rest of the run, or
+    // (HeldDuringRun, WriteFailing) for now.
     enum class Unusable {
         // The file can neither be read nor moved aside.
         Unreadable,
