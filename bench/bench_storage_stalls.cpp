@@ -7,6 +7,7 @@
 //
 //   bench_storage_stalls [seconds of the long lock]   (default 60)
 #include "BenchFigures.h"
+#include "DatabaseFile.h"
 #include "TestSandbox.h"
 #include "storage/SimpleStorage.h"
 #include "storage/Storage.h"
@@ -15,8 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -37,20 +36,7 @@ struct Outcome
 
 QString fileValue(const QString& statement)
 {
-    QString value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
-        db.setDatabaseName(Storage::databasePath());
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(statement) && query.next())
-                value = query.value(0).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("check");
-    return value;
+    return DatabaseFile::rows(Storage::databasePath(), statement).value(0).value(0);
 }
 
 // kind: "exclusive", "read", or empty for the baseline.

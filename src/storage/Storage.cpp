@@ -293,8 +293,8 @@ bool Storage::open()
         return false;
     // Through the queue of changes, so that another program's reader at the start only
     // delays them.
-    for (const QString& statement : {historyTableStatement(), QString::fromLatin1(kTables[1].create)})
-        m_pending.append({statement, {}});
+    for (const Table& table : kTables)
+        m_pending.append({QString::fromLatin1(table.create), {}});
     // A new file is written with deletes that overwrite from its first page on: the history
     // emptying need not rewrite it.
     if (empty)
@@ -332,7 +332,6 @@ bool Storage::openRunCopy(const QList<QVariantList>& settings)
 
 bool Storage::openInMemory(const QString& path, Unusable why, const QList<QVariantList>& settings)
 {
-    m_inMemory = true;
     const bool opened = openRunCopy(settings);
     tell(path, why);
     return opened;
@@ -387,7 +386,7 @@ QList<QVariantList> Storage::storedSettings()
 
 bool Storage::isInMemory() const
 {
-    return m_inMemory;
+    return isOpen() && !m_file.isOpen();
 }
 
 QString Storage::unusableFile()
@@ -659,13 +658,9 @@ bool Storage::writePending(std::chrono::milliseconds wait)
         // run's copy, and would be refused again.
         qCWarning(lcStorage, "A change of this run was refused by the database file and is kept for the run only: %s",
                   qUtf8Printable(error));
-        if (sqlite3_get_autocommit(connection)) {
-            // The refusal ended the transaction: the rest goes at the next try.
-            m_pending.removeAt(done);
-            failure = Failure::Held;
-            break;
-        }
-        failure.reset();
+        m_pending.removeAt(done--);
+        // Where the refusal ended the transaction, the rest goes at the next try.
+        failure = sqlite3_get_autocommit(connection) ? std::optional<Failure>(Failure::Held) : std::nullopt;
     }
     if (!failure && !control.exec(QStringLiteral("COMMIT")))
         fail(control);
@@ -698,13 +693,13 @@ bool Storage::writePending(std::chrono::milliseconds wait)
         }
         return false;
     case Failure::Gone:
-        leaveFile(Unusable::LostDuringRun, error);
+        leaveFile(error);
         return true;
     }
     return false;
 }
 
-void Storage::leaveFile(Unusable why, const QString& error)
+void Storage::leaveFile(const QString& error)
 {
     const QString path = databasePath();
     qWarning("Database %s can no longer be written (%s); settings and history are kept for this run only",
@@ -712,8 +707,7 @@ void Storage::leaveFile(Unusable why, const QString& error)
     m_pending.clear();
     m_retry.stop();
     m_file.close();
-    m_inMemory = true;
-    tell(path, why);
+    tell(path, Unusable::LostDuringRun);
 }
 
 namespace {

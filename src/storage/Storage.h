@@ -145,13 +145,12 @@ private:
     void retry();
     void tell(const QString& path, Unusable why);
     // The file is of no more use this run: its connection goes, the run keeps what it has.
-    void leaveFile(Unusable why, const QString& error);
+    void leaveFile(const QString& error);
 
     // The run's data.
     QSqlDatabase m_db;
     // The file; closed when this run cannot use it.
     QSqlDatabase m_file;
-    bool m_inMemory = false;
     std::chrono::steady_clock::time_point m_waitUntil;
     QList<Write> m_pending;
     std::chrono::steady_clock::time_point m_pendingSince;

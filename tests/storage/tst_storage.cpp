@@ -3,6 +3,7 @@
 #include "storage/Storage.h"
 #include "storage/TextTransStorage.h"
 
+#include "DatabaseFile.h"
 #include "DatabaseLock.h"
 #include "TestSandbox.h"
 
@@ -12,7 +13,6 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -126,47 +126,9 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Runs the statement on a connection of its own to the database file, as another
-    // program reading it would; one row of texts per result row.
     static QList<QStringList> fileRows(const QString& statement)
     {
-        QList<QStringList> rows;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
-            db.setDatabaseName(appDataFolder() + "/Glossamer.db");
-            db.setConnectOptions("QSQLITE_OPEN_READONLY");
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(statement)) {
-                    while (query.next()) {
-                        QStringList row;
-                        for (int i = 0; i < query.record().count(); ++i)
-                            row << query.value(i).toString();
-                        rows << row;
-                    }
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("reader");
-        return rows;
-    }
-    // Whether another program could take the file for itself now, without waiting.
-    static bool fileIsFree()
-    {
-        bool free = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "taker");
-            db.setDatabaseName(appDataFolder() + "/Glossamer.db");
-            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-            if (db.open()) {
-                QSqlQuery query(db);
-                free = query.exec("BEGIN EXCLUSIVE") && query.exec("ROLLBACK");
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("taker");
-        return free;
+        return DatabaseFile::rows(appDataFolder() + "/Glossamer.db", statement);
     }
 
 private slots:
@@ -597,7 +559,7 @@ private slots:
             QCOMPARE(m_told.size(), 1);
             return;
         }
-        QVERIFY(fileIsFree());
+        QVERIFY(DatabaseFile::isFree(path));
         QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'language'"),
                  (QList<QStringList>{{QString("v%1").arg(writes - 1)}}));
         QCOMPARE(fileRows("SELECT count(*) FROM defaultkv WHERE key LIKE 'key%'"),

@@ -2,6 +2,7 @@
 #include "storage/Storage.h"
 #include "storage/TextTransStorage.h"
 
+#include "DatabaseFile.h"
 #include "TestSandbox.h"
 
 #include <QSqlDatabase>
@@ -29,26 +30,11 @@ private:
         return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
     }
 
-    // The first column of each row the statement gives on a connection of its own to the
-    // database file, as another program reading it would see it.
+    // The first column of each row the statement gives in the database file, as another
+    // program reading it would see it.
     static QStringList fileColumn(const QString& statement)
     {
-        QStringList values;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
-            db.setDatabaseName(Storage::databasePath());
-            db.setConnectOptions("QSQLITE_OPEN_READONLY");
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (q.exec(statement)) {
-                    while (q.next())
-                        values << q.value(0).toString();
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("reader");
-        return values;
+        return DatabaseFile::column(Storage::databasePath(), statement);
     }
     static QStringList tableNames()
     {
