@@ -335,5 +335,8 @@ int Startup::runApplication(int argc, char* argv[], QString& program)
     settings->writePending();
     // A long emptying is not waited for at exit: the next start goes on with it.
     TextTransStorage::stopClear();
+    // The database's last word, while the window is still there to say it in.
+    if (GlobalCtrl* global = engine.rootObjects().isEmpty() ? nullptr : GlobalCtrl::instance())
+        global->finishLocalData();
     return code;
 }

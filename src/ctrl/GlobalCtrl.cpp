@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,7 +126,7 @@ void GlobalCtrl::watchSettingsWrites()
     if (m_databaseWatched)
         return;
     m_databaseWatched = true;
-    Storage::onUnusableFile([](const QString& file, Storage::Unusable why) {
+    Storage::onUnusableFile([this](const QString& file, Storage::Unusable why) {
         QString message;
         switch (why) {
         case Storage::Unusable::Unreadable:
@@ -155,20 +156,70 @@ void GlobalCtrl::watchSettingsWrites()
         case Storage::Unusable::NotAFile:
             message = QObject::tr("数据库文件的位置上不是普通文件；本次运行的设置和历史记录不会保留：%1");
             break;
+        case Storage::Unusable::CannotOpen:
+            message = QObject::tr("数据库文件无法打开或创建（例如它是指向不存在位置的链接）；本次运行的设置和历史记录不会保留：%1");
+            break;
         case Storage::Unusable::HeldDuringRun:
-            message = QObject::tr("数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入：%1");
+            message = QObject::tr("数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入，退出时仍被占用的话，设置的更改会在下次启动时写入：%1");
             break;
         case Storage::Unusable::WriteFailing:
-            message = QObject::tr("数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入：%1");
+            message = QObject::tr("数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入，退出时仍无法保留的更改会告诉你有多少：%1");
             break;
         case Storage::Unusable::LostDuringRun:
             message = QObject::tr("数据库文件在运行中被移走或替换；本次运行的更改只保留到程序退出：%1");
             break;
+        case Storage::Unusable::ChangedDuringRun:
+            message = QObject::tr("数据库文件在运行中被另一个程序改动或已损坏；本次运行的更改只保留到程序退出：%1");
+            break;
+        case Storage::Unusable::ChangeRefused:
+            message = QObject::tr("数据库文件拒绝了本次运行的一项更改（上次运行留下的记录与它冲突）；这项更改只保留到程序退出：%1");
+            break;
         }
         const bool later = why == Storage::Unusable::HeldDuringRun || why == Storage::Unusable::WriteFailing;
-        Hud::warn(later ? QObject::tr("本地数据暂时无法保存") : QObject::tr("本地数据无法保存"),
-                  message.arg(file.toHtmlEscaped()), QStringLiteral("main"));
+        const int tag = Hud::warn(later ? QObject::tr("本地数据暂时无法保存") : QObject::tr("本地数据无法保存"),
+                                  message.arg(file.toHtmlEscaped()), QStringLiteral("main"));
+        if (later)
+            m_databaseForNow << tag;
     });
+    // "For now" is over once the file has taken everything.
+    Storage::onCaughtUp([this]() {
+        for (const int tag : qAsConst(m_databaseForNow))
+            Hud::instance()->dismiss(tag);
+        m_databaseForNow.clear();
+    });
+}
+
+void GlobalCtrl::finishLocalData()
+{
+    const Storage::ExitOutcome outcome = Storage::endRun();
+    if (outcome.notKept == 0)
+        return;
+    const QString file = Storage::databasePath();
+    qWarning("%d changes of this run could be neither written to %s nor kept for the next start", outcome.notKept,
+             qUtf8Printable(file));
+    // The last word of the run: the window stays until it is read, and goes with it.
+    QEventLoop told;
+    QPointer<QEventLoop> waiting(&told);
+    const auto done = [waiting]() {
+        if (waiting)
+            waiting->quit();
+    };
+    raiseWindow(QStringLiteral("main"));
+    QMetaObject::Connection hidden;
+    if (m_mainWindow)
+        hidden = connect(m_mainWindow, &QWindow::visibleChanged, &told, [done](bool visible) {
+            if (!visible)
+                done();
+        });
+    const int tag = Hud::warn(QObject::tr("本地数据未能保存"),
+                              QObject::tr("数据库文件无法写入（磁盘可能已满），本次运行有 %1 项更改未能保存：%2")
+                                  .arg(outcome.notKept)
+                                  .arg(file.toHtmlEscaped()),
+                              done, QStringLiteral("main"));
+    if (m_mainWindow && m_mainWindow->isVisible())
+        told.exec();
+    disconnect(hidden);
+    Hud::instance()->dismiss(tag);
 }
 
 void GlobalCtrl::checkTheme()

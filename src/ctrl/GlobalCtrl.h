@@ -29,6 +29,10 @@ public:
     // would survive a restart, the device id included), and when the database can keep
     // nothing of the run (its values then last for this run only).
     void watchSettingsWrites();
+    // The end of the run, before the window goes: what still waits for the database file
+    // gets its last chance, and the user is told how many changes could be kept nowhere
+    // (a full disk), in the main window, which stays until the user has read it.
+    void finishLocalData();
     // Warms the text language lists on a throw-away controller; its release cancels the
     // translation-map request, so only a fresh cache or the suggestion list arrives.
     void supportTextLang(bool force);
@@ -126,6 +130,9 @@ private:
     // Made again by each watchSettingsWrites(), so the user is told once however often.
     QMetaObject::Connection m_settingsWatch;
     bool m_databaseWatched = false;
+    // The notices that the database cannot take the run's changes for now; they go once
+    // it has taken them.
+    QList<int> m_databaseForNow;
     QQmlApplicationEngine* m_engine = nullptr;
     QString m_mainFont;
     quint32 m_lastMainActivation = 0;

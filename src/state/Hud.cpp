@@ -137,6 +137,12 @@ int Hud::liteError(const QString& title, const QString& message, Callback cb,
     return instance()->liteTip(title, message, "error", std::move(cb), window);
 }
 
+void Hud::dismiss(int tag)
+{
+    delete m_handlers.take(tag);
+    State::instance()->removeWindowHud(tag);
+}
+
 void Hud::sureBtnTap(int tag) { answer(tag, true); }
 void Hud::cancelBtnTap(int tag) { answer(tag, false); }
 

@@ -54,6 +54,8 @@ public:
                          const QString& window);
 
     bool isPending(int tag) const { return m_handlers.contains(tag); }
+    // Takes a notice away unanswered, when what it said is over; its callbacks do not run.
+    void dismiss(int tag);
 
 public slots:
     void sureBtnTap(int tag);

@@ -1,5 +1,6 @@
 #include "storage/SimpleStorage.h"
 
+#include "storage/DatabaseTables.h"
 #include "storage/Storage.h"
 #include "util/JsonUtil.h"
 #include "util/StrUtil.h"
@@ -46,7 +47,7 @@ bool SimpleStorage::setValue(const QString& key, const QVariant& value)
     }
     return Storage::instance()->execQuery(
         QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?);"),
-        { key, text, type });
+        { key, text, type }, { DatabaseTables::Settings, key });
 }
 
 bool SimpleStorage::setValue(const QString& key, const QVariantMap& value)
@@ -71,5 +72,5 @@ QVariant SimpleStorage::value(const QString& key) const
 bool SimpleStorage::remove(const QString& key)
 {
     return Storage::instance()->execQuery(QStringLiteral("DELETE FROM defaultkv WHERE key=?;"),
-                                          { key });
+                                          { key }, { DatabaseTables::Settings, key });
 }

@@ -1,5 +1,9 @@
 #include "storage/Storage.h"
 
+#include "storage/DatabaseTables.h"
+#include "storage/FileWriter.h"
+#include "storage/SqliteCalls.h"
+#include "storage/WaitingSettingsFile.h"
 #include "util/LogUtil.h"
 #include "util/UnreadableFile.h"
 
@@ -7,10 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
-#include <QSqlDriver>
+#include <QPointer>
 #include <QSqlError>
-#include <QSqlResult>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
@@ -29,23 +31,6 @@ Q_LOGGING_CATEGORY(lcStorage, "glossamer.storage", QtWarningMsg)
 namespace {
 const QString kConnectionName = QStringLiteral("norvane_vexor_glossamer");
 const QString kFileName = QStringLiteral("Glossamer.db");
-
-struct Table
-{
-    const char* name;
-    const char* columns;
-    const char* create;
-};
-
-const Table kTables[] = {
-    {"text_trans_history2", "id,text,result,source,target,time,type",
-     "create table if not exists text_trans_history2 (id VARCHAR(100) PRIMARY KEY, "
-     "text VARCHAR(6000) NOT NULL, result VARCHAR(6000) NOT NULL, source VARCHAR(20) NOT NULL, "
-     "target VARCHAR(20) NOT NULL, time VARCHAR(15) NOT NULL, type VARCHAR(5) NOT NULL);"},
-    {"defaultkv", "key,value,type",
-     "create table if not exists defaultkv (key VARCHAR(40) PRIMARY KEY, "
-     "value VARCHAR(1000) NOT NULL, type VARCHAR(5) NOT NULL);"},
-};
 
 struct UnusableFile
 {
@@ -99,30 +84,15 @@ void Storage::resetInstance()
 
 Storage::Storage()
 {
-    m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &Storage::retry);
     open();
-}
-
-namespace {
-// At exit, what still waits for the file may wait this long for it in all.
-constexpr std::chrono::milliseconds kExitWait(2000);
 }
 
 Storage::~Storage()
 {
-    m_retry.stop();
-    if (!m_pending.isEmpty() && m_file.isOpen()) {
-        const auto until = std::chrono::steady_clock::now() + kExitWait;
-        // The history emptying moves its rows first; the exit stops it right after that.
-        while (m_held && m_held() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!m_held || !m_held())
-            writePending(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
-        if (!m_pending.isEmpty())
-            qWarning("%d changes of this run could not be written to %s before the end", int(m_pending.size()),
-                     qUtf8Printable(databasePath()));
-    }
+    const ExitOutcome outcome = finish();
+    if (outcome.notKept > 0)
+        qWarning("%d changes of this run could be neither written to %s nor kept for the next start",
+                 outcome.notKept, qUtf8Printable(databasePath()));
     for (QSqlDatabase* db : {&m_db, &m_file}) {
         const QString name = db->connectionName();
         if (db->isValid())
@@ -233,19 +203,18 @@ bool Storage::open()
             qWarning("%s; settings and history are kept for this run only", qUtf8Printable(closed->why));
             return openInMemory(closed->named, closed->unusable);
         }
-        LogUtil::log(QStringLiteral("Storage::open-error:%1"), m_file.lastError().text());
-        return false;
+        return cannotOpen(path);
     }
     // The whole opening waits once, briefly, for another program's lock.
     m_waitUntil = std::chrono::steady_clock::now() + kOpenWait;
     waitForLocksBriefly();
     if (isHeldByAnother()) {
-        m_file.close();
+        closeFileConnection();
         qWarning("Database %s is held by another program; settings and history are kept for this run only",
                  qUtf8Printable(path));
         return openInMemory(path, Unusable::Locked);
     }
-    const QString problem = unusableReason();
+    const QString problem = DatabaseTables::problem(m_file);
     if (!problem.isEmpty()) {
         // A file that is not a database, is corrupt or holds tables of another shape stays
         // that way on every start, and every write to it fails: keep it aside, for whoever
@@ -260,12 +229,13 @@ bool Storage::open()
             qWarning("Database %s is unreadable (%s) and cannot be moved aside (%s); settings and history "
                      "are kept for this run only",
                      qUtf8Printable(path), qUtf8Printable(problem), qUtf8Printable(whyNot));
+            closeFileConnection();
             return openInMemory(path, Unusable::Unreadable);
         }
         qWarning("Database %s is unreadable (%s); kept as %s, starting a new one", qUtf8Printable(path),
                  qUtf8Printable(problem), qUtf8Printable(kept));
         if (!m_file.open())
-            return false;
+            return cannotOpen(path);
         waitForLocksBriefly();
     }
     // A folder that cannot be written takes no journal: a writable file in it fails every
@@ -276,33 +246,83 @@ bool Storage::open()
         // included. The file stays as it is; the run goes on in memory with the settings
         // it holds rather than with none.
         const QList<QVariantList> settings = storedSettings();
-        m_file.close();
+        closeFileConnection();
         const QString named = fileReadOnly ? path : folder;
         qWarning("%s %s is read-only; settings and history are kept for this run only, and the last run's "
                  "history stays in it",
                  fileReadOnly ? "Database" : "Data folder", qUtf8Printable(named));
         return openInMemory(named, fileReadOnly ? Unusable::ReadOnly : Unusable::ReadOnlyFolder, settings);
     }
-    // What this run deletes is overwritten, not left readable in free pages.
-    QSqlQuery(m_file).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     QSqlQuery pages(m_file);
     const bool empty = pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next() && pages.value(0).toInt() == 0;
     pages.finish();
     const QList<QVariantList> settings = storedSettings();
+    const QStringList missing = DatabaseTables::missing(m_file);
+    // From here on the file is the writer's.
+    closeFileConnection();
     if (!openRunCopy(settings))
         return false;
-    // Through the queue of changes, so that another program's reader at the start only
-    // delays them.
-    for (const Table& table : kTables)
-        m_pending.append({QString::fromLatin1(table.create), {}});
+    startWriter(missing, empty);
+    return true;
+}
+
+bool Storage::cannotOpen(const QString& path)
+{
+    // A link to nowhere or a loop of links stays so for the run; every write would fail.
+    const QString error = m_file.lastError().text();
+    closeFileConnection();
+    qWarning("Database %s cannot be opened (%s); settings and history are kept for this run only",
+             qUtf8Printable(path), qUtf8Printable(error));
+    return openInMemory(path, Unusable::CannotOpen);
+}
+
+void Storage::closeFileConnection()
+{
+    if (!m_file.isValid())
+        return;
+    m_file.close();
+    m_file = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+void Storage::startWriter(const QStringList& missingTables, bool emptyFile)
+{
+    QPointer<Storage> self(this);
+    m_writer = std::make_unique<FileWriter>(databasePath(), kConnectionName, [self](FileWriter::Event event, const QString& error) {
+        // On the writer's thread: told on the thread that uses the store, unless it is gone.
+        QMetaObject::invokeMethod(
+            self.data(), [self, event, error] {
+                if (self)
+                    self->writerReports(int(event), error);
+            },
+            Qt::QueuedConnection);
+    });
+    // What the file lacks goes first, through the writer, so that another program's reader
+    // at the start only delays it; it is no change of the user's.
+    for (const QString& table : missingTables)
+        m_writer->add({DatabaseTables::createStatement(table), {}, QString(), QString(), false});
     // A new file is written with deletes that overwrite from its first page on: the history
     // emptying need not rewrite it.
-    if (empty)
-        m_pending.append({QStringLiteral("PRAGMA user_version = %1").arg(OverwritesDeletedVersion), {}});
-    m_pendingSince = std::chrono::steady_clock::now();
-    if (!writePending(std::chrono::milliseconds(LockWaitMs)))
-        retryLater();
-    return true;
+    if (emptyFile)
+        m_writer->add({QStringLiteral("PRAGMA user_version = %1").arg(OverwritesDeletedVersion), {}, QString(),
+                       QString(), false});
+    // Settings an earlier run could not write before its end come before anything of this run.
+    const QString waitingFile = WaitingSettingsFile::pathFor(databasePath());
+    const QList<WaitingSettingsFile::Setting> waiting = WaitingSettingsFile::read(waitingFile);
+    for (const WaitingSettingsFile::Setting& setting : waiting) {
+        const QString statement = setting.present
+            ? QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)")
+            : QStringLiteral("DELETE FROM defaultkv WHERE key = ?");
+        const QVariantList values =
+            setting.present ? QVariantList{setting.key, setting.value, setting.type} : QVariantList{setting.key};
+        QSqlQuery copy(m_db);
+        SqliteCalls::run(copy, statement, values);
+        m_writer->add({statement, values, DatabaseTables::Settings, setting.key, true});
+    }
+    // Removed once the file has taken them; one that holds nothing of ours goes now.
+    m_carried = !waiting.isEmpty();
+    if (waiting.isEmpty())
+        WaitingSettingsFile::remove(waitingFile);
 }
 
 namespace {
@@ -321,11 +341,15 @@ bool Storage::openRunCopy(const QList<QVariantList>& settings)
     m_db.setDatabaseName(QStringLiteral(":memory:"));
     if (!m_db.open())
         return false;
-    createTables(m_db);
+    // Only the file needs its deleted pages overwritten (the writer's connection does it),
+    // whatever the system library's default.
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = OFF"));
+    for (const QString& table : DatabaseTables::names())
+        QSqlQuery(m_db).exec(DatabaseTables::createStatement(table));
     // Straight into the copy: the file has them already.
     for (const QVariantList& row : settings) {
         QSqlQuery insert(m_db);
-        run(insert, QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)"), row);
+        SqliteCalls::run(insert, QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)"), row);
     }
     return true;
 }
@@ -349,22 +373,10 @@ void Storage::tell(const QString& path, Unusable why)
         unusableFileNotice()(path, why);
 }
 
-namespace {
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    if (!db.isValid() || !db.isOpen())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-}
-
 bool Storage::isReadOnly()
 {
     // SQLite opens a file it may not write read-only, without a word.
-    sqlite3* connection = sqliteHandle(m_file);
+    sqlite3* connection = SqliteCalls::handle(m_file);
     return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 
@@ -386,7 +398,7 @@ QList<QVariantList> Storage::storedSettings()
 
 bool Storage::isInMemory() const
 {
-    return isOpen() && !m_file.isOpen();
+    return isOpen() && !m_writer;
 }
 
 QString Storage::unusableFile()
@@ -401,30 +413,12 @@ void Storage::onUnusableFile(UnusableFileNotice notice)
         unusableFileNotice()(unusable().path, unusable().why);
 }
 
-namespace {
-int primaryCode(const QSqlError& error)
-{
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xff) : -1;
-}
-
-// SQLITE_CORRUPT and SQLITE_NOTADB, also as extended codes. A busy or locked file
-// (another instance) is not broken and is never moved.
-bool isUnreadable(const QSqlError& error)
-{
-    const int code = primaryCode(error);
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-}
-
-}
-
 void Storage::waitForLocksBriefly()
 {
     // SQLite's own wait sleeps ever longer between tries (up to 100 ms), so a write of
     // this thread kept missing the short gaps between the batches of the history emptying.
     // A try every millisecond instead.
-    if (sqlite3* connection = sqliteHandle(m_file))
+    if (sqlite3* connection = SqliteCalls::handle(m_file))
         sqlite3_busy_handler(connection, &Storage::waitForLock, this);
 }
 
@@ -439,7 +433,7 @@ int Storage::waitForLock(void* storage, int)
 
 bool Storage::isHeldByAnother()
 {
-    sqlite3* connection = sqliteHandle(m_file);
+    sqlite3* connection = SqliteCalls::handle(m_file);
     if (!connection)
         return false;
     // Only what keeps this run from reading the file counts: a reader of another program,
@@ -454,104 +448,21 @@ bool Storage::isHeldByAnother()
 
 QString Storage::historyTableStatement()
 {
-    return QString::fromLatin1(kTables[0].create);
+    return DatabaseTables::createStatement(DatabaseTables::History);
 }
 
-QString Storage::unusableReason()
-{
-    QSqlQuery probe(m_file);
-    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")) && isUnreadable(probe.lastError()))
-        return probe.lastError().text();
-    // Every statement of ours names its columns: one of them missing makes them fail, and
-    // so does a column we do not know of that refuses to be left empty. Any other extra
-    // column (a later version's) leaves the file usable, with the user's values in it.
-    for (const Table& table : kTables) {
-        if (!probe.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table.name)))) {
-            if (isUnreadable(probe.lastError()))
-                return probe.lastError().text();
-            continue;
-        }
-        QStringList columns;
-        QStringList required;
-        while (probe.next()) {
-            const QString name = probe.value(1).toString();
-            columns << name;
-            // notnull without a default; an INTEGER PRIMARY KEY fills itself.
-            const bool integerKey = probe.value(5).toInt() > 0
-                && probe.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-            if (probe.value(3).toInt() != 0 && probe.value(4).isNull() && !integerKey)
-                required << name;
-        }
-        if (columns.isEmpty())
-            continue;
-        const QStringList expected = QString::fromLatin1(table.columns).split(QLatin1Char(','));
-        QStringList missing;
-        for (const QString& column : expected) {
-            if (!columns.contains(column, Qt::CaseInsensitive))
-                missing << column;
-        }
-        QStringList unknownRequired;
-        for (const QString& column : required) {
-            if (!expected.contains(column, Qt::CaseInsensitive))
-                unknownRequired << column;
-        }
-        if (!missing.isEmpty() || !unknownRequired.isEmpty())
-            return QStringLiteral("table %1 has the columns %2, not %3")
-                .arg(QLatin1String(table.name), columns.join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
-    }
-    return QString();
-}
-
-void Storage::createTables(QSqlDatabase& db)
-{
-    for (const Table& table : kTables) {
-        QSqlQuery query(db);
-        if (!query.exec(QLatin1String(table.create)))
-            LogUtil::log(QStringLiteral("execQuery-error:%1"), query.lastError().text());
-    }
-}
-
-bool Storage::run(QSqlQuery& query, const QString& statement, const QVariantList& values)
-{
-    bool ok = query.prepare(statement);
-    if (ok) {
-        for (const QVariant& value : values) {
-            // A null QString would bind as SQL NULL, which the NOT NULL columns
-            // refuse; the stores mean an empty text by it.
-            if (value.userType() == QMetaType::QString && value.toString().isNull())
-                query.addBindValue(QStringLiteral(""));
-            else
-                query.addBindValue(value);
-        }
-        ok = query.exec();
-    }
-    if (!ok)
-        LogUtil::log(QStringLiteral("execQuery-error:%1"), query.lastError().text());
-    return ok;
-}
-
-namespace {
-// Whether the prepared statement leaves the data as it is.
-bool onlyReads(const QSqlQuery& query)
-{
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return false;
-    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
-    return statement && sqlite3_stmt_readonly(statement);
-}
-}
-
-bool Storage::execQuery(const QString& statement, const QVariantList& values)
+bool Storage::execQuery(const QString& statement, const QVariantList& values, const Row& settles)
 {
     if (!open())
         return false;
     QSqlQuery query(m_db);
     // One statement on the memory copy is its own transaction: it fails whole or not at all.
-    if (!run(query, statement, values))
+    if (!SqliteCalls::run(query, statement, values)) {
+        LogUtil::log(QStringLiteral("execQuery-error:%1"), query.lastError().text());
         return false;
-    if (!onlyReads(query))
-        keepForFile(statement, values);
+    }
+    if (!SqliteCalls::onlyReads(query))
+        keepForFile(statement, values, settles);
     return true;
 }
 
@@ -560,179 +471,136 @@ QSharedPointer<QSqlQuery> Storage::execQueryForRows(const QString& statement, co
     if (!open())
         return QSharedPointer<QSqlQuery>::create(m_db);
     auto query = QSharedPointer<QSqlQuery>::create(m_db);
-    if (!run(*query, statement, values)) {
+    if (!SqliteCalls::run(*query, statement, values)) {
+        LogUtil::log(QStringLiteral("execQuery-error:%1"), query->lastError().text());
         query->clear();
         return query;
     }
-    if (!onlyReads(*query))
-        keepForFile(statement, values);
+    if (!SqliteCalls::onlyReads(*query))
+        keepForFile(statement, values, Row());
     return query;
+}
+
+void Storage::keepForFile(const QString& statement, const QVariantList& values, const Row& settles)
+{
+    if (m_writer)
+        m_writer->add({statement, values, settles.table, settles.key, true});
 }
 
 int Storage::pendingWrites() const
 {
-    return m_pending.size();
+    return m_writer ? m_writer->waiting() : 0;
 }
 
 void Storage::holdFileWritesWhile(std::function<bool()> held)
 {
-    m_held = std::move(held);
-}
-
-void Storage::keepForFile(const QString& statement, const QVariantList& values)
-{
-    if (!m_file.isOpen())
-        return;
-    const bool first = m_pending.isEmpty();
-    m_pending.append({statement, values});
-    if (!first)
-        return; // the timer writes it after those before it
-    m_pendingSince = std::chrono::steady_clock::now();
-    if (!writePending(std::chrono::milliseconds(LockWaitMs)))
-        retryLater();
+    if (m_writer)
+        m_writer->holdWhile(std::move(held));
 }
 
 namespace {
-enum class Failure {
-    // Another program holds the file: wait for it.
-    Held,
-    // The file cannot be written now: try again, and tell at once.
-    CannotWrite,
-    // The file is of no more use to this run.
-    Gone,
-    // The statement itself is refused (a row of the last run in the way): it is left out.
-    Statement,
-};
-
-Failure failureOf(int code)
+std::function<void()>& caughtUpNotice()
 {
-    switch (code) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Failure::Held;
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_NOMEM:
-        return Failure::CannotWrite;
-    case SQLITE_CONSTRAINT:
-    case SQLITE_MISMATCH:
-    case SQLITE_ERROR:
-    case SQLITE_RANGE:
-    case SQLITE_TOOBIG:
-        return Failure::Statement;
-    default:
-        return Failure::Gone;
-    }
+    static std::function<void()> notice;
+    return notice;
 }
 }
 
-bool Storage::writePending(std::chrono::milliseconds wait)
+void Storage::onCaughtUp(std::function<void()> notice)
 {
-    sqlite3* connection = sqliteHandle(m_file);
-    if (m_pending.isEmpty() || !connection)
-        return true;
-    if (m_held && m_held())
-        return false;
-    m_waitUntil = std::chrono::steady_clock::now() + wait;
-    std::optional<Failure> failure;
-    QString error;
-    const auto fail = [&](const QSqlQuery& query) {
-        failure = failureOf(primaryCode(query.lastError()));
-        error = query.lastError().text();
-    };
-    QSqlQuery control(m_file);
-    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        fail(control);
-        if (*failure == Failure::Statement)
-            failure = Failure::Gone;
+    caughtUpNotice() = std::move(notice);
+}
+
+void Storage::writerReports(int event, const QString& error)
+{
+    const QString path = databasePath();
+    switch (FileWriter::Event(event)) {
+    case FileWriter::Event::Held:
+        qWarning("Database %s is held by another program; the changes of this run are written once it lets go",
+                 qUtf8Printable(path));
+        tell(path, Unusable::HeldDuringRun);
+        break;
+    case FileWriter::Event::CannotWrite:
+        qWarning("Database %s cannot be written (%s); the changes of this run are kept and written once it can be",
+                 qUtf8Printable(path), qUtf8Printable(error));
+        tell(path, Unusable::WriteFailing);
+        break;
+    case FileWriter::Event::Refused:
+        qWarning("A change of this run was refused by database %s and is kept for the run only (%s)",
+                 qUtf8Printable(path), qUtf8Printable(error));
+        tell(path, Unusable::ChangeRefused);
+        break;
+    case FileWriter::Event::Changed:
+    case FileWriter::Event::Gone: {
+        const bool changed = FileWriter::Event(event) == FileWriter::Event::Changed;
+        qWarning("Database %s %s (%s); settings and history are kept for this run only", qUtf8Printable(path),
+                 changed ? "was changed by another program" : "can no longer be written", qUtf8Printable(error));
+        // Its thread has ended already.
+        m_writer.reset();
+        tell(path, changed ? Unusable::ChangedDuringRun : Unusable::LostDuringRun);
+        break;
     }
-    for (int done = 0; !failure && done < m_pending.size(); ++done) {
-        const Write& write = m_pending.at(done);
-        QSqlQuery query(m_file);
-        if (run(query, write.statement, write.values))
+    case FileWriter::Event::CaughtUp:
+        if (m_carried) {
+            m_carried = false;
+            WaitingSettingsFile::remove(WaitingSettingsFile::pathFor(path));
+        }
+        if (caughtUpNotice())
+            caughtUpNotice()();
+        break;
+    }
+}
+
+namespace {
+// At exit, the user's changes that still wait for the file may wait this long for it.
+constexpr std::chrono::milliseconds kExitWait(2000);
+}
+
+Storage::ExitOutcome Storage::finish()
+{
+    ExitOutcome outcome;
+    if (!m_writer)
+        return outcome;
+    const QList<FileWriter::Change> left = m_writer->finish(kExitWait);
+    m_writer.reset();
+    QStringList settings;
+    for (const FileWriter::Change& change : left) {
+        // The housekeeping of the opening is done again at the next start, and the history
+        // of a run is emptied there anyway.
+        if (!change.byUser || change.table == DatabaseTables::History)
             continue;
-        fail(query);
-        if (*failure != Failure::Statement)
-            break;
-        // Refused by the file alone (a row of the last run in the way): it stays in the
-        // run's copy, and would be refused again.
-        qCWarning(lcStorage, "A change of this run was refused by the database file and is kept for the run only: %s",
-                  qUtf8Printable(error));
-        m_pending.removeAt(done--);
-        // Where the refusal ended the transaction, the rest goes at the next try.
-        failure = sqlite3_get_autocommit(connection) ? std::optional<Failure>(Failure::Held) : std::nullopt;
-    }
-    if (!failure && !control.exec(QStringLiteral("COMMIT")))
-        fail(control);
-    // Never left open: a later statement would run inside it, and the file would stay
-    // locked for everyone else.
-    if (!sqlite3_get_autocommit(connection))
-        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!failure) {
-        m_pending.clear();
-        m_retryMs = 0;
-        return true;
-    }
-    const QString path = databasePath();
-    switch (*failure) {
-    case Failure::Held:
-    case Failure::Statement:
-        // (A commit refused for another reason is tried again as a held one.)
-        if (!unusable().told.contains(Unusable::HeldDuringRun)
-            && std::chrono::steady_clock::now() - m_pendingSince >= std::chrono::milliseconds(TellAfterMs)) {
-            qWarning("Database %s is held by another program; the changes of this run are written once it lets go",
-                     qUtf8Printable(path));
-            tell(path, Unusable::HeldDuringRun);
+        if (change.table == DatabaseTables::Settings && !change.key.isEmpty()) {
+            if (!settings.contains(change.key))
+                settings << change.key;
+        } else {
+            ++outcome.notKept;
         }
-        return false;
-    case Failure::CannotWrite:
-        if (!unusable().told.contains(Unusable::WriteFailing)) {
-            qWarning("Database %s cannot be written (%s); the changes of this run are kept and written once it can be",
-                     qUtf8Printable(path), qUtf8Printable(error));
-            tell(path, Unusable::WriteFailing);
-        }
-        return false;
-    case Failure::Gone:
-        leaveFile(error);
-        return true;
     }
-    return false;
-}
-
-void Storage::leaveFile(const QString& error)
-{
-    const QString path = databasePath();
-    qWarning("Database %s can no longer be written (%s); settings and history are kept for this run only",
-             qUtf8Printable(path), qUtf8Printable(error));
-    m_pending.clear();
-    m_retry.stop();
-    m_file.close();
-    tell(path, Unusable::LostDuringRun);
-}
-
-namespace {
-// Between tries for a held file: short at first, then at most once a second, each try
-// waiting LockWaitMs at most.
-constexpr int kFirstRetryMs = 100;
-constexpr int kLongestRetryMs = 1000;
-// While the history emptying moves its rows, which takes a moment.
-constexpr int kHeldRetryMs = 20;
-}
-
-void Storage::retryLater()
-{
-    if (m_pending.isEmpty() || m_retry.isActive())
-        return;
-    if (m_held && m_held()) {
-        m_retry.start(kHeldRetryMs);
-        return;
+    if (settings.isEmpty())
+        return outcome;
+    // As the run leaves them, whatever changes led there.
+    QList<WaitingSettingsFile::Setting> rows;
+    for (const QString& key : qAsConst(settings)) {
+        QSqlQuery query(m_db);
+        WaitingSettingsFile::Setting row{key, false, QString(), QString()};
+        if (SqliteCalls::run(query, QStringLiteral("SELECT value, type FROM defaultkv WHERE key = ?"), {key})
+            && query.next())
+            row = {key, true, query.value(0).toString(), query.value(1).toString()};
+        rows << row;
     }
-    m_retryMs = m_retryMs == 0 ? kFirstRetryMs : std::min(m_retryMs * 2, kLongestRetryMs);
-    m_retry.start(m_retryMs);
+    const QString path = WaitingSettingsFile::pathFor(databasePath());
+    if (WaitingSettingsFile::save(path, rows)) {
+        outcome.keptForNextStart = rows.size();
+        qCWarning(lcStorage, "%d settings of this run could not be written to %s before the end; kept in %s for "
+                  "the next start", int(rows.size()), qUtf8Printable(databasePath()), qUtf8Printable(path));
+    } else {
+        outcome.notKept += rows.size();
+    }
+    return outcome;
 }
 
-void Storage::retry()
+Storage::ExitOutcome Storage::endRun()
 {
-    if (!writePending(std::chrono::milliseconds(LockWaitMs)))
-        retryLater();
+    Storage* storage = singleton();
+    return storage ? storage->finish() : ExitOutcome();
 }

@@ -1,5 +1,6 @@
 #include "storage/TextTransStorage.h"
 
+#include "storage/DatabaseTables.h"
 #include "storage/Storage.h"
 
 #include "crash/AltSignalStack.h"
@@ -17,7 +18,10 @@
 namespace {
 
 const char kHasRows[] = "SELECT 1 FROM text_trans_history2 LIMIT 1";
-const char kDeleteAll[] = "DELETE FROM text_trans_history2";
+// The condition keeps SQLite from emptying the table in one sweep, which rewrites its
+// first page even when there is no row: an empty table is then left as it is, and nothing
+// is committed to the file.
+const char kDeleteAll[] = "DELETE FROM text_trans_history2 WHERE 1";
 // Tables holding the rows of an earlier run; more than one when a run ended before its
 // emptying did.
 const char kLeftoverPrefix[] = "text_trans_history2_leftover";
@@ -68,8 +72,12 @@ QStringList leftoverTables(QSqlDatabase& db, bool* ok)
 bool moveLeftoverRows(QSqlDatabase& db)
 {
     QSqlQuery query(db);
-    if (!query.exec(QLatin1String(kHasRows)))
-        return failed(query);
+    if (!query.exec(QLatin1String(kHasRows))) {
+        // A new file whose tables the run's writer has not made yet: nothing to move.
+        if (!DatabaseTables::missing(db).contains(DatabaseTables::History))
+            return failed(query);
+        return true;
+    }
     if (!query.next())
         return true;
     query.finish();
@@ -209,7 +217,7 @@ bool TextTransStorage::insert(const QString& id, const QString& text, const QStr
     return Storage::instance()->execQuery(
         QStringLiteral("insert into text_trans_history2 (id, text, result, source, target, time, type) "
                        "values(?, ?, ?, ?, ?, ?, ?)"),
-        { id, text, result, source, target, time, QStringLiteral("text") });
+        { id, text, result, source, target, time, QStringLiteral("text") }, { DatabaseTables::History, id });
 }
 
 QList<QVariantMap> TextTransStorage::query(const QString& id)
@@ -233,15 +241,9 @@ bool TextTransStorage::clear()
     // No database, no rows: start-up need not create it to empty it.
     if (!Storage::exists())
         return true;
-    Storage* storage = Storage::instance();
-    // A delete commits (and flushes the disk) even when nothing goes.
-    const QSharedPointer<QSqlQuery> rows = storage->execQueryForRows(QLatin1String(kHasRows));
-    if (!rows->isActive())
-        return false;
-    if (!rows->next())
-        return true;
-    rows->finish();
-    return storage->execQuery(QLatin1String(kDeleteAll));
+    // The file's rows too, whatever the run's copy holds: those of the last run are still in
+    // it where the emptying at start could not run.
+    return Storage::instance()->execQuery(QLatin1String(kDeleteAll), {}, { DatabaseTables::History, QString() });
 }
 
 void TextTransStorage::clearInBackground()

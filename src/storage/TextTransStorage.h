@@ -16,7 +16,9 @@ public:
     // One map per row, keyed by column name: "id", "text", "result", "source",
     // "target", "time", "type".
     static QList<QVariantMap> query(const QString& id);
-    // Writes nothing when the table is already empty, and creates no database.
+    // Deletes every row, the file's too (the last run's among them, where the emptying at
+    // start could not run). Commits nothing where the file's table is empty already, and
+    // creates no database.
     static bool clear();
     // The start-up emptying, on a thread and a connection of its own. It first moves the
     // last run's rows out of the table in one short step (the table is renamed and a new

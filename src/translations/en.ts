@@ -41,6 +41,13 @@
     </message>
 </context>
 <context>
+    <name>AppEventFilter</name>
+    <message>
+        <source>登录链接已失效，请重新登录</source>
+        <translation>The sign-in link has expired. Please start signing in again</translation>
+    </message>
+</context>
+<context>
     <name>Calendar</name>
     <message>
         <source>年</source>
@@ -440,13 +447,6 @@
     </message>
 </context>
 <context>
-    <name>AppEventFilter</name>
-    <message>
-        <source>登录链接已失效，请重新登录</source>
-        <translation>The sign-in link has expired. Please start signing in again</translation>
-    </message>
-</context>
-<context>
     <name>PTextArea</name>
     <message>
         <source>剪切</source>
@@ -525,14 +525,6 @@
     <message>
         <source>数据库文件的位置上不是普通文件；本次运行的设置和历史记录不会保留：%1</source>
         <translation>What lies in the database file's place is not a regular file; settings and history of this run will not be kept: %1</translation>
-    </message>
-    <message>
-        <source>数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入：%1</source>
-        <translation>The database file is held by another program; the changes of this run will be written once it lets go of the file: %1</translation>
-    </message>
-    <message>
-        <source>数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入：%1</source>
-        <translation>The database file cannot be written now (the disk may be full); the changes of this run are kept and will be written once it can be: %1</translation>
     </message>
     <message>
         <source>数据库文件在运行中被移走或替换；本次运行的更改只保留到程序退出：%1</source>
@@ -697,6 +689,34 @@
     <message>
         <source>X 服务器未提供 RECORD 扩展，划词翻译需要借助它感知鼠标选中的文字。在 Wayland 会话中，划词翻译只能用于经由 XWayland 运行的程序。</source>
         <translation>The X server does not offer the RECORD extension, which Select and Translate needs to notice text selected with the mouse. In a Wayland session, Select and Translate works only with applications that run through XWayland.</translation>
+    </message>
+    <message>
+        <source>数据库文件无法打开或创建（例如它是指向不存在位置的链接）；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>The database file can be neither opened nor created (it may be a link to a place that does not exist); settings and history of this run will not be kept: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入，退出时仍被占用的话，设置的更改会在下次启动时写入：%1</source>
+        <translation>The database file is held by another program; the changes of this run will be written once it lets go of the file, and if it still holds it when you quit, the changed settings will be written at the next start: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入，退出时仍无法保留的更改会告诉你有多少：%1</source>
+        <translation>The database file cannot be written now (the disk may be full); the changes of this run are kept and will be written once it can be; when you quit, you will be told how many could not be kept: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件在运行中被另一个程序改动或已损坏；本次运行的更改只保留到程序退出：%1</source>
+        <translation>The database file was changed by another program or damaged during the run; the changes of this run are kept only until you quit: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件拒绝了本次运行的一项更改（上次运行留下的记录与它冲突）；这项更改只保留到程序退出：%1</source>
+        <translation>The database file refused a change of this run (a record left by the last run conflicts with it); that change is kept only until you quit: %1</translation>
+    </message>
+    <message>
+        <source>本地数据未能保存</source>
+        <translation>Local data was not saved</translation>
+    </message>
+    <message>
+        <source>数据库文件无法写入（磁盘可能已满），本次运行有 %1 项更改未能保存：%2</source>
+        <translation>The database file cannot be written (the disk may be full); %1 changes of this run could not be saved: %2</translation>
     </message>
 </context>
 <context>
@@ -1801,10 +1821,6 @@
     <message>
         <source>该用户不存在</source>
         <translation>The user does not exist</translation>
-    </message>
-    <message>
-        <source>请输入合法的IPv4地址</source>
-        <translation>Please input a Legal IPv4 Address</translation>
     </message>
     <message>
         <source>确定移除用户「%1」吗？</source>

@@ -41,6 +41,13 @@
     </message>
 </context>
 <context>
+    <name>AppEventFilter</name>
+    <message>
+        <source>登录链接已失效，请重新登录</source>
+        <translation>登入連結已失效，請重新登入</translation>
+    </message>
+</context>
+<context>
     <name>Calendar</name>
     <message>
         <source>年</source>
@@ -440,13 +447,6 @@
     </message>
 </context>
 <context>
-    <name>AppEventFilter</name>
-    <message>
-        <source>登录链接已失效，请重新登录</source>
-        <translation>登入連結已失效，請重新登入</translation>
-    </message>
-</context>
-<context>
     <name>PTextArea</name>
     <message>
         <source>剪切</source>
@@ -524,19 +524,11 @@
     </message>
     <message>
         <source>数据库文件的位置上不是普通文件；本次运行的设置和历史记录不会保留：%1</source>
-        <translation>資料庫檔案的位置上不是一般檔案；本次執行的設定和歷史記錄不會保留：%1</translation>
-    </message>
-    <message>
-        <source>数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入：%1</source>
-        <translation>資料庫檔案正被另一個程式佔用；本次執行的變更會在它釋放檔案後寫入：%1</translation>
-    </message>
-    <message>
-        <source>数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入：%1</source>
-        <translation>資料庫檔案現在無法寫入（磁碟可能已滿）；本次執行的變更會保留，並在可以寫入時寫入：%1</translation>
+        <translation>資料庫檔案的位置上不是普通檔案；本次執行的設定和歷史記錄不會保留：%1</translation>
     </message>
     <message>
         <source>数据库文件在运行中被移走或替换；本次运行的更改只保留到程序退出：%1</source>
-        <translation>資料庫檔案在執行中被移走或取代；本次執行的變更只保留到程式結束：%1</translation>
+        <translation>資料庫檔案在執行中被移走或替換；本次執行的更改只保留到程式退出：%1</translation>
     </message>
     <message>
         <source>设置无法保存</source>
@@ -697,6 +689,34 @@
     <message>
         <source>X 服务器未提供 RECORD 扩展，划词翻译需要借助它感知鼠标选中的文字。在 Wayland 会话中，划词翻译只能用于经由 XWayland 运行的程序。</source>
         <translation>X 伺服器未提供 RECORD 擴充功能，劃詞翻譯需要藉助它感知滑鼠選取的文字。在 Wayland 工作階段中，劃詞翻譯只能用於經由 XWayland 執行的程式。</translation>
+    </message>
+    <message>
+        <source>数据库文件无法打开或创建（例如它是指向不存在位置的链接）；本次运行的设置和历史记录不会保留：%1</source>
+        <translation>資料庫檔案無法開啟或建立（例如它是指向不存在位置的連結）；本次執行的設定和歷史記錄不會保留：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件正被另一个程序占用；本次运行的更改会在它释放文件后写入，退出时仍被占用的话，设置的更改会在下次启动时写入：%1</source>
+        <translation>資料庫檔案正被另一個程式佔用；本次執行的更改會在它釋放檔案後寫入，退出時仍被佔用的話，設定的更改會在下次啟動時寫入：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件现在无法写入（磁盘可能已满）；本次运行的更改会保留，并在可以写入时写入，退出时仍无法保留的更改会告诉你有多少：%1</source>
+        <translation>資料庫檔案現在無法寫入（磁碟可能已滿）；本次執行的更改會保留，並在可以寫入時寫入，退出時仍無法保留的更改會告訴你有多少：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件在运行中被另一个程序改动或已损坏；本次运行的更改只保留到程序退出：%1</source>
+        <translation>資料庫檔案在執行中被另一個程式改動或已損壞；本次執行的更改只保留到程式退出：%1</translation>
+    </message>
+    <message>
+        <source>数据库文件拒绝了本次运行的一项更改（上次运行留下的记录与它冲突）；这项更改只保留到程序退出：%1</source>
+        <translation>資料庫檔案拒絕了本次執行的一項更改（上次執行留下的記錄與它衝突）；這項更改只保留到程式退出：%1</translation>
+    </message>
+    <message>
+        <source>本地数据未能保存</source>
+        <translation>本地資料未能儲存</translation>
+    </message>
+    <message>
+        <source>数据库文件无法写入（磁盘可能已满），本次运行有 %1 项更改未能保存：%2</source>
+        <translation>資料庫檔案無法寫入（磁碟可能已滿），本次執行有 %1 項更改未能儲存：%2</translation>
     </message>
 </context>
 <context>
@@ -1801,10 +1821,6 @@
     <message>
         <source>该用户不存在</source>
         <translation>該使用者不存在</translation>
-    </message>
-    <message>
-        <source>请输入合法的IPv4地址</source>
-        <translation>請輸入合法的IPv4地址</translation>
     </message>
     <message>
         <source>确定移除用户「%1」吗？</source>

@@ -13,12 +13,39 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+#include <QProcess>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <functional>
 #include <memory>
+
+// Counts the warnings that name the database file while it lives; every message goes on
+// to the handler before it (the test's own, which knows the expected ones).
+class WarningsOnDatabase
+{
+public:
+    explicit WarningsOnDatabase(const QString& path)
+    {
+        s_path = path;
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&WarningsOnDatabase::handle);
+    }
+    ~WarningsOnDatabase() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && message.contains(s_path))
+            ++s_count;
+        s_previous(type, context, message);
+    }
+    static inline QString s_path;
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 // The SQLite connection: where the file lies, transactions, bound values, and
 // recovery from a failed open. Real SQLite files in a temporary home.
@@ -85,6 +112,19 @@ private:
         if (obstacle == "link to a device in the file's place") {
             m_lifts << [path] { QFile::remove(path); };
             return QDir().mkpath(folder) && QFile::link("/dev/null", path);
+        }
+        // As a file kept on a disk that is not mounted now leaves it.
+        if (obstacle == "link to nowhere") {
+            m_lifts << [path] { QFile::remove(path); };
+            return QDir().mkpath(folder) && QFile::link("/a/disk/not/mounted/Glossamer.db", path);
+        }
+        if (obstacle == "link loop") {
+            const QString other = folder + "/loop";
+            m_lifts << [path, other] {
+                QFile::remove(path);
+                QFile::remove(other);
+            };
+            return QDir().mkpath(folder) && QFile::link(other, path) && QFile::link(path, other);
         }
         qFatal("unknown obstacle %s", qPrintable(obstacle));
     }
@@ -369,6 +409,10 @@ private slots:
              {"folder in the file's place", "pipe in the file's place", "link to a device in the file's place"})
             QTest::newRow(obstacle) << "none" << QStringList{obstacle} << int(U::NotAFile) << false << false
                                     << "^Database .*Glossamer.db is not a regular file;";
+        // The system itself refuses to open or make the file.
+        for (const char* obstacle : {"link to nowhere", "link loop"})
+            QTest::newRow(obstacle) << "none" << QStringList{obstacle} << int(U::CannotOpen) << false << false
+                                    << "^Database .*Glossamer.db cannot be opened \\(";
     }
     void unusableStorage()
     {
@@ -430,49 +474,63 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Glossamer.db"});
         }
 
-        // The next start.
+        // The next start, as the file then holds it: the settings it had, not the failed
+        // run's; the last run's history emptied; the new start's own change.
         if (content == "garbage")
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("; kept as .*Glossamer.db.unreadable-.*, starting a new one$"));
         QVERIFY(!Storage::instance()->isInMemory());
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
-        QVERIFY(Storage::instance()->isOpen());
+        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 4));
+        Storage::resetInstance();
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'fontSize'"), (QList<QStringList>{{"4"}}));
+        QCOMPARE(fileRows("SELECT count(*) FROM text_trans_history2"), (QList<QStringList>{{"0"}}));
+        QCOMPARE(fileRows("SELECT count(*) FROM sqlite_master WHERE name LIKE 'text_trans_history2_%'"),
+                 (QList<QStringList>{{"0"}}));
         if (content == "database") {
-            QCOMPARE(SimpleStorage::instance()->value("language"), QVariant("en"));
-            const QSharedPointer<QSqlQuery> tables = Storage::instance()->execQueryForRows(
-                "SELECT count(*) FROM sqlite_master WHERE name LIKE 'text_trans_history2_%'");
-            QVERIFY(tables->next());
-            QCOMPARE(tables->value(0).toInt(), 0);
-            QVERIFY(TextTransStorage::query("last-run").isEmpty());
-        } else if (content == "garbage") {
+            QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'language'"), (QList<QStringList>{{"en"}}));
+        } else {
+            QCOMPARE(fileRows("SELECT count(*) FROM defaultkv WHERE key = 'language'"), (QList<QStringList>{{"0"}}));
+        }
+        if (content == "garbage") {
             const QStringList kept = QDir(folder).entryList({"Glossamer.db.unreadable-*"}, QDir::Files);
             QCOMPARE(kept.size(), 1);
             QCOMPARE(fileBytes(QDir(folder).filePath(kept.first())), bytes);
         }
-        QVERIFY(SimpleStorage::instance()->setValue("fontSize", 4));
-        QCOMPARE(SimpleStorage::instance()->value("fontSize"), QVariant(4));
-        QVERIFY(QFileInfo(path).isFile());
         QCOMPARE(m_told.size(), 1);
     }
 
     // What comes in the way of the file while the run goes on. Every change is taken at
-    // once, read back at once, and reaches the file once it is free again; the user is
-    // told once when that waits long or cannot happen; the file is left free for others.
+    // once and read back at once; the user is told once (not a log line per change), in the
+    // row's words; where the file can take the changes again, all of them reach it and it
+    // is left free for others; where another program moved or changed it, the run keeps its
+    // data to its end and leaves the file as that program made it.
     void changesDuringTheRun_data()
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<int>("told");
+        QTest::addColumn<QString>("logged");
         using U = Storage::Unusable;
-        QTest::newRow("reader across the writes") << "reader" << int(U::HeldDuringRun);
-        QTest::newRow("reader from before the start") << "reader at the start" << int(U::HeldDuringRun);
-        QTest::newRow("writer's lock across the writes") << "writer" << int(U::HeldDuringRun);
-        QTest::newRow("full disk") << "full disk" << int(U::WriteFailing);
-        QTest::newRow("file swapped for a pipe") << "pipe" << int(U::LostDuringRun);
+        const QString held = "is held by another program; the changes of this run are written once it lets go";
+        QTest::newRow("reader across the writes") << "reader" << int(U::HeldDuringRun) << held;
+        QTest::newRow("reader from before the start") << "reader at the start" << int(U::HeldDuringRun) << held;
+        QTest::newRow("writer's lock across the writes") << "writer" << int(U::HeldDuringRun) << held;
+        QTest::newRow("full disk") << "full disk" << int(U::WriteFailing) << "cannot be written .*written once it can be";
+        QTest::newRow("history row of the last run in the way")
+            << "last run's row" << int(U::ChangeRefused) << "refused by database .* kept for the run only";
+        QTest::newRow("file swapped for a pipe")
+            << "pipe" << int(U::LostDuringRun) << "can no longer be written .*kept for this run only";
+        QTest::newRow("table dropped by another program")
+            << "dropped table" << int(U::ChangedDuringRun) << "was changed by another program .*no such table";
+        QTest::newRow("another database written over the file")
+            << "foreign database" << int(U::ChangedDuringRun) << "was changed by another program .*kept for this run only";
     }
     void changesDuringTheRun()
     {
         QFETCH(QString, obstacle);
         QFETCH(int, told);
+        QFETCH(QString, logged);
         const QString folder = appDataFolder();
         const QString path = folder + "/Glossamer.db";
         QVERIFY(QDir().mkpath(folder));
@@ -482,8 +540,11 @@ private slots:
                 QSKIP("no file system of our own can be mounted here");
             m_lifts << [folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); };
         }
-        // The last run's settings, among them the skipped version.
+        // The last run's settings, among them the skipped version; and a history row of it
+        // that the emptying at start did not remove.
         QVERIFY(SimpleStorage::instance()->setValue("versionBlock", "2.0"));
+        if (obstacle == "last run's row")
+            QVERIFY(TextTransStorage::insert("row3", "last", "run", "en", "zh", ""));
         Storage::resetInstance();
 
         std::unique_ptr<DatabaseLock> lock;
@@ -497,6 +558,9 @@ private slots:
         QVERIFY(!storage->isInMemory());
         QCOMPARE(SimpleStorage::instance()->value("versionBlock"), QVariant("2.0"));
         QVERIFY(TextTransStorage::insert("before", "t", "r", "en", "zh", ""));
+        if (obstacle != "reader at the start")
+            QTRY_COMPARE_WITH_TIMEOUT(storage->pendingWrites(), 0, 60000);
+        QByteArray theirs;
         if (obstacle == "reader")
             QVERIFY(takeLock(DatabaseLock::Kind::Read));
         if (obstacle == "writer")
@@ -512,12 +576,21 @@ private slots:
             while (fill.write(block) == block.size()) {
             }
         }
-        if (obstacle == "pipe")
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("can no longer be written .*kept for this run only"));
-        else if (obstacle == "full disk")
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be written .*written once it can be"));
-        else
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is held by another program; the changes of this run are written once it lets go"));
+        if (obstacle == "dropped table")
+            QVERIFY(DatabaseFile::run(path, "DROP TABLE defaultkv"));
+        if (obstacle == "foreign database") {
+            theirs = databaseFile({"create table notes (a, b)", "insert into notes values (1, 2)",
+                                   "insert into notes values (3, 4)", "create table tags (t)",
+                                   "insert into tags values ('x')", "insert into tags values ('y')"});
+            // Written in place, as a copy over it does: the same file, another content.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.read(40).mid(24) != theirs.mid(24, 16));
+            QVERIFY(file.resize(0) && file.seek(0));
+            QCOMPARE(file.write(theirs), qint64(theirs.size()));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        WarningsOnDatabase warnings(path);
 
         // The burst of a sign-in: language lists, settings, history.
         const int writes = 20;
@@ -546,17 +619,28 @@ private slots:
         QFile::remove(filler);
         QTRY_COMPARE_WITH_TIMEOUT(storage->pendingWrites(), 0, 60000);
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant(QString("v%1").arg(writes - 1)));
+        QCOMPARE(TextTransStorage::query("row3").value(0).value("text").toString(), QStringLiteral("t"));
         Storage::resetInstance();
+        QCOMPARE(m_told.size(), 1);
+        QCOMPARE(warnings.count(), 1);
 
+        // Nothing of the run reached a file after another program moved or changed it.
         if (obstacle == "pipe") {
-            // Nothing of the run reached a file, and the file that was moved away was not
-            // touched after.
             QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
             QFile::remove(path);
             QVERIFY(QFile::rename(path + ".moved", path));
             QCOMPARE(fileRows("SELECT id FROM text_trans_history2"), (QList<QStringList>{{"before"}}));
             QCOMPARE(fileRows("SELECT count(*) FROM defaultkv WHERE key = 'language'"), (QList<QStringList>{{"0"}}));
-            QCOMPARE(m_told.size(), 1);
+            return;
+        }
+        if (obstacle == "dropped table") {
+            QCOMPARE(fileRows("SELECT name FROM sqlite_master WHERE type = 'table'"),
+                     (QList<QStringList>{{"text_trans_history2"}}));
+            QCOMPARE(fileRows("SELECT id FROM text_trans_history2"), (QList<QStringList>{{"before"}}));
+            return;
+        }
+        if (obstacle == "foreign database") {
+            QCOMPARE(fileBytes(path), theirs);
             return;
         }
         QVERIFY(DatabaseFile::isFree(path));
@@ -564,8 +648,113 @@ private slots:
                  (QList<QStringList>{{QString("v%1").arg(writes - 1)}}));
         QCOMPARE(fileRows("SELECT count(*) FROM defaultkv WHERE key LIKE 'key%'"),
                  (QList<QStringList>{{QString::number(writes - 1)}}));
+        // The last run's row stays as it was where it stood in the way of this run's.
         QCOMPARE(fileRows("SELECT count(*) FROM text_trans_history2"), (QList<QStringList>{{QString::number(writes + 1)}}));
-        QCOMPARE(m_told.size(), 1);
+        QCOMPARE(fileRows("SELECT text FROM text_trans_history2 WHERE id = 'row3'"),
+                 (QList<QStringList>{{obstacle == "last run's row" ? "last" : "t"}}));
+    }
+
+    // What still waits for the file when the run ends. The settings among it reach the file
+    // at the next start, before anything of that run, where another program holds the file
+    // past the exit; where nothing can be kept (a full disk), the exit says how many changes
+    // are lost; where the file is free again within the exit's wait, all is written then.
+    void changesAtTheExit_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("lost");
+        // language (changed 20 times), key0 (removed), key1..key4.
+        const int settings = 6;
+        QTest::newRow("lock held past the exit") << "writer" << settings << 0;
+        QTest::newRow("reader held past the exit") << "reader" << settings << 0;
+        QTest::newRow("full disk past the exit") << "full disk" << 0 << settings;
+        QTest::newRow("lock let go during the exit") << "short lock" << 0 << 0;
+    }
+    void changesAtTheExit()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(int, kept);
+        QFETCH(int, lost);
+        const QString folder = appDataFolder();
+        const QString path = folder + "/Glossamer.db";
+        const QString waitingFile = path + "-waiting";
+        QVERIFY(QDir().mkpath(folder));
+        const QString filler = folder + "/filler";
+        if (obstacle == "full disk") {
+            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0)
+                QSKIP("no file system of our own can be mounted here");
+            m_lifts << [folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); };
+        }
+        QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+        QVERIFY(SimpleStorage::instance()->setValue("key0", 100));
+        QVERIFY(SimpleStorage::instance()->setValue("versionBlock", "2.0"));
+        Storage::resetInstance();
+        QVERIFY(!Storage::instance()->isInMemory());
+
+        std::unique_ptr<DatabaseLock> lock;
+        if (obstacle == "writer" || obstacle == "reader") {
+            lock = std::make_unique<DatabaseLock>(
+                path, obstacle == "writer" ? DatabaseLock::Kind::Exclusive : DatabaseLock::Kind::Read);
+            QVERIFY(lock->isHeld());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is held by another program"));
+        }
+        if (obstacle == "full disk") {
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (fill.write(block) == block.size()) {
+            }
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be written"));
+        }
+        QProcess shortLock;
+        if (obstacle == "short lock") {
+            // Taken now, let go by itself early in the exit's wait.
+            shortLock.start(QStringLiteral(GLOSSAMER_DB_LOCK_HOLDER_PATH), {path, "exclusive", "0.5"});
+            QVERIFY(shortLock.waitForReadyRead(30000));
+        }
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(SimpleStorage::instance()->setValue("language", QString("v%1").arg(i)));
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(SimpleStorage::instance()->setValue(QString("key%1").arg(i), i));
+        QVERIFY(SimpleStorage::instance()->remove("key0"));
+        QVERIFY(TextTransStorage::insert("row", "t", "r", "en", "zh", ""));
+        QVERIFY(TextTransStorage::clear());
+        if (obstacle != "short lock")
+            QTRY_COMPARE_WITH_TIMEOUT(m_told.size(), 1, 60000);
+
+        const Storage::ExitOutcome outcome = Storage::endRun();
+        QCOMPARE(outcome.keptForNextStart, kept);
+        QCOMPARE(outcome.notKept, lost);
+        QCOMPARE(QFileInfo::exists(waitingFile), kept > 0);
+        // Nothing goes to the file after the end.
+        QVERIFY(SimpleStorage::instance()->setValue("afterTheEnd", 1));
+        Storage::resetInstance();
+        QVERIFY(shortLock.state() == QProcess::NotRunning || shortLock.waitForFinished(30000));
+        lock.reset();
+        QFile::remove(filler);
+        if (obstacle != "short lock")
+            QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'language'"), (QList<QStringList>{{"en"}}));
+
+        // The next start: the settings as the run left them, at once and in the file; the
+        // history emptied as at every start.
+        const bool reached = lost == 0;
+        QCOMPARE(SimpleStorage::instance()->value("language"), reached ? QVariant("v19") : QVariant("en"));
+        QCOMPARE(SimpleStorage::instance()->value("key0"), reached ? QVariant() : QVariant(100));
+        QTRY_COMPARE_WITH_TIMEOUT(Storage::instance()->pendingWrites(), 0, 60000);
+        TextTransStorage::clearInBackground();
+        TextTransStorage::waitForClear();
+        Storage::resetInstance();
+        QVERIFY(!QFileInfo::exists(waitingFile));
+        const QList<QStringList> settings =
+            fileRows("SELECT key, value FROM defaultkv WHERE key <> 'versionBlock' ORDER BY key");
+        if (reached)
+            QCOMPARE(settings, (QList<QStringList>{{"key1", "1"}, {"key2", "2"}, {"key3", "3"}, {"key4", "4"}, {"language", "v19"}}));
+        else
+            QCOMPARE(settings, (QList<QStringList>{{"key0", "100"}, {"language", "en"}}));
+        QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'versionBlock'"), (QList<QStringList>{{"2.0"}}));
+        QCOMPARE(fileRows("SELECT count(*) FROM text_trans_history2"), (QList<QStringList>{{"0"}}));
+        if (obstacle != "short lock")
+            QCOMPARE(m_told.size(), 1);
     }
 
     // A file stays unless a statement of ours would fail on it: one more table, our

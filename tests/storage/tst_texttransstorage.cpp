@@ -117,6 +117,7 @@ private slots:
         const QString longText = QString("x").repeated(7000) + "'";
         QVERIFY(TextTransStorage::insert("h1", longText, QString::fromUtf8("译文'; --"), "en", "zh", ""));
         QVERIFY(TextTransStorage::insert("h2", "b", "B", "zh", "en", QString()));
+        QVERIFY(written());
         QCOMPARE(fileIds(), (QStringList{"h1", "h2"}));
 
         const QList<QVariantMap> rows = TextTransStorage::query("h1");
@@ -137,6 +138,7 @@ private slots:
 
         QVERIFY(TextTransStorage::clear());
         QVERIFY(TextTransStorage::query("h3").isEmpty());
+        QVERIFY(written());
         QVERIFY(fileIds().isEmpty());
         QVERIFY(TextTransStorage::clear());
     }
@@ -152,6 +154,7 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QVERIFY(TextTransStorage::insert("h1", "a", "A", "en", "zh", ""));
         QVERIFY(QFile::exists(file));
+        QVERIFY(written());
         QCOMPARE(fileIds(), QStringList{"h1"});
         // Rows of an earlier run are emptied.
         Storage::resetInstance();
@@ -187,13 +190,17 @@ private slots:
     void emptyTableIsNotWritten()
     {
         QVERIFY(TextTransStorage::insert("h1", "a", "A", "en", "zh", ""));
+        QVERIFY(written());
         const quint32 filled = changeCounter();
         QVERIFY(TextTransStorage::clear());
+        QVERIFY(written());
         const quint32 emptied = changeCounter();
         QVERIFY(filled != 0);
         QVERIFY(emptied != filled);
 
         QVERIFY(TextTransStorage::clear());
+        QVERIFY(written());
+        QCOMPARE(changeCounter(), emptied);
         Storage::resetInstance();
         TextTransStorage::clearInBackground();
         TextTransStorage::waitForClear();
@@ -226,6 +233,7 @@ private slots:
         timer.start();
         QVERIFY(TextTransStorage::insert("plain", "t", "r", "en", "zh", ""));
         const double plainWriteMs = timer.nsecsElapsed() / 1e6;
+        QVERIFY(written());
         qInfo("%d leftover rows, %.1f MB: first write after %.2f ms (a write alone: %.2f ms), emptied in %.0f ms; "
               "file %.1f MB -> %.2f MB",
               rows, before / 1e6, firstWriteMs, plainWriteMs, allMs, before / 1e6, after / 1e6);

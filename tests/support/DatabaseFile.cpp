@@ -50,6 +50,15 @@ QStringList DatabaseFile::column(const QString& path, const QString& statement)
     return values;
 }
 
+bool DatabaseFile::run(const QString& path, const QString& statement)
+{
+    bool done = false;
+    withConnection(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"), [&](QSqlDatabase& db) {
+        done = QSqlQuery(db).exec(statement);
+    });
+    return done;
+}
+
 bool DatabaseFile::isFree(const QString& path)
 {
     bool free = false;

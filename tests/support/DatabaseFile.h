@@ -13,6 +13,8 @@ public:
     static QList<QStringList> rows(const QString& path, const QString& statement);
     // The first column of those rows.
     static QStringList column(const QString& path, const QString& statement);
+    // Runs the statement as another program would; false when it fails.
+    static bool run(const QString& path, const QString& statement);
     // Whether another program could take the file for itself now, without waiting.
     static bool isFree(const QString& path);
 };
