@@ -439,7 +439,10 @@ bool FileTransCtrl::saveDocument(const QString& path, const QVariantMap& reply, 
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(decoded.decoded) != decoded.decoded.size() || !file.commit()) {
+    // Flushed before the commit: a commit that flushes a small document itself onto a full
+    // disk reports success and leaves an empty file.
+    if (!file.open(QIODevice::WriteOnly) || file.write(decoded.decoded) != decoded.decoded.size() || !file.flush()
+        || !file.commit()) {
         *error = file.errorString();
         return false;
     }

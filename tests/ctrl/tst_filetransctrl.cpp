@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/mount.h>
+
 #include "ctrl/DocumentFolder.h"
 
 // The document page's controller against the reference service: submitting (one after
@@ -584,6 +586,7 @@ void FileTransCtrlTest::savedContent_data()
     QTest::newRow("content missing") << QVariantMap{} << "exists.txt" << false;
     QTest::newRow("not base64") << QVariantMap{{"target_base64", "@@not base64@@"}} << "exists.txt" << false;
     QTest::newRow("folder missing") << QVariantMap{{"target_base64", good}} << "nowhere/x.txt" << false;
+    QTest::newRow("full disk") << QVariantMap{{"target_base64", good}} << "full/x.txt" << false;
     QTest::newRow("NUL in the path") << QVariantMap{{"target_base64", good}}
                                      << QString::fromUtf8("exists.txt\0.docx", 16) << false;
 }
@@ -595,9 +598,29 @@ void FileTransCtrlTest::savedContent()
     QFETCH(bool, saved);
     const QString existing = writeFile("exists.txt", "old content");
     const QString path = m_dir->filePath(target);
+    std::function<void()> unmount;
+    const auto guard = qScopeGuard([&] {
+        if (unmount)
+            unmount();
+    });
+    if (target.startsWith("full/")) {
+        const QByteArray folder = QFile::encodeName(m_dir->filePath("full"));
+        QVERIFY(QDir().mkpath(folder));
+        if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no file system of our own can be mounted here");
+        unmount = [folder] { ::umount2(folder.constData(), MNT_DETACH); };
+        QFile fill(folder + "/filler");
+        QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) == block.size()) {
+        }
+    }
     QString error;
     QCOMPARE(FileTransCtrl::saveDocument(path, reply, &error), saved);
     QCOMPARE(error.isEmpty(), saved);
+    // Nothing half written is left where the document was to go.
+    if (!saved)
+        QVERIFY(!QFileInfo::exists(path) || target.startsWith("exists.txt"));
     QFile file(existing);
     QVERIFY(file.open(QIODevice::ReadOnly));
     // A failure leaves what was there untouched.

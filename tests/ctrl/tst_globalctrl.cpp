@@ -6,8 +6,10 @@
 
 #include <memory>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include "DatabaseFile.h"
 #include "DatabaseLock.h"
 #include "TestSandbox.h"
 #include "ctrl/Dispatch.h"
@@ -86,6 +88,7 @@ private slots:
     void sessionTimerStartsOnce();
     void unusableDatabaseTold_data();
     void unusableDatabaseTold();
+    void changesNotKeptToldAtTheEnd();
     // Last: the settings file stays unwritable for the rest of the run.
     void unwritableSettingsToldOnce();
 
@@ -503,8 +506,11 @@ void GlobalCtrlTest::unusableDatabaseTold_data()
     QTest::newRow("file locked by another program")
         << int(Storage::Unusable::Locked) << "数据库文件正被另一个程序使用";
     QTest::newRow("pipe in the file's place") << int(Storage::Unusable::NotAFile) << "数据库文件的位置上不是普通文件";
+    QTest::newRow("link to nowhere") << int(Storage::Unusable::CannotOpen) << "数据库文件无法打开或创建";
     QTest::newRow("file held during the run")
         << int(Storage::Unusable::HeldDuringRun) << "数据库文件正被另一个程序占用";
+    QTest::newRow("table dropped during the run")
+        << int(Storage::Unusable::ChangedDuringRun) << "数据库文件在运行中被另一个程序改动";
 }
 
 void GlobalCtrlTest::unusableDatabaseTold()
@@ -592,8 +598,16 @@ void GlobalCtrlTest::unusableDatabaseTold()
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a regular file"));
         break;
+    case Storage::Unusable::CannotOpen:
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link("/a/disk/not/mounted/Glossamer.db", path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be opened"));
+        break;
     case Storage::Unusable::HeldDuringRun:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("held by another program; the changes of this run"));
+        break;
+    case Storage::Unusable::ChangedDuringRun:
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("was changed by another program"));
         break;
     default:
         QFAIL("no such row");
@@ -602,10 +616,15 @@ void GlobalCtrlTest::unusableDatabaseTold()
     QVERIFY(m_state->windowHud().isEmpty());
 
     const bool later = Storage::Unusable(why) == Storage::Unusable::HeldDuringRun;
-    if (later) {
+    if (later || Storage::Unusable(why) == Storage::Unusable::ChangedDuringRun) {
         QVERIFY(!Storage::instance()->isInMemory());
-        lock = std::make_unique<DatabaseLock>(path, DatabaseLock::Kind::Read);
-        QVERIFY(lock->isHeld());
+        if (later) {
+            lock = std::make_unique<DatabaseLock>(path, DatabaseLock::Kind::Read);
+            QVERIFY(lock->isHeld());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(Storage::instance()->pendingWrites(), 0, 60000);
+            QVERIFY(DatabaseFile::run(path, "DROP TABLE defaultkv"));
+        }
         QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
         QTRY_COMPARE_WITH_TIMEOUT(m_state->windowHud().size(), 1, 60000);
     } else {
@@ -621,6 +640,74 @@ void GlobalCtrlTest::unusableDatabaseTold()
     // Once however often the notice is asked for.
     GlobalCtrl::instance()->watchSettingsWrites();
     QCOMPARE(m_state->windowHud().size(), 1);
+    // "For now" ends once the file has taken the changes, and so does its notice.
+    if (later) {
+        lock.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(m_state->windowHud().isEmpty(), 60000);
+    }
+}
+
+// The end of a run whose changes the full disk took nowhere: before the window goes, it
+// says how many, and the run ends once the user has read it.
+void GlobalCtrlTest::changesNotKeptToldAtTheEnd()
+{
+    Storage::resetInstance();
+    const QString folder = QFileInfo(Storage::databasePath()).absolutePath();
+    const QString kept = folder + ".kept";
+    QVERIFY(!QFileInfo::exists(folder) || QDir().rename(folder, kept));
+    QVERIFY(QDir().mkpath(folder));
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0) {
+        QDir().rmdir(folder);
+        QDir().rename(kept, folder);
+        QSKIP("no file system of our own can be mounted here");
+    }
+    auto restore = qScopeGuard([&] {
+        Storage::resetInstance();
+        ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+        QDir(folder).removeRecursively();
+        if (QFileInfo::exists(kept))
+            QDir().rename(kept, folder);
+    });
+    GlobalCtrl::instance()->watchSettingsWrites();
+    QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+    QTRY_COMPARE_WITH_TIMEOUT(Storage::instance()->pendingWrites(), 0, 60000);
+    QFile fill(folder + "/filler");
+    QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (fill.write(block) == block.size()) {
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be written"));
+    QVERIFY(SimpleStorage::instance()->setValue("language", "zh"));
+    QVERIFY(SimpleStorage::instance()->setValue("versionBlock", "2.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_state->windowHud().size(), 1, 60000);
+    QCOMPARE(m_state->windowHud().first().toMap().value("title").toString(), QString("本地数据暂时无法保存"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^2 changes of this run could be neither written"));
+    QVariantMap told;
+    bool answered = false;
+    // Read and answered from inside the run's last wait.
+    const auto answer = [&] {
+        for (const QVariant& record : m_state->windowHud()) {
+            if (record.toMap().value("title").toString() == QString("本地数据未能保存")) {
+                told = record.toMap();
+                answered = true;
+                emit m_state->windowHudSureTap(told.value("tag").toInt());
+            }
+        }
+    };
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, answer);
+    poll.start(10);
+    GlobalCtrl::instance()->finishLocalData();
+    poll.stop();
+    QVERIFY(answered);
+    QCOMPARE(told.value("window").toString(), QString("main"));
+    const QString message = told.value("message").toString();
+    QVERIFY2(message.startsWith("数据库文件无法写入（磁盘可能已满），本次运行有 2 项更改未能保存"), qPrintable(message));
+    QVERIFY(message.contains(Storage::databasePath().toHtmlEscaped()));
+    // Nothing of it is left in the window.
+    for (const QVariant& record : m_state->windowHud())
+        QVERIFY(record.toMap().value("title").toString() != QString("本地数据未能保存"));
 }
 
 void GlobalCtrlTest::unwritableSettingsToldOnce()
