@@ -212,7 +212,7 @@ void GlobalCtrl::finishLocalData()
                 done();
         });
     const int tag = Hud::warn(QObject::tr("本地数据未能保存"),
-                              QObject::tr("数据库文件无法写入（磁盘可能已满），本次运行有 %1 项更改未能保存：%2")
+                              QObject::tr("数据库文件无法写入（磁盘可能已满），本次运行未能保存的更改共 %1 项。文件：%2")
                                   .arg(outcome.notKept)
                                   .arg(file.toHtmlEscaped()),
                               done, QStringLiteral("main"));

@@ -715,8 +715,8 @@
         <translation>Local data was not saved</translation>
     </message>
     <message>
-        <source>数据库文件无法写入（磁盘可能已满），本次运行有 %1 项更改未能保存：%2</source>
-        <translation>The database file cannot be written (the disk may be full); %1 changes of this run could not be saved: %2</translation>
+        <source>数据库文件无法写入（磁盘可能已满），本次运行未能保存的更改共 %1 项。文件：%2</source>
+        <translation>The database file cannot be written (the disk may be full). Changes of this run that could not be saved: %1. The file: %2</translation>
     </message>
 </context>
 <context>

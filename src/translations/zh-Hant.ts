@@ -715,8 +715,8 @@
         <translation>本地資料未能儲存</translation>
     </message>
     <message>
-        <source>数据库文件无法写入（磁盘可能已满），本次运行有 %1 项更改未能保存：%2</source>
-        <translation>資料庫檔案無法寫入（磁碟可能已滿），本次執行有 %1 項更改未能儲存：%2</translation>
+        <source>数据库文件无法写入（磁盘可能已满），本次运行未能保存的更改共 %1 项。文件：%2</source>
+        <translation>資料庫檔案無法寫入（磁碟可能已滿），本次執行未能儲存的更改共 %1 項。檔案：%2</translation>
     </message>
 </context>
 <context>

@@ -703,7 +703,7 @@ void GlobalCtrlTest::changesNotKeptToldAtTheEnd()
     QVERIFY(answered);
     QCOMPARE(told.value("window").toString(), QString("main"));
     const QString message = told.value("message").toString();
-    QVERIFY2(message.startsWith("数据库文件无法写入（磁盘可能已满），本次运行有 2 项更改未能保存"), qPrintable(message));
+    QVERIFY2(message.startsWith("数据库文件无法写入（磁盘可能已满），本次运行未能保存的更改共 2 项。"), qPrintable(message));
     QVERIFY(message.contains(Storage::databasePath().toHtmlEscaped()));
     // Nothing of it is left in the window.
     for (const QVariant& record : m_state->windowHud())
