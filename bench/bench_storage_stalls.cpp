@@ -7,7 +7,7 @@
 // Baseline: the same run with the file free on a quiet disk. Prints figures; asserts
 // nothing.
 //
-//   bench_storage_stalls [seconds of the long holds]   (default 40)
+//   bench_storage_stalls [seconds of the long holds] [--emptying-only]   (default 40)
 #include "BenchFigures.h"
 #include "DatabaseFile.h"
 #include "TestSandbox.h"
@@ -166,6 +166,25 @@ Outcome run(const Case& c)
     return outcome;
 }
 
+// What emptying the run's own history costs the interface (sign-out, "Clear all cache",
+// the exit): the longest of a few calls, each after `rows` rows of 600 characters.
+double clearMs(int rows)
+{
+    TestSandbox sandbox;
+    double longest = 0;
+    const QString text = QString("x").repeated(600);
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < rows; ++i)
+            TextTransStorage::insert(QString("r%1-%2").arg(round).arg(i), text, text, "en", "zh", "");
+        QElapsedTimer call;
+        call.start();
+        TextTransStorage::clear();
+        longest = std::max(longest, call.nsecsElapsed() / 1e6);
+    }
+    Storage::resetInstance();
+    return longest;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -175,6 +194,10 @@ int main(int argc, char* argv[])
     QStandardPaths::setTestModeEnabled(true);
     const double longHold = argc > 1 ? QString(argv[1]).toDouble() : 40;
     std::printf("load average: %s\n", qPrintable(BenchFigures::loadAverage()));
+    std::printf("emptying 2,000 history rows of the run: %.1f ms (the longest of 5 calls)\n", clearMs(2000));
+    std::fflush(stdout);
+    if (argc > 2 && QString(argv[2]) == "--emptying-only")
+        return 0;
     std::printf("%-38s %10s %10s %10s %9s %9s %15s %7s %8s\n", "case", "held: ms", "flush: ms", "call: ms",
                 "exit ms", "waiting", "rows kept", "latest", "RSS+ MB");
     const Case cases[] = {
