@@ -204,7 +204,10 @@ void GlobalCtrl::finishLocalData()
         if (waiting)
             waiting->quit();
     };
-    raiseWindow(QStringLiteral("main"));
+    // Brought back where the run went on out of sight (the tray, the task bar); else left
+    // as the user has it, maximised or not.
+    if (!m_mainWindow || !m_mainWindow->isVisible() || m_mainWindow->visibility() == QWindow::Minimized)
+        raiseWindow(QStringLiteral("main"));
     QMetaObject::Connection hidden;
     if (m_mainWindow)
         hidden = connect(m_mainWindow, &QWindow::visibleChanged, &told, [done](bool visible) {

@@ -3,12 +3,11 @@
 #include <QSettings>
 #include <QtTest>
 
-#include <sys/mount.h>
-
 #include "AppDriver.h"
 #include "AppProcess.h"
 #include "DatabaseFile.h"
 #include "DatabaseLock.h"
+#include "FullDisk.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "TestDesktop.h"
@@ -178,19 +177,13 @@ void LocalDataNoticesTest::changesNotKeptToldAtTheEnd()
 {
     QFETCH(QString, language);
     Run run;
-    QVERIFY(QDir().mkpath(run.folder()));
-    const QByteArray folder = QFile::encodeName(run.folder());
-    if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=256k") != 0)
+    FullDisk disk(run.folder());
+    if (!disk.isMounted())
         QSKIP("no file system of our own can be mounted here");
-    const auto unmount = qScopeGuard([&] { ::umount2(folder.constData(), MNT_DETACH); });
     prepare(run);
     if (QTest::currentTestFailed())
         return;
-    QFile fill(run.folder() + "/filler");
-    QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'f');
-    while (fill.write(block) == block.size()) {
-    }
+    QVERIFY(disk.fill());
     start(run);
     if (QTest::currentTestFailed())
         return;
@@ -211,6 +204,10 @@ void LocalDataNoticesTest::changesNotKeptToldAtTheEnd()
         return;
     const QRegularExpression count(language == "en" ? "Changes of this run that could not be saved: ([0-9]+)\\. "
                                                     : "本次运行未能保存的更改共 ([0-9]+) 项。");
+    QFETCH(bool, maximised);
+    QFETCH(QSize, screen);
+    if (maximised)
+        QCOMPARE(AppProcess::windowGeometry(run.mainId).width(), screen.width());
     const QRegularExpressionMatch found = count.match(message);
     QVERIFY2(found.hasMatch() && found.captured(1).toInt() > 0, qPrintable(message));
     QCOMPARE(run.app.process().state(), QProcess::Running);

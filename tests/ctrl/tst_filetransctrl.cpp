@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "OfficePackage.h"
 #include "ClientFence.h"
 #include "ServiceSession.h"
@@ -598,22 +599,12 @@ void FileTransCtrlTest::savedContent()
     QFETCH(bool, saved);
     const QString existing = writeFile("exists.txt", "old content");
     const QString path = m_dir->filePath(target);
-    std::function<void()> unmount;
-    const auto guard = qScopeGuard([&] {
-        if (unmount)
-            unmount();
-    });
+    std::unique_ptr<FullDisk> disk;
     if (target.startsWith("full/")) {
-        const QByteArray folder = QFile::encodeName(m_dir->filePath("full"));
-        QVERIFY(QDir().mkpath(folder));
-        if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        disk = std::make_unique<FullDisk>(m_dir->filePath("full"), 64);
+        if (!disk->isMounted())
             QSKIP("no file system of our own can be mounted here");
-        unmount = [folder] { ::umount2(folder.constData(), MNT_DETACH); };
-        QFile fill(folder + "/filler");
-        QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (fill.write(block) == block.size()) {
-        }
+        QVERIFY(disk->fill());
     }
     QString error;
     QCOMPARE(FileTransCtrl::saveDocument(path, reply, &error), saved);

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "DatabaseFile.h"
 #include "DatabaseLock.h"
+#include "FullDisk.h"
 #include "TestSandbox.h"
 #include "ctrl/Dispatch.h"
 #include "ctrl/GlobalCtrl.h"
@@ -655,27 +655,20 @@ void GlobalCtrlTest::changesNotKeptToldAtTheEnd()
     const QString folder = QFileInfo(Storage::databasePath()).absolutePath();
     const QString kept = folder + ".kept";
     QVERIFY(!QFileInfo::exists(folder) || QDir().rename(folder, kept));
-    QVERIFY(QDir().mkpath(folder));
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0) {
-        QDir().rmdir(folder);
-        QDir().rename(kept, folder);
-        QSKIP("no file system of our own can be mounted here");
-    }
+    auto disk = std::make_unique<FullDisk>(folder);
     auto restore = qScopeGuard([&] {
         Storage::resetInstance();
-        ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+        disk.reset();
         QDir(folder).removeRecursively();
         if (QFileInfo::exists(kept))
             QDir().rename(kept, folder);
     });
+    if (!disk->isMounted())
+        QSKIP("no file system of our own can be mounted here");
     GlobalCtrl::instance()->watchSettingsWrites();
     QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
     QTRY_COMPARE_WITH_TIMEOUT(Storage::instance()->pendingWrites(), 0, 60000);
-    QFile fill(folder + "/filler");
-    QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'f');
-    while (fill.write(block) == block.size()) {
-    }
+    QVERIFY(disk->fill());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be written"));
     QVERIFY(SimpleStorage::instance()->setValue("language", "zh"));
     QVERIFY(SimpleStorage::instance()->setValue("versionBlock", "2.0"));

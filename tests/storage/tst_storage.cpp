@@ -5,6 +5,7 @@
 
 #include "DatabaseFile.h"
 #include "DatabaseLock.h"
+#include "FullDisk.h"
 #include "TestSandbox.h"
 
 #include <QtTest>
@@ -15,7 +16,6 @@
 #include <QSqlQuery>
 #include <QProcess>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -534,11 +534,12 @@ private slots:
         const QString folder = appDataFolder();
         const QString path = folder + "/Glossamer.db";
         QVERIFY(QDir().mkpath(folder));
-        const QString filler = folder + "/filler";
+        std::shared_ptr<FullDisk> disk;
         if (obstacle == "full disk") {
-            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0)
+            disk = std::make_shared<FullDisk>(folder);
+            if (!disk->isMounted())
                 QSKIP("no file system of our own can be mounted here");
-            m_lifts << [folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); };
+            m_lifts << [disk]() mutable { disk.reset(); };
         }
         // The last run's settings, among them the skipped version; and a history row of it
         // that the emptying at start did not remove.
@@ -569,13 +570,8 @@ private slots:
             QVERIFY(QFile::rename(path, path + ".moved"));
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
-        if (obstacle == "full disk") {
-            QFile fill(filler);
-            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'f');
-            while (fill.write(block) == block.size()) {
-            }
-        }
+        if (disk)
+            QVERIFY(disk->fill());
         if (obstacle == "dropped table")
             QVERIFY(DatabaseFile::run(path, "DROP TABLE defaultkv"));
         if (obstacle == "foreign database") {
@@ -616,7 +612,8 @@ private slots:
         qInfo("%s: the longest store call took %.1f ms; %d changes waited for the file", qPrintable(obstacle),
               longestMs, storage->pendingWrites());
         lock.reset();
-        QFile::remove(filler);
+        if (disk)
+            disk->empty();
         QTRY_COMPARE_WITH_TIMEOUT(storage->pendingWrites(), 0, 60000);
         QCOMPARE(SimpleStorage::instance()->value("language"), QVariant(QString("v%1").arg(writes - 1)));
         QCOMPARE(TextTransStorage::query("row3").value(0).value("text").toString(), QStringLiteral("t"));
@@ -679,11 +676,12 @@ private slots:
         const QString path = folder + "/Glossamer.db";
         const QString waitingFile = path + "-waiting";
         QVERIFY(QDir().mkpath(folder));
-        const QString filler = folder + "/filler";
+        std::shared_ptr<FullDisk> disk;
         if (obstacle == "full disk") {
-            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0)
+            disk = std::make_shared<FullDisk>(folder);
+            if (!disk->isMounted())
                 QSKIP("no file system of our own can be mounted here");
-            m_lifts << [folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); };
+            m_lifts << [disk]() mutable { disk.reset(); };
         }
         QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
         QVERIFY(SimpleStorage::instance()->setValue("key0", 100));
@@ -698,12 +696,8 @@ private slots:
             QVERIFY(lock->isHeld());
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is held by another program"));
         }
-        if (obstacle == "full disk") {
-            QFile fill(filler);
-            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'f');
-            while (fill.write(block) == block.size()) {
-            }
+        if (disk) {
+            QVERIFY(disk->fill());
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be written"));
         }
         QProcess shortLock;
@@ -731,7 +725,8 @@ private slots:
         Storage::resetInstance();
         QVERIFY(shortLock.state() == QProcess::NotRunning || shortLock.waitForFinished(30000));
         lock.reset();
-        QFile::remove(filler);
+        if (disk)
+            disk->empty();
         if (obstacle != "short lock")
             QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'language'"), (QList<QStringList>{{"en"}}));
 
