@@ -55,8 +55,12 @@ void FileWriter::add(Change change)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopped || m_stop)
         return;
+    // Before a change it replaces goes: the user's changes have waited since the first
+    // of them that still waits, or one it replaced.
+    const bool noneWaited = m_userChanges == 0;
     if (change.table.isEmpty()) {
         m_rows.clear();
+        m_barrierSinceTake = true;
     } else {
         QHash<QString, Queue::iterator>& rows = m_rows[change.table];
         if (change.key.isEmpty()) {
@@ -69,8 +73,11 @@ void FileWriter::add(Change change)
             rows.erase(waiting);
         }
     }
-    if (change.byUser && m_userChanges++ == 0)
-        m_userWaitingSince = Clock::now();
+    if (change.byUser) {
+        if (noneWaited)
+            m_userWaitingSince = Clock::now();
+        ++m_userChanges;
+    }
     const QString table = change.table;
     const QString key = change.key;
     m_queue.push_back(std::move(change));
@@ -209,6 +216,30 @@ void FileWriter::takeBatch(QList<Change>* batch)
         unindex(change);
     }
     m_inFlight = batch->size();
+    m_barrierSinceTake = false;
+}
+
+void FileWriter::indexAgain(int count)
+{
+    // Not across a change of no table, which may rely on what came before it.
+    if (m_barrierSinceTake)
+        return;
+    auto change = m_queue.begin();
+    for (int i = 0; i < count && change != m_queue.end(); ++i, ++change) {
+        if (change->table.isEmpty())
+            return;
+    }
+    change = m_queue.begin();
+    for (int i = 0; i < count && change != m_queue.end(); ++i) {
+        const auto next = std::next(change);
+        QHash<QString, Queue::iterator>& rows = m_rows[change->table];
+        // A later change of the same row waits behind it, or of the whole table.
+        if (rows.contains(change->key) || rows.contains(QString()))
+            drop(change);
+        else
+            rows.insert(change->key, change);
+        change = next;
+    }
 }
 
 FileWriter::Outcome FileWriter::write(QSqlDatabase& db, const QList<Change>& batch, int* refused, QString* error)
@@ -297,6 +328,7 @@ std::optional<FileWriter::Event> FileWriter::settle(Outcome outcome, int taken, 
     case Outcome::Refused:
         // The rest goes at once, without it.
         drop(std::next(m_queue.begin(), refused));
+        indexAgain(taken - 1);
         m_behind = true;
         if (!m_toldRefused) {
             m_toldRefused = true;
@@ -306,6 +338,8 @@ std::optional<FileWriter::Event> FileWriter::settle(Outcome outcome, int taken, 
     case Outcome::Held:
     case Outcome::CannotWrite: {
         m_behind = true;
+        // Waiting again, they may be replaced again.
+        indexAgain(taken);
         m_retryMs = m_finishing ? kShortRetryMs
                                 : m_retryMs == 0 ? kFirstRetryMs : std::min(m_retryMs * 2, kLongestRetryMs);
         m_nextTry = now + std::chrono::milliseconds(m_retryMs);

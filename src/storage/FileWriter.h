@@ -94,6 +94,9 @@ private:
     // What the outcome of the batch makes of the queue, and what is to be reported.
     std::optional<Event> settle(Outcome outcome, int taken, int refused);
     void stopWriting();
+    // The first `count` changes, taken for a transaction that did not happen, wait again:
+    // a later change of the same row replaces them from now on.
+    void indexAgain(int count);
     void drop(Queue::iterator change);
     void unindex(Queue::iterator change);
     static int waitForLock(void* writer, int tries);
@@ -108,6 +111,8 @@ private:
     Queue m_queue;
     // The first changes of the queue, being written now: no later change replaces them.
     int m_inFlight = 0;
+    // Whether a change of no table came since the transaction in hand was taken.
+    bool m_barrierSinceTake = false;
     // The waiting changes by table and key since the last change of no table.
     QHash<QString, QHash<QString, Queue::iterator>> m_rows;
     int m_userChanges = 0;

@@ -651,6 +651,34 @@ private slots:
                  (QList<QStringList>{{obstacle == "last run's row" ? "last" : "t"}}));
     }
 
+    // A setting the user keeps changing while the file is held: each value replaces the
+    // last one waiting, the user is told all the same once the changes have waited a
+    // while, and the file gets the latest value once free.
+    void heldToldWhileASettingKeepsChanging()
+    {
+        QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
+        QTRY_COMPARE_WITH_TIMEOUT(Storage::instance()->pendingWrites(), 0, 60000);
+        const QString path = Storage::databasePath();
+        auto lock = std::make_unique<DatabaseLock>(path, DatabaseLock::Kind::Read);
+        QVERIFY(lock->isHeld());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is held by another program"));
+        int changes = 0;
+        QTimer user;
+        connect(&user, &QTimer::timeout, [&] {
+            QVERIFY(SimpleStorage::instance()->setValue("language", QString("v%1").arg(++changes)));
+            // The latest, and at most the one a try of the writer has in hand.
+            QVERIFY(Storage::instance()->pendingWrites() <= 2);
+        });
+        user.start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(m_told, (Told{{path, Storage::Unusable::HeldDuringRun}}), 60000);
+        user.stop();
+        lock.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(Storage::instance()->pendingWrites(), 0, 60000);
+        Storage::resetInstance();
+        QCOMPARE(fileRows("SELECT value FROM defaultkv WHERE key = 'language'"),
+                 (QList<QStringList>{{QString("v%1").arg(changes)}}));
+    }
+
     // What still waits for the file when the run ends. The settings among it reach the file
     // at the next start, before anything of that run, where another program holds the file
     // past the exit; where nothing can be kept (a full disk), the exit says how many changes
