@@ -16,6 +16,9 @@
 #include "storage/TextTransStorage.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -185,6 +188,40 @@ double clearMs(int rows)
     return longest;
 }
 
+// A run that changes nothing, opened while another program reads a file that does not
+// hold the tables yet: how long its exit takes, and whether the user was told of it.
+double quietExitMs(bool* told)
+{
+    TestSandbox sandbox;
+    const QString path = Storage::databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    DatabaseFile::rows(path, "SELECT 1");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "quiet");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery(db).exec("PRAGMA user_version = 1");
+    }
+    QSqlDatabase::removeDatabase("quiet");
+    QProcess holder;
+    holder.start(QStringLiteral(GLOSSAMER_DB_LOCK_HOLDER_PATH), {path, "read"});
+    holder.waitForReadyRead(30000);
+    *told = false;
+    Storage::onUnusableFile([told](const QString&, Storage::Unusable) { *told = true; });
+    SimpleStorage::instance()->value("language");
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QElapsedTimer exit;
+    exit.start();
+    Storage::resetInstance();
+    const double ms = exit.nsecsElapsed() / 1e6;
+    Storage::onUnusableFile(nullptr);
+    holder.closeWriteChannel();
+    holder.waitForFinished(30000);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -195,6 +232,10 @@ int main(int argc, char* argv[])
     const double longHold = argc > 1 ? QString(argv[1]).toDouble() : 40;
     std::printf("load average: %s\n", qPrintable(BenchFigures::loadAverage()));
     std::printf("emptying 2,000 history rows of the run: %.1f ms (the longest of 5 calls)\n", clearMs(2000));
+    bool told = false;
+    const double quietMs = quietExitMs(&told);
+    std::printf("a run that changes nothing, a reader from before its start: exit %.1f ms, %s\n", quietMs,
+                told ? "told" : "not told");
     std::fflush(stdout);
     if (argc > 2 && QString(argv[2]) == "--emptying-only")
         return 0;
