@@ -288,9 +288,10 @@ QMargins GlobalCtrl::frameMargins(QWindow* window, const QSize& screen)
     if (window && !window->isExposed()) {
         if (m_askedWindow != window) {
             m_askedWindow = window;
-            m_askedFrame = Platform::instance()->frameExtentsAhead(window);
+            m_askedFrame = Platform::instance()->frameExtentsAhead(window, screen);
         }
-        if (m_askedFrame && WindowPlacement::isLikelyFrame(*m_askedFrame, screen))
+        // Checked as the window manager said it, before it was scaled.
+        if (m_askedFrame)
             return *m_askedFrame;
     }
     rememberFrame(m_mainWindow);

@@ -130,7 +130,7 @@ QString Platform::folder(Folder kind) const
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 }
 
-std::optional<QMargins> Platform::frameExtentsAhead(QWindow*)
+std::optional<QMargins> Platform::frameExtentsAhead(QWindow*, const QSize&)
 {
     return std::nullopt;
 }
