@@ -69,6 +69,10 @@ public:
     // of `screen` (in the window's own pixels): one below zero or wider than a quarter
     // of the screen along it. No frame at all is an answer too.
     virtual std::optional<QMargins> frameExtentsAhead(QWindow* window, const QSize& screen);
+    // The frame the window manager drew around a window it shows, in the window's own
+    // pixels: as the window manager tells it, checked before it is scaled, or else as Qt
+    // measures it; none where it can be no frame on a screen of `screen`, as above.
+    virtual std::optional<QMargins> frameExtentsDrawn(const QWindow* window, const QSize& screen);
     // Which selection a capture takes: only one made since the current gesture began
     // (a selection translated on its own), or whatever is selected now (a quick search).
     enum class Selection { Fresh, Current };

@@ -19,15 +19,15 @@ Q_DECLARE_METATYPE(QMargins)
 // managers that answer the question of that frame (_NET_REQUEST_FRAME_EXTENTS) in each
 // way one may: with a frame; with none (0,0,0,0: it draws none); not at all (the question
 // not offered, or offered and never or too late answered); and with each kind of value
-// (a frame, none, the largest one, one past it, -1 and the largest 32-bit value as X
-// gives them) on screens of one, twice, half and one and a half device pixels to one of
-// the application's own (QT_SCALE_FACTOR), where X gives the frame in device pixels: a
-// value no frame can have must be refused before it is scaled, where it may look like
-// one (-1 is 0 at twice the pixels). The real executable opens its main window, then the
-// term-base window from the sidebar and the settings window from the sidebar's menu.
-// Each window's room and place follow from the frame it ought to go by, and no window is
-// asked about twice, nor any once a question went unanswered: each such wait held the
-// whole interface still.
+// (a frame, none, the largest one, one past it, -1 on every side or one, and the largest
+// 32-bit value as X gives them) on screens of one, twice, half and one and a half device
+// pixels to one of the application's own (QT_SCALE_FACTOR), where X gives the frame in
+// device pixels: a value no frame can have must be refused before it is scaled, where it
+// may look like one (-1 is 0 at twice the pixels). The real executable opens its main
+// window, then the term-base window from the sidebar and the settings window from the
+// sidebar's menu. Each window's room and place follow from the frame it ought to go by,
+// and no window is asked about twice, nor any once a question went unanswered: each such
+// wait held the whole interface still.
 class WindowManagersTest : public QObject
 {
     Q_OBJECT
@@ -160,6 +160,9 @@ void WindowManagersTest::answers_data()
         {"past the largest", [](int height) { return QStringLiteral("0,0,0,%1").arg(height / 4 + 1); }, false},
         // 0xFFFFFFFF, as a 32-bit value below zero is written.
         {"-1", [](int) { return QStringLiteral("-1,-1,-1,-1"); }, false},
+        // Neither told ahead nor once the window shows: scaled, Qt's own reading of it is
+        // 0 at twice the pixels.
+        {"-1 on the left", [](int) { return QStringLiteral("-1,5,25,7"); }, false},
         {"-40 and -30", [](int) { return QStringLiteral("-40,0,-30,0"); }, false},
         {"0x7FFFFFFF", [](int) { return QStringLiteral("2147483647,2147483647,2147483647,2147483647"); }, false},
     };

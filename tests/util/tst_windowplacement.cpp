@@ -203,7 +203,8 @@ void WindowPlacementTest::reportedFrame_data()
     QTest::newRow("left past a quarter at 2") << QVector<quint32>{385, 0, 0, 0} << small << 2.0 << false << QMargins();
     QTest::newRow("bottom past a quarter at 2") << QVector<quint32>{0, 0, 0, 237} << small << 2.0 << false
                                                 << QMargins();
-    QTest::newRow("a quarter at 0.5") << QVector<quint32>{0, 59, 0, 0} << small << 0.5 << true << QMargins(0, 118, 0, 0);
+    QTest::newRow("a quarter at 0.5") << QVector<quint32>{0, 59, 0, 0} << small << 0.5 << true
+                                      << QMargins(0, 118, 0, 0);
     QTest::newRow("top past a quarter at 0.5") << QVector<quint32>{0, 60, 0, 0} << small << 0.5 << false << QMargins();
     // Values below zero as a window manager writes them: scaled first, -1 would be 0.
     QTest::newRow("-1 at 2") << QVector<quint32>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF} << small << 2.0

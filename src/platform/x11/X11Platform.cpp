@@ -77,9 +77,16 @@ std::optional<QMargins> frameIn(const std::optional<FrameExtents>& extents, cons
     return WindowPlacement::reportedFrame(e[0], e[2], e[1], e[3], screen, ratio);
 }
 
-xcb_get_property_cookie_t askFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+xcb_atom_t frameExtentsAtom(xcb_connection_t* connection)
 {
-    return xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
+    // Atoms stay for the connection's life: asked once.
+    static const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    return extents;
+}
+
+xcb_get_property_cookie_t askFrameExtents(xcb_connection_t* connection, xcb_window_t window)
+{
+    return xcb_get_property(connection, 0, window, frameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4);
 }
 
 // Whether an atom is among those a _NET_SUPPORTED reply lists.
@@ -107,11 +114,10 @@ std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window, const QS
     const qreal ratio = window->devicePixelRatio();
     // Atoms stay for the connection's life: asked once.
     static const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    static const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     static const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
     // A second question about a window finds the first answer. Both questions travel
     // together, in one round trip.
-    const xcb_get_property_cookie_t known = askFrameExtents(connection, id, extents);
+    const xcb_get_property_cookie_t known = askFrameExtents(connection, id);
     const xcb_get_property_cookie_t offered = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
     std::optional<FrameExtents> answer = frameExtentsIn(xcb_get_property_reply(connection, known, nullptr));
     const bool supports = listed(xcb_get_property_reply(connection, offered, nullptr), request);
@@ -132,7 +138,7 @@ std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window, const QS
     QElapsedTimer waited;
     waited.start();
     while (!(answer = frameExtentsIn(
-                 xcb_get_property_reply(connection, askFrameExtents(connection, id, extents), nullptr)))
+                 xcb_get_property_reply(connection, askFrameExtents(connection, id), nullptr)))
            && waited.elapsed() < 250)
         QThread::usleep(500);
     if (!answer) {
@@ -142,6 +148,21 @@ std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window, const QS
     }
     // An answer no frame can have is an answer all the same: the next window is asked too.
     return frameIn(answer, screen, ratio);
+}
+
+std::optional<QMargins> X11Platform::frameExtentsDrawn(const QWindow* window, const QSize& screen)
+{
+    if (!window || !QX11Info::isPlatformX11())
+        return Platform::frameExtentsDrawn(window, screen);
+    // Qt reads the same answer, but scales it before anything checks it.
+    xcb_connection_t* connection = QX11Info::connection();
+    const std::optional<FrameExtents> told = frameExtentsIn(
+        xcb_get_property_reply(connection, askFrameExtents(connection, xcb_window_t(window->winId())), nullptr));
+    // A window manager that does not tell: Qt measures the frame from the windows
+    // around ours.
+    if (!told)
+        return Platform::frameExtentsDrawn(window, screen);
+    return frameIn(told, screen, window->devicePixelRatio());
 }
 
 X11SelectionReader* X11Platform::selectionReader()
