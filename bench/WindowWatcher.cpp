@@ -4,7 +4,6 @@
 
 #include <xcb/damage.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -28,8 +27,6 @@ WindowWatcher::WindowWatcher()
     m_pidAtom = atom("_NET_WM_PID");
     m_nameAtom = atom("_NET_WM_NAME");
     m_utf8Atom = atom("UTF8_STRING");
-    m_protocolsAtom = atom("WM_PROTOCOLS");
-    m_pingAtom = atom("_NET_WM_PING");
     xcb_flush(m_connection);
 }
 
@@ -45,40 +42,6 @@ void WindowWatcher::reset()
         free(event);
     // The windows of earlier programs are gone, and their damage objects with them.
     m_damages.clear();
-}
-
-void WindowWatcher::pingWhileWaiting(xcb_window_t window)
-{
-    m_pinged = window;
-    m_pingOut = false;
-    m_longestStallMs = 0;
-    m_sinceAnswer.invalidate();
-    ping();
-}
-
-double WindowWatcher::longestStallMs() const
-{
-    const double out = m_pingOut ? m_sinceSent.nsecsElapsed() / 1e6 : 0;
-    return std::max(m_longestStallMs, out);
-}
-
-void WindowWatcher::ping()
-{
-    if (!m_pinged || m_pingOut || (m_sinceAnswer.isValid() && m_sinceAnswer.elapsed() < 5))
-        return;
-    xcb_client_message_event_t event;
-    memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = m_pinged;
-    event.type = m_protocolsAtom;
-    event.data.data32[0] = m_pingAtom;
-    event.data.data32[1] = ++m_pingSerial;
-    event.data.data32[2] = m_pinged;
-    xcb_send_event(m_connection, 0, m_pinged, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(m_connection);
-    m_pingOut = true;
-    m_sinceSent.start();
 }
 
 bool WindowWatcher::next(const QElapsedTimer& clock, qint64 timeoutMs, Event* next)
@@ -105,23 +68,13 @@ bool WindowWatcher::next(const QElapsedTimer& clock, qint64 timeoutMs, Event* ne
                 next->mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
             } else if (type == m_damageEvent) {
                 next->damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event)->drawable;
-            } else if (type == XCB_CLIENT_MESSAGE) {
-                // The program's answer comes back on the root window.
-                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if (m_pingOut && message->type == m_protocolsAtom && message->data.data32[0] == m_pingAtom
-                    && message->data.data32[1] == m_pingSerial) {
-                    m_longestStallMs = std::max(m_longestStallMs, m_sinceSent.nsecsElapsed() / 1e6);
-                    m_pingOut = false;
-                    m_sinceAnswer.start();
-                }
             }
             free(event);
             if (next->mapped || next->damaged)
                 return true;
         }
-        ping();
         pollfd wait {fd, POLLIN, 0};
-        poll(&wait, 1, m_pinged ? 1 : 5);
+        poll(&wait, 1, 5);
     }
     return false;
 }

@@ -12,9 +12,7 @@
 // is drawn into it (the first damage reported on it). A poll through xdotool costs some
 // 30 ms a round, coarser than what is measured; a window of ours is never drawn before
 // it is mapped, and mapping it draws nothing (it has no background), so its first damage
-// is its first frame. While it waits it can also ping a window of the program, as a
-// window manager does (_NET_WM_PING), to see how long the program's interface stands
-// still: the program answers a ping only when its interface thread is free.
+// is its first frame.
 class WindowWatcher
 {
 public:
@@ -25,12 +23,6 @@ public:
 
     // Forgets the windows seen so far; call before starting the program.
     void reset();
-
-    // Pings `window` (0: none) every few ms while waiting, one ping at a time, from now
-    // on; longestStallMs() is the longest a ping went unanswered since, the one still
-    // out included.
-    void pingWhileWaiting(xcb_window_t window);
-    double longestStallMs() const;
 
     struct Times
     {
@@ -63,8 +55,6 @@ private:
     bool next(const QElapsedTimer& clock, qint64 timeoutMs, Event* event);
     // Clears what `window` reported drawn, so that its next frame is reported.
     void takeDamage(xcb_window_t window);
-    // Sends the next ping when none is out and the last answer is a few ms old.
-    void ping();
     xcb_atom_t atom(const char* name);
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
     bool belongsTo(xcb_window_t window, qint64 pid, const QByteArray& title);
@@ -75,14 +65,6 @@ private:
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
     xcb_atom_t m_nameAtom = XCB_ATOM_NONE;
     xcb_atom_t m_utf8Atom = XCB_ATOM_NONE;
-    xcb_atom_t m_protocolsAtom = XCB_ATOM_NONE;
-    xcb_atom_t m_pingAtom = XCB_ATOM_NONE;
-    xcb_window_t m_pinged = 0;
-    uint32_t m_pingSerial = 0;
-    bool m_pingOut = false;
-    QElapsedTimer m_sinceSent;
-    QElapsedTimer m_sinceAnswer;
-    double m_longestStallMs = 0;
     // Top-level windows created since reset(), with their damage objects.
     QHash<xcb_window_t, uint32_t> m_damages;
 };

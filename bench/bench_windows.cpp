@@ -7,22 +7,24 @@
 // mapping of the window and to the first frame drawn into it (its first damage, as
 // bench_startup sees it), with the CPU time the application spent meanwhile (all
 // threads; steadier than the time on a busy machine), and how long the interface stood
-// still meanwhile: the main window is pinged as a window manager pings it
-// (_NET_WM_PING), and the longest a ping went unanswered is the stall. Each window is
-// opened twice per start: the first opening also loads its types, the second shows what
-// every later one costs.
+// still meanwhile: a heartbeat on the application's interface thread (a Qt plugin that
+// any build loads, heartbeat/HeartbeatPlugin.cpp) beats every 4 ms and tells each gap of
+// 6 ms or more; the longest gap from the trigger until the first frame is the figure (a
+// gap still open at the first frame counted whole; 4 where the beat never missed). Each
+// window is opened twice per start: the first opening also loads its types, the second
+// shows what every later one costs.
 //
 // Two or more builds take turns: each round starts every build afresh (in turn, the
 // order swapped each round), so a busy machine weighs on them alike. The first build
 // named is the reference: every other is printed beside it with the ratio of the
 // medians and the number of rounds in which it was later.
 //
-//   bench_windows [--wm openbox|zero] [rounds] [glossamer executable ...]
+//   bench_windows [--wm openbox|zero] [--screen WxH] [rounds] [glossamer executable ...]
 //
 // By default it runs on the display it is given, under whatever window manager runs
-// there (none under a bare xvfb-run), 8 rounds of this build. --wm runs it on a 1600x900
-// desktop of its own under openbox, or under the tests' window manager that draws no
-// frame and says so (0,0,0,0) when asked ahead.
+// there (none under a bare xvfb-run), 8 rounds of this build. --wm runs it on a desktop
+// of its own (1600x900, or as --screen says) under openbox, or under the tests' window
+// manager that draws no frame and says so (0,0,0,0) when asked ahead.
 #include "BenchFigures.h"
 #include "BenchPrograms.h"
 #include "AppDriver.h"
@@ -48,6 +50,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -93,7 +96,37 @@ struct Sample
     double drawnMs = -1;
     double cpuMs = -1;
     double stallMs = -1;
+    // When the trigger left, on the monotonic clock the heartbeat writes.
+    qint64 triggerNs = 0;
 };
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The heartbeat's period, and what it says of the application's interface thread: the
+// longest it stood still between `fromNs` and `untilNs`, counted from `fromNs`; one beat
+// where it never missed one.
+constexpr double kBeatMs = 4;
+double stillMs(const QString& beats, qint64 fromNs, qint64 untilNs)
+{
+    QFile file(beats);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    double longest = kBeatMs;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 2)
+            continue;
+        const qint64 end = fields[0].toLongLong();
+        const qint64 start = end - fields[1].toLongLong();
+        if (end > fromNs && start < untilNs)
+            longest = std::max(longest, (end - std::max(start, fromNs)) / 1e6);
+    }
+    return longest;
+}
 
 // One start of a build: every window opened twice, or what went wrong.
 struct Run
@@ -174,7 +207,8 @@ Sample Bench::open(AppProcess& app, const Target& target, xcb_window_t* window)
     QElapsedTimer clock;
     clock.start();
     const double cpuBefore = BenchFigures::cpuMs(pid);
-    m_windows.pingWhileWaiting(xcb_window_t(m_mainWindow.toUInt()));
+    Sample sample;
+    sample.triggerNs = monotonicNs();
     if (target.button) {
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
@@ -184,15 +218,11 @@ Sample Bench::open(AppProcess& app, const Target& target, xcb_window_t* window)
         XTestFakeKeyEvent(m_display, enter, False, CurrentTime);
     }
     XFlush(m_display);
-    Sample sample;
     const WindowWatcher::Times times = m_windows.wait(pid, target.title, clock, 30000, [] {});
     sample.mappedMs = times.mappedMs;
     sample.drawnMs = times.drawnMs;
-    if (times.drawnMs >= 0) {
+    if (times.drawnMs >= 0)
         sample.cpuMs = BenchFigures::cpuMs(pid) - cpuBefore;
-        sample.stallMs = m_windows.longestStallMs();
-    }
-    m_windows.pingWhileWaiting(0);
     *window = times.window;
     return sample;
 }
@@ -232,11 +262,20 @@ Run Bench::run(const QString& program)
     const QString logDir = qEnvironmentVariable("BENCH_LOG_DIR");
     app.process().setStandardErrorFile(logDir.isEmpty() ? QProcess::nullDevice()
                                                         : QStringLiteral("%1/run%2.log").arg(logDir).arg(++starts));
+    const QString beats = scratch.filePath("beats");
+    const QString pluginPath = qEnvironmentVariable("QT_PLUGIN_PATH");
+    app.setEnvironmentValue("QT_PLUGIN_PATH", pluginPath.isEmpty() ? QStringLiteral(BENCH_PLUGIN_DIR)
+                                                                   : QStringLiteral(BENCH_PLUGIN_DIR ":") + pluginPath);
+    app.setEnvironmentValue("QT_QPA_GENERIC_PLUGINS", "benchheartbeat:" + beats);
     AppDriver driver(app, mapPath);
     app.start({}, program);
     m_mainWindow = app.waitForWindow("^Glossamer$");
     if (m_mainWindow.isEmpty()) {
         run.failure = "no main window";
+        return run;
+    }
+    if (!QFile::exists(beats)) {
+        run.failure = "no heartbeat: the plugin did not load";
         return run;
     }
     driver.setMainWindow(m_mainWindow);
@@ -276,7 +315,8 @@ Run Bench::run(const QString& program)
             }
             waitQuiet(pid, 3000);
             xcb_window_t window = 0;
-            run.samples[t][o] = open(app, target, &window);
+            Sample& sample = run.samples[t][o];
+            sample = open(app, target, &window);
             if (!window) {
                 run.failure = QStringLiteral("%1 did not show").arg(target.label);
                 return run;
@@ -285,6 +325,9 @@ Run Bench::run(const QString& program)
                 run.failure = QStringLiteral("%1 did not close").arg(target.label);
                 return run;
             }
+            // By now a gap open at the first frame has ended.
+            sample.stallMs =
+                stillMs(beats, sample.triggerNs, sample.triggerNs + qint64(sample.drawnMs * 1e6));
         }
     }
     app.stop();
@@ -303,9 +346,30 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     int first = 1;
     QString manager;
-    if (argc > 2 && QByteArray(argv[1]) == "--wm") {
-        manager = QString::fromLocal8Bit(argv[2]);
-        first = 3;
+    QSize screen(1600, 900);
+    bool screenGiven = false;
+    while (argc > first + 1 && QByteArray(argv[first]).startsWith("--")) {
+        const QByteArray option = argv[first];
+        const QByteArray value = argv[first + 1];
+        if (option == "--wm") {
+            manager = QString::fromLocal8Bit(value);
+        } else if (option == "--screen") {
+            const QList<QByteArray> sides = value.split('x');
+            screen = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+            screenGiven = true;
+            if (screen.width() < 320 || screen.height() < 240) {
+                std::fprintf(stderr, "bench_windows: --screen takes WIDTHxHEIGHT, at least 320x240\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "bench_windows: unknown option %s\n", option.constData());
+            return 2;
+        }
+        first += 2;
+    }
+    if (screenGiven && manager.isEmpty()) {
+        std::fprintf(stderr, "bench_windows: --screen sizes the desktop of its own that --wm starts\n");
+        return 2;
     }
     const int rounds = argc > first ? std::max(1, atoi(argv[first])) : 8;
     const QStringList programs = BenchPrograms::fromArguments(argc, argv, first + 1);
@@ -316,7 +380,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "bench_windows: --wm takes openbox or zero\n");
             return 2;
         }
-        desktop.reset(new TestDesktop(QSize(1600, 900),
+        desktop.reset(new TestDesktop(screen,
                                       manager == QLatin1String("openbox")
                                           ? TestDesktop::WindowManager::openbox()
                                           : TestDesktop::WindowManager::frameAnswering({"--frame", "0,0,0,0"})));
@@ -403,13 +467,16 @@ int main(int argc, char* argv[])
         return count;
     };
 
-    std::printf("window manager: %s\n", manager.isEmpty() ? "the display's own" : qPrintable(manager));
+    if (manager.isEmpty())
+        std::printf("window manager: the display's own\n");
+    else
+        std::printf("window manager: %s on a %dx%d screen\n", qPrintable(manager), screen.width(), screen.height());
     std::printf("builds:\n");
     for (int p = 0; p < programs.size(); ++p)
         std::printf("  [%d] %s%s\n", p, qPrintable(programs.at(p)), p == 0 ? "  (reference)" : "");
     std::printf("trigger to the window's first frame, medians over %d rounds (mapped; CPU of the application "
-                "meanwhile; the longest the interface stood still):\n",
-                rounds);
+                "meanwhile; the longest the interface stood still, by a heartbeat of %.0f ms):\n",
+                rounds, kBeatMs);
     for (int t = 0; t < kTargetCount; ++t) {
         for (int o = 0; o < kOpeningCount; ++o) {
             std::printf("%-8s %-5s", kTargets[t].label, kOpenings[o]);

@@ -334,17 +334,20 @@ QMargins GlobalCtrl::frameMargins(QWindow* window, const QSize& screen)
 {
     if (window && window->flags().testFlag(Qt::FramelessWindowHint))
         return QMargins();
-    if (framedNormally(window) && WindowPlacement::isLikelyFrame(window->frameMargins(), screen))
-        return window->frameMargins();
+    if (framedNormally(window)) {
+        if (const std::optional<QMargins> own = Platform::instance()->frameExtentsDrawn(window, screen))
+            return *own;
+    }
     // Not on the screen yet (a window being shown is visible before it is mapped): the
     // window manager may tell ahead what it will draw around it. Asked once per
     // opening: the room and the place share the answer.
     if (window && !window->isExposed()) {
         if (m_askedWindow != window) {
             m_askedWindow = window;
-            m_askedFrame = Platform::instance()->frameExtentsAhead(window);
+            m_askedFrame = Platform::instance()->frameExtentsAhead(window, screen);
         }
-        if (m_askedFrame && WindowPlacement::isLikelyFrame(*m_askedFrame, screen))
+        // Checked as the window manager said it, before it was scaled.
+        if (m_askedFrame)
             return *m_askedFrame;
     }
     rememberFrame(m_mainWindow);
@@ -357,12 +360,12 @@ void GlobalCtrl::rememberFrame(const QWindow* window)
         return;
     // The largest of each side: a dialog's frame may lack the grip along the bottom
     // that other windows get. A frame no window can have is no measure.
-    const QMargins frame = window->frameMargins();
-    if (!WindowPlacement::isLikelyFrame(frame, window->screen()->size()))
+    const std::optional<QMargins> frame = Platform::instance()->frameExtentsDrawn(window, window->screen()->size());
+    if (!frame)
         return;
-    m_normalFrame = QMargins(qMax(m_normalFrame.left(), frame.left()), qMax(m_normalFrame.top(), frame.top()),
-                             qMax(m_normalFrame.right(), frame.right()),
-                             qMax(m_normalFrame.bottom(), frame.bottom()));
+    m_normalFrame = QMargins(qMax(m_normalFrame.left(), frame->left()), qMax(m_normalFrame.top(), frame->top()),
+                             qMax(m_normalFrame.right(), frame->right()),
+                             qMax(m_normalFrame.bottom(), frame->bottom()));
 }
 
 void GlobalCtrl::hideWindowTitleBar(const QString& name)

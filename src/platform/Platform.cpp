@@ -6,6 +6,7 @@
 
 #include "platform/GlobalMouseMonitor.h"
 #include "platform/HotkeyGrabber.h"
+#include "util/WindowPlacement.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -130,9 +131,17 @@ QString Platform::folder(Folder kind) const
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 }
 
-std::optional<QMargins> Platform::frameExtentsAhead(QWindow*)
+std::optional<QMargins> Platform::frameExtentsAhead(QWindow*, const QSize&)
 {
     return std::nullopt;
+}
+
+std::optional<QMargins> Platform::frameExtentsDrawn(const QWindow* window, const QSize& screen)
+{
+    if (!window)
+        return std::nullopt;
+    const QMargins frame = window->frameMargins();
+    return WindowPlacement::isLikelyFrame(frame, screen) ? std::optional<QMargins>(frame) : std::nullopt;
 }
 
 QRect Platform::availableGeometryAt(const QPoint& point) const

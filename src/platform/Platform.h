@@ -65,8 +65,14 @@ public:
     virtual void styleWindow(WId window) = 0;
     // The frame the window manager will draw around a window that has not shown yet,
     // asked of it ahead, in the window's own (device-independent) pixels; none where the
-    // desktop cannot tell in good time. No frame at all is an answer too.
-    virtual std::optional<QMargins> frameExtentsAhead(QWindow* window);
+    // desktop cannot tell in good time, or tells a frame no window can have on a screen
+    // of `screen` (in the window's own pixels): one below zero or wider than a quarter
+    // of the screen along it. No frame at all is an answer too.
+    virtual std::optional<QMargins> frameExtentsAhead(QWindow* window, const QSize& screen);
+    // The frame the window manager drew around a window it shows, in the window's own
+    // pixels: as the window manager tells it, checked before it is scaled, or else as Qt
+    // measures it; none where it can be no frame on a screen of `screen`, as above.
+    virtual std::optional<QMargins> frameExtentsDrawn(const QWindow* window, const QSize& screen);
     // Which selection a capture takes: only one made since the current gesture began
     // (a selection translated on its own), or whatever is selected now (a quick search).
     enum class Selection { Fresh, Current };

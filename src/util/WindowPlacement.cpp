@@ -1,6 +1,7 @@
 #include "util/WindowPlacement.h"
 
-#include <QtGlobal>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -9,6 +10,21 @@ namespace {
 int fit(int at, int start, int room, int length)
 {
     return qMax(start, qMin(at, start + room - length));
+}
+
+// Whether a side of a frame can be one along a screen `length` long: not below zero, and
+// no wider than a quarter of it.
+bool likelySide(double side, double length)
+{
+    return side >= 0 && 4 * side <= length;
+}
+
+// A side of a frame in device pixels, in the window's own pixels; however small the
+// ratio, never past the range of int.
+int inWindowPixels(quint32 side, double ratio)
+{
+    const double scaled = std::ceil(side / ratio);
+    return scaled < double(std::numeric_limits<int>::max()) ? int(scaled) : std::numeric_limits<int>::max();
 }
 
 } // namespace
@@ -46,8 +62,21 @@ QPoint WindowPlacement::keptInside(const QRect& screen, const QRect& workArea, c
 
 bool WindowPlacement::isLikelyFrame(const QMargins& frame, const QSize& screen)
 {
-    const int across = screen.width() / 4;
-    const int down = screen.height() / 4;
-    return frame.left() >= 0 && frame.right() >= 0 && frame.top() >= 0 && frame.bottom() >= 0
-           && frame.left() <= across && frame.right() <= across && frame.top() <= down && frame.bottom() <= down;
+    return likelySide(frame.left(), screen.width()) && likelySide(frame.right(), screen.width())
+           && likelySide(frame.top(), screen.height()) && likelySide(frame.bottom(), screen.height());
+}
+
+std::optional<QMargins> WindowPlacement::reportedFrame(quint32 left, quint32 top, quint32 right, quint32 bottom,
+                                                       const QSize& screen, qreal ratio)
+{
+    // No screen has a ratio of zero, below or past every number: the pixels stay as they are.
+    if (!(ratio > 0) || !std::isfinite(ratio))
+        ratio = 1;
+    const double across = std::round(screen.width() * ratio);
+    const double down = std::round(screen.height() * ratio);
+    if (!likelySide(left, across) || !likelySide(right, across) || !likelySide(top, down)
+        || !likelySide(bottom, down))
+        return std::nullopt;
+    return QMargins(inWindowPixels(left, ratio), inWindowPixels(top, ratio), inWindowPixels(right, ratio),
+                    inWindowPixels(bottom, ratio));
 }

@@ -4,6 +4,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QtGlobal>
+
+#include <optional>
 
 // How large a window may be and where it goes, its frame counted: the window manager
 // draws the frame around the window, outside the window's own size and position.
@@ -31,4 +34,12 @@ public:
     // Whether a frame a window manager reports can be one: no side below zero or wider
     // than a quarter of the screen along it. Another is no measure of any window.
     static bool isLikelyFrame(const QMargins& frame, const QSize& screen);
+    // A frame as a window manager reports it: each side the unsigned 32-bit number X
+    // gives, in device pixels, checked as isLikelyFrame checks a frame, against the
+    // screen's size in device pixels (`screen`, in the window's own pixels, times
+    // `ratio`), before anything else is done with it; then in the window's own pixels at
+    // `ratio` device pixels to one of its own, rounded up so that the frame is never
+    // thought smaller. None where it can be no frame.
+    static std::optional<QMargins> reportedFrame(quint32 left, quint32 top, quint32 right, quint32 bottom,
+                                                 const QSize& screen, qreal ratio);
 };

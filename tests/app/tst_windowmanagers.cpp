@@ -1,6 +1,9 @@
 #include <QRegularExpression>
 #include <QSettings>
+#include <QtMath>
 #include <QtTest>
+
+#include <functional>
 
 #include "AppDriver.h"
 #include "AppProcess.h"
@@ -15,13 +18,16 @@ Q_DECLARE_METATYPE(QMargins)
 // What the windows learn of the frame a window manager draws around them, under window
 // managers that answer the question of that frame (_NET_REQUEST_FRAME_EXTENTS) in each
 // way one may: with a frame; with none (0,0,0,0: it draws none); not at all (the question
-// not offered, or offered and never or too late answered); with values no frame can
-// have; and on a screen of twice the pixels (QT_SCALE_FACTOR=2), where X gives the frame
-// in the screen's pixels. The real executable opens its main window, then the
-// term-base window from the sidebar and the settings window from the sidebar's menu.
-// Each window's room and place follow from the frame it ought to go by, and no window is
-// asked about twice, nor any once a question went unanswered: each such wait held the
-// whole interface still.
+// not offered, or offered and never or too late answered); and with each kind of value
+// (a frame, none, the largest one, one past it, -1 on every side or one, and the largest
+// 32-bit value as X gives them) on screens of one, twice, half and one and a half device
+// pixels to one of the application's own (QT_SCALE_FACTOR), where X gives the frame in
+// device pixels: a value no frame can have must be refused before it is scaled, where it
+// may look like one (-1 is 0 at twice the pixels). The real executable opens its main
+// window, then the term-base window from the sidebar and the settings window from the
+// sidebar's menu. Each window's room and place follow from the frame it ought to go by,
+// and no window is asked about twice, nor any once a question went unanswered: each such
+// wait held the whole interface still.
 class WindowManagersTest : public QObject
 {
     Q_OBJECT
@@ -80,6 +86,23 @@ QRect divided(const QRect& device, qreal ratio)
                  qRound(device.height() / ratio));
 }
 
+// Where a device pixel is larger than one of the application's own, a place or size read
+// from X is known only to within a device pixel.
+int slackAt(qreal ratio)
+{
+    return ratio < 1 ? qCeil(1 / ratio) - 1 : 0;
+}
+
+bool near(const QPoint& a, const QPoint& b, int slack)
+{
+    return qAbs(a.x() - b.x()) <= slack && qAbs(a.y() - b.y()) <= slack;
+}
+
+bool near(const QSize& a, const QSize& b, int slack)
+{
+    return near(QPoint(a.width(), a.height()), QPoint(b.width(), b.height()), slack);
+}
+
 QString text(const QRect& r)
 {
     return QString("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
@@ -103,36 +126,62 @@ void WindowManagersTest::initTestCase()
 void WindowManagersTest::answers_data()
 {
     QTest::addColumn<QStringList>("manager");
-    QTest::addColumn<int>("ratio");
+    QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QMargins>("mainFrame");
     QTest::addColumn<QMargins>("frame");
     QTest::addColumn<Questions>("questions");
-    // The tests' own window manager reports its frame as left, right, top, bottom.
+    // The tests' own window manager reports its frame as left, right, top, bottom, in
+    // device pixels.
     const QString drawn = QStringLiteral("5,5,24,6");
     const QMargins frame(5, 24, 5, 6);
-    QTest::newRow("a frame") << QStringList{"--frame", drawn} << 1 << frame << frame << Questions::EachOnce;
-    // No frame is an answer, used at once.
-    QTest::newRow("no frame") << QStringList{"--frame", "0,0,0,0"} << 1 << QMargins() << QMargins()
-                              << Questions::EachOnce;
     // Nothing tells ahead: the main window goes by a likely frame, the others by the
     // main window's once it shows.
-    QTest::newRow("question not offered") << QStringList{"--frame", drawn, "--unlisted"} << 1 << kLikelyFrame
+    QTest::newRow("question not offered") << QStringList{"--frame", drawn, "--unlisted"} << 1.0 << kLikelyFrame
                                           << frame << Questions::None;
-    QTest::newRow("never answered") << QStringList{"--frame", drawn, "--answer", "never"} << 1 << kLikelyFrame
+    QTest::newRow("never answered") << QStringList{"--frame", drawn, "--answer", "never"} << 1.0 << kLikelyFrame
                                     << frame << Questions::FirstOnly;
-    QTest::newRow("answered too late") << QStringList{"--frame", drawn, "--answer", "late", "--late-ms", "600"} << 1
+    QTest::newRow("answered too late") << QStringList{"--frame", drawn, "--answer", "late", "--late-ms", "600"} << 1.0
                                        << kLikelyFrame << frame << Questions::FirstOnly;
-    // A frame taller than a quarter of the screen, or one below zero, is none: neither
-    // the answer nor the main window's frame is taken.
-    QTest::newRow("too large") << QStringList{"--frame", "0,0,300,0"} << 1 << kLikelyFrame << kLikelyFrame
-                               << Questions::EachOnce;
-    QTest::newRow("below zero") << QStringList{"--frame", "-40,0,-30,0"} << 1 << kLikelyFrame << kLikelyFrame
-                                << Questions::EachOnce;
-    // The same frame in twice the pixels.
-    QTest::newRow("twice the pixels") << QStringList{"--frame", "10,10,48,12"} << 2 << frame << frame
-                                      << Questions::EachOnce;
+    // Each answer at each ratio. One that is a frame is used at once, in the
+    // application's pixels and rounded up; one that is none is neither taken, nor is the
+    // main window's frame once it shows: the windows go by a likely frame.
+    struct Answer
+    {
+        const char* name;
+        // The value (left, right, top, bottom) on a screen of that height in device pixels.
+        std::function<QString(int)> sides;
+        bool isFrame;
+    };
+    const QList<Answer> answers = {
+        {"a frame", [](int) { return QStringLiteral("5,5,25,7"); }, true},
+        {"no frame", [](int) { return QStringLiteral("0,0,0,0"); }, true},
+        // A quarter of the screen in device pixels is the most a side may be.
+        {"the largest", [](int height) { return QStringLiteral("0,0,0,%1").arg(height / 4); }, true},
+        {"past the largest", [](int height) { return QStringLiteral("0,0,0,%1").arg(height / 4 + 1); }, false},
+        // 0xFFFFFFFF, as a 32-bit value below zero is written.
+        {"-1", [](int) { return QStringLiteral("-1,-1,-1,-1"); }, false},
+        // Neither told ahead nor once the window shows: scaled, Qt's own reading of it is
+        // 0 at twice the pixels.
+        {"-1 on the left", [](int) { return QStringLiteral("-1,5,25,7"); }, false},
+        {"-40 and -30", [](int) { return QStringLiteral("-40,0,-30,0"); }, false},
+        {"0x7FFFFFFF", [](int) { return QStringLiteral("2147483647,2147483647,2147483647,2147483647"); }, false},
+    };
+    for (const qreal ratio : {1.0, 2.0, 0.5, 1.5}) {
+        const int height = qRound(kScreen.height() * ratio);
+        for (const Answer& answer : answers) {
+            const QString sides = answer.sides(height);
+            QMargins by = kLikelyFrame;
+            if (answer.isFrame) {
+                const QStringList v = sides.split(',');
+                auto scaled = [&](int i) { return qCeil(v.at(i).toInt() / ratio); };
+                by = QMargins(scaled(0), scaled(2), scaled(1), scaled(3));
+            }
+            QTest::addRow("%s at %g", answer.name, ratio)
+                << QStringList{"--frame", sides} << ratio << by << by << Questions::EachOnce;
+        }
+    }
     if (TestDesktop::windowManagerInstalled())
-        QTest::newRow("openbox") << QStringList() << 1 << kOwnFrame << kOwnFrame << Questions::Untold;
+        QTest::newRow("openbox") << QStringList() << 1.0 << kOwnFrame << kOwnFrame << Questions::Untold;
 }
 
 WindowManagersTest::Opened WindowManagersTest::waitWindow(AppDriver& driver, AppProcess& app, const QString& name,
@@ -152,7 +201,8 @@ WindowManagersTest::Opened WindowManagersTest::waitWindow(AppDriver& driver, App
         const QJsonArray room = map.value("room").toArray();
         opened.room = QSize(room.at(0).toInt(), room.at(1).toInt());
         return AppProcess::isWindowShown(opened.id)
-               && QSize(map.value("width").toInt(), map.value("height").toInt()) == opened.client.size();
+               && near(QSize(map.value("width").toInt(), map.value("height").toInt()), opened.client.size(),
+                       slackAt(ratio));
     }, 30000);
     return opened;
 }
@@ -160,7 +210,7 @@ WindowManagersTest::Opened WindowManagersTest::waitWindow(AppDriver& driver, App
 void WindowManagersTest::answers()
 {
     QFETCH(QStringList, manager);
-    QFETCH(int, ratio);
+    QFETCH(qreal, ratio);
     QFETCH(QMargins, mainFrame);
     QFETCH(QMargins, frame);
     QFETCH(Questions, questions);
@@ -212,9 +262,11 @@ void WindowManagersTest::answers()
     const QPoint mainAt =
         WindowPlacement::keptInside(screen, workArea, sizing.centredPosition(mainSize), mainSize, mainFrame);
     QRect main;
-    driver.waitFor([&] { return (main = divided(AppProcess::windowGeometry(mainId), ratio)).size() == mainSize; },
-                   30000);
-    if (main != QRect(mainAt, mainSize))
+    const int slack = slackAt(ratio);
+    driver.waitFor([&] {
+        return near((main = divided(AppProcess::windowGeometry(mainId), ratio)).size(), mainSize, slack);
+    }, 30000);
+    if (!near(main.topLeft(), mainAt, slack) || !near(main.size(), mainSize, slack))
         faults << QString("the main window is %1, not %2 (by a frame of %3)")
                       .arg(text(main), text(QRect(mainAt, mainSize)), text(mainFrame));
 
@@ -239,7 +291,7 @@ void WindowManagersTest::answers()
                           .arg(shown.room.width()).arg(shown.room.height()).arg(room.width()).arg(room.height())
                           .arg(text(by));
         const QPoint at = WindowPlacement::centred(screen, workArea, shown.client.size(), by);
-        if (shown.client.topLeft() != at)
+        if (!near(shown.client.topLeft(), at, slack))
             faults << QString("%1 is %2, not at %3,%4 (by a frame of %5)").arg(name, text(shown.client))
                           .arg(at.x()).arg(at.y()).arg(text(by));
         QVERIFY(AppProcess::closeWindow(shown.id));

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <limits>
+
 #include "util/WindowPlacement.h"
 
 Q_DECLARE_METATYPE(QMargins)
@@ -18,6 +20,8 @@ private slots:
     void keptInside();
     void likelyFrame_data();
     void likelyFrame();
+    void reportedFrame_data();
+    void reportedFrame();
 };
 
 void WindowPlacementTest::room_data()
@@ -174,6 +178,71 @@ void WindowPlacementTest::likelyFrame()
     QFETCH(QSize, screen);
     QFETCH(bool, likely);
     QCOMPARE(WindowPlacement::isLikelyFrame(frame, screen), likely);
+}
+
+// A frame as X gives it (unsigned, in device pixels) at each ratio of device pixels to the
+// window's own: checked against the screen in device pixels before it is scaled, then
+// scaled and rounded up, without ever leaving the range of int.
+void WindowPlacementTest::reportedFrame_data()
+{
+    QTest::addColumn<QVector<quint32>>("sides"); // left, top, right, bottom
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("isFrame");
+    QTest::addColumn<QMargins>("frame");
+    const QSize small(768, 472);
+    const QVector<quint32> drawn{5, 25, 5, 7};
+    QTest::newRow("a frame") << drawn << small << 1.0 << true << QMargins(5, 25, 5, 7);
+    QTest::newRow("a frame at 2, rounded up") << drawn << small << 2.0 << true << QMargins(3, 13, 3, 4);
+    QTest::newRow("a frame at 0.5") << drawn << small << 0.5 << true << QMargins(10, 50, 10, 14);
+    QTest::newRow("a frame at 1.5, rounded up") << drawn << small << 1.5 << true << QMargins(4, 17, 4, 5);
+    QTest::newRow("no frame at 2") << QVector<quint32>{0, 0, 0, 0} << small << 2.0 << true << QMargins();
+    // A quarter of the screen in device pixels is the most a side may be.
+    QTest::newRow("a quarter at 2") << QVector<quint32>{384, 236, 384, 236} << small << 2.0 << true
+                                    << QMargins(192, 118, 192, 118);
+    QTest::newRow("left past a quarter at 2") << QVector<quint32>{385, 0, 0, 0} << small << 2.0 << false << QMargins();
+    QTest::newRow("bottom past a quarter at 2") << QVector<quint32>{0, 0, 0, 237} << small << 2.0 << false
+                                                << QMargins();
+    QTest::newRow("a quarter at 0.5") << QVector<quint32>{0, 59, 0, 0} << small << 0.5 << true
+                                      << QMargins(0, 118, 0, 0);
+    QTest::newRow("top past a quarter at 0.5") << QVector<quint32>{0, 60, 0, 0} << small << 0.5 << false << QMargins();
+    // Values below zero as a window manager writes them: scaled first, -1 would be 0.
+    QTest::newRow("-1 at 2") << QVector<quint32>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF} << small << 2.0
+                             << false << QMargins();
+    QTest::newRow("-1 on one side at 1.5") << QVector<quint32>{5, 25, 0xFFFFFFFF, 7} << small << 1.5 << false
+                                           << QMargins();
+    QTest::newRow("-1 at 1") << QVector<quint32>{0, 0xFFFFFFFF, 0, 0} << small << 1.0 << false << QMargins();
+    QTest::newRow("the least int at 1") << QVector<quint32>{0x80000000, 0, 0, 0} << small << 1.0 << false
+                                        << QMargins();
+    // Scaled first, these would leave the range of int.
+    QTest::newRow("0x7FFFFFFF at 0.5") << QVector<quint32>{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF} << small
+                                       << 0.5 << false << QMargins();
+    QTest::newRow("0xFFFFFFFF at 0.25") << QVector<quint32>{0xFFFFFFFF, 0, 0, 0} << small << 0.25 << false
+                                        << QMargins();
+    // The largest screen there can be, at a quarter of a device pixel to one of the
+    // window's own: its largest frame still has a size in int.
+    const QSize vast(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    QTest::newRow("a quarter of a vast screen at 0.25") << QVector<quint32>{134217728, 0, 0, 0} << vast << 0.25 << true
+                                                        << QMargins(536870912, 0, 0, 0);
+    QTest::newRow("past a quarter of a vast screen") << QVector<quint32>{134217729, 0, 0, 0} << vast << 0.25 << false
+                                                     << QMargins();
+    // A ratio no screen has leaves the pixels as they are.
+    for (const qreal ratio : {0.0, -2.0, qQNaN(), qInf()})
+        QTest::addRow("ratio %g", ratio) << drawn << small << ratio << true << QMargins(5, 25, 5, 7);
+}
+
+void WindowPlacementTest::reportedFrame()
+{
+    QFETCH(QVector<quint32>, sides);
+    QFETCH(QSize, screen);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, isFrame);
+    QFETCH(QMargins, frame);
+    const std::optional<QMargins> reported =
+        WindowPlacement::reportedFrame(sides[0], sides[1], sides[2], sides[3], screen, ratio);
+    QCOMPARE(reported.has_value(), isFrame);
+    if (isFrame)
+        QCOMPARE(*reported, frame);
 }
 
 QTEST_GUILESS_MAIN(WindowPlacementTest)

@@ -3,6 +3,7 @@
 #include "platform/x11/X11HotkeyGrabber.h"
 #include "platform/x11/X11MouseMonitor.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "util/WindowPlacement.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -12,9 +13,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QX11Info>
-#include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,33 +50,43 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// The window manager's answer (left, right, top, bottom) in a property reply, in device
-// pixels as X gives them; none until it is there. All zero is an answer: no frame.
-std::optional<QMargins> frameExtentsIn(xcb_get_property_reply_t* reply)
+// The window manager's answer in a property reply: four CARDINALs (left, right, top,
+// bottom) in device pixels, as X gives them; none until it is there. All zero is an
+// answer: no frame.
+using FrameExtents = std::array<uint32_t, 4>;
+std::optional<FrameExtents> frameExtentsIn(xcb_get_property_reply_t* reply)
 {
-    std::optional<QMargins> margins;
+    std::optional<FrameExtents> extents;
     if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32
         && xcb_get_property_value_length(reply) == 16) {
-        // CARDINALs; a value past the range of int reads as negative, which callers refuse.
-        const auto* v = static_cast<const int32_t*>(xcb_get_property_value(reply));
-        margins = QMargins(v[0], v[2], v[1], v[3]);
+        extents.emplace();
+        std::memcpy(extents->data(), xcb_get_property_value(reply), sizeof(FrameExtents));
     }
     std::free(reply);
-    return margins;
+    return extents;
 }
 
-// Device pixels to the window's own, rounded up so that the frame is never thought smaller.
-QMargins inWindowPixels(const QMargins& device, qreal ratio)
+// The answer in the window's own pixels, checked first as X gave it, against the screen
+// in device pixels: once scaled, a value no frame can have may look like one (-1 is 0 at
+// twice the pixels). None where there is no answer or it can be no frame.
+std::optional<QMargins> frameIn(const std::optional<FrameExtents>& extents, const QSize& screen, qreal ratio)
 {
-    if (ratio <= 0 || ratio == 1)
-        return device;
-    return QMargins(qCeil(device.left() / ratio), qCeil(device.top() / ratio), qCeil(device.right() / ratio),
-                    qCeil(device.bottom() / ratio));
+    if (!extents)
+        return std::nullopt;
+    const FrameExtents& e = *extents;
+    return WindowPlacement::reportedFrame(e[0], e[2], e[1], e[3], screen, ratio);
 }
 
-xcb_get_property_cookie_t askFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+xcb_atom_t frameExtentsAtom(xcb_connection_t* connection)
 {
-    return xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
+    // Atoms stay for the connection's life: asked once.
+    static const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    return extents;
+}
+
+xcb_get_property_cookie_t askFrameExtents(xcb_connection_t* connection, xcb_window_t window)
+{
+    return xcb_get_property(connection, 0, window, frameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4);
 }
 
 // Whether an atom is among those a _NET_SUPPORTED reply lists.
@@ -93,7 +104,7 @@ bool listed(xcb_get_property_reply_t* reply, xcb_atom_t atom)
 
 } // namespace
 
-std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window)
+std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window, const QSize& screen)
 {
     if (!window || !QX11Info::isPlatformX11())
         return std::nullopt;
@@ -103,16 +114,15 @@ std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window)
     const qreal ratio = window->devicePixelRatio();
     // Atoms stay for the connection's life: asked once.
     static const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    static const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     static const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
     // A second question about a window finds the first answer. Both questions travel
     // together, in one round trip.
-    const xcb_get_property_cookie_t known = askFrameExtents(connection, id, extents);
+    const xcb_get_property_cookie_t known = askFrameExtents(connection, id);
     const xcb_get_property_cookie_t offered = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
-    std::optional<QMargins> margins = frameExtentsIn(xcb_get_property_reply(connection, known, nullptr));
+    std::optional<FrameExtents> answer = frameExtentsIn(xcb_get_property_reply(connection, known, nullptr));
     const bool supports = listed(xcb_get_property_reply(connection, offered, nullptr), request);
-    if (margins || !supports || m_frameQuestionsUnanswered)
-        return margins ? std::optional<QMargins>(inWindowPixels(*margins, ratio)) : std::nullopt;
+    if (answer || !supports || m_frameQuestionsUnanswered)
+        return frameIn(answer, screen, ratio);
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -127,16 +137,32 @@ std::optional<QMargins> X11Platform::frameExtentsAhead(QWindow* window)
     // would stand still as long again.
     QElapsedTimer waited;
     waited.start();
-    while (!(margins = frameExtentsIn(
-                 xcb_get_property_reply(connection, askFrameExtents(connection, id, extents), nullptr)))
+    while (!(answer = frameExtentsIn(
+                 xcb_get_property_reply(connection, askFrameExtents(connection, id), nullptr)))
            && waited.elapsed() < 250)
         QThread::usleep(500);
-    if (!margins) {
+    if (!answer) {
         m_frameQuestionsUnanswered = true;
         qCInfo(lcPlatform) << "frameExtentsAhead: no answer from the window manager within 250 ms; not asked again";
         return std::nullopt;
     }
-    return inWindowPixels(*margins, ratio);
+    // An answer no frame can have is an answer all the same: the next window is asked too.
+    return frameIn(answer, screen, ratio);
+}
+
+std::optional<QMargins> X11Platform::frameExtentsDrawn(const QWindow* window, const QSize& screen)
+{
+    if (!window || !QX11Info::isPlatformX11())
+        return Platform::frameExtentsDrawn(window, screen);
+    // Qt reads the same answer, but scales it before anything checks it.
+    xcb_connection_t* connection = QX11Info::connection();
+    const std::optional<FrameExtents> told = frameExtentsIn(
+        xcb_get_property_reply(connection, askFrameExtents(connection, xcb_window_t(window->winId())), nullptr));
+    // A window manager that does not tell: Qt measures the frame from the windows
+    // around ours.
+    if (!told)
+        return Platform::frameExtentsDrawn(window, screen);
+    return frameIn(told, screen, window->devicePixelRatio());
 }
 
 X11SelectionReader* X11Platform::selectionReader()

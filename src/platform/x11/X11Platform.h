@@ -17,8 +17,12 @@ public:
     // The window manager decorates X11 windows; nothing to apply.
     void styleWindow(WId window) override;
     // Where the window manager answers _NET_REQUEST_FRAME_EXTENTS (0,0,0,0 from one that
-    // draws no frame); one that let a question go unanswered is not asked again.
-    std::optional<QMargins> frameExtentsAhead(QWindow* window) override;
+    // draws no frame), checked in device pixels as X gives it before it is scaled; one
+    // that let a question go unanswered is not asked again.
+    std::optional<QMargins> frameExtentsAhead(QWindow* window, const QSize& screen) override;
+    // Where the window manager tells the frame it drew (_NET_FRAME_EXTENTS), checked as
+    // it tells it.
+    std::optional<QMargins> frameExtentsDrawn(const QWindow* window, const QSize& screen) override;
     // Starts following who takes PRIMARY, if not yet.
     void beginSelectionGesture(quint32 serverTime) override;
     // Reads the PRIMARY selection (what X11 programs offer as soon as text is
