@@ -21,6 +21,7 @@ private slots:
 
 private:
     QString sourceText() const { return m_driver->item("mainWindow", {"inputArea", "editor"}).text; }
+    bool sourceFocused() const { return m_driver->item("mainWindow", {"inputArea", "editor"}).focused; }
     bool mainActive() const;
     bool switchTo(const QString& windowId, bool mainShouldBeActive);
 
@@ -78,7 +79,10 @@ void WindowFocusTest::focusComesBackWhereItWas()
     QVERIFY(m_driver->signIn(m_user, m_password));
     QVERIFY2(m_driver->waitItem("mainWindow", {"inputArea", "editor"}, 15000).found, "no text page");
 
-    // Signed in, typing goes into the source box.
+    // Signed in, the source box takes the focus and typing goes into it. The page may
+    // show before the focus has come (on a busy machine, seconds before): keys typed
+    // then would go to the sign-in form.
+    QVERIFY2(m_driver->waitFor([this] { return sourceFocused(); }, 30000), "the source box has no focus");
     QVERIFY(AppDriver::xdo({"type", "--delay", "15", "abc"}));
     QVERIFY2(m_driver->waitFor([this] { return sourceText() == QLatin1String("abc"); }),
              qPrintable("source box holds \"" + sourceText() + "\""));
@@ -111,6 +115,7 @@ void WindowFocusTest::focusComesBackWhereItWas()
     QVERIFY(AppDriver::xdo({"key", "Escape"}));
     QVERIFY(m_driver->waitFor([this] { return !m_driver->item("mainWindow", {"quitPopOk"}).found; }));
     QCOMPARE(sourceText(), QString("abcd"));
+    QVERIFY2(m_driver->waitFor([this] { return sourceFocused(); }, 30000), "the focus did not come back");
     QVERIFY(AppDriver::xdo({"type", "--delay", "15", "e"}));
     QVERIFY2(m_driver->waitFor([this] { return sourceText() == QLatin1String("abcde"); }),
              qPrintable("source box holds \"" + sourceText() + "\""));

@@ -10,6 +10,7 @@
 
 #include "Documents.h"
 #include "Router.h"
+#include "TextEngine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,9 +29,51 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
+
+// What the heap is asked for on one thread while a count is open: malloc, calloc and
+// realloc of this program count and hand on to glibc's own, so every block is glibc's
+// as before. Not where a sanitizer keeps the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_COUNTED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_COUNTED 0
+#endif
+#endif
+#ifndef HEAP_COUNTED
+#define HEAP_COUNTED 1
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+}
+namespace {
+thread_local bool t_heapCounting = false;
+thread_local size_t t_heapAsked = 0;
+} // namespace
+extern "C" void* malloc(size_t size) noexcept
+{
+    if (t_heapCounting)
+        t_heapAsked += size;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size) noexcept
+{
+    if (t_heapCounting)
+        t_heapAsked += count * size;
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, size_t size) noexcept
+{
+    if (t_heapCounting)
+        t_heapAsked += size;
+    return __libc_realloc(block, size);
+}
+#endif
 
 // The reference service under malformed and extreme input: it answers soundly and
 // stays available to every other request.
@@ -306,15 +349,36 @@ void BadInputTest::telemetryCountBoundByBody()
     QCOMPARE(stored, messages);
 }
 
-// Megabytes of short broken lines are joined in one pass; the answer arrives within the
-// control's ten-second wait.
+// Short broken lines are joined in one pass: the merge asks the heap for no more than a
+// few times the text (one that copied what it had joined at each line break asked for
+// some ten thousand times the text here), however busy the machine. The service answers
+// megabytes of them whole.
 void BadInputTest::manyShortLinesMerge()
 {
+    auto brokenLines = [](int lines) {
+        QString text;
+        text.reserve(lines * 3);
+        for (int i = 0; i < lines; ++i)
+            text += QStringLiteral("ab\n");
+        return text;
+    };
+#if HEAP_COUNTED
+    {
+        // Enough lines that a copy per line would ask for thousands of times the text.
+        const QString text = brokenLines(20000);
+        t_heapAsked = 0;
+        t_heapCounting = true;
+        const QString merged = TextEngine::mergeBrokenLines(text, true);
+        t_heapCounting = false;
+        const qint64 textBytes = qint64(text.size()) * qint64(sizeof(QChar));
+        qInfo("merging %lld bytes of text asked the heap for %lld bytes", textBytes, qint64(t_heapAsked));
+        QCOMPARE(merged.size(), text.size());
+        QVERIFY2(qint64(t_heapAsked) <= 4 * textBytes,
+                 qPrintable(QString("%1 bytes for a text of %2").arg(t_heapAsked).arg(textBytes)));
+    }
+#endif
     const int lines = 800000;
-    QString text;
-    text.reserve(lines * 3);
-    for (int i = 0; i < lines; ++i)
-        text += QStringLiteral("ab\n");
+    const QString text = brokenLines(lines);
     const User* user = User::instance();
     const QJsonObject reply = m_control->post(
         "/api/imt", {{"header", QJsonObject{{"fn", "text_analysis"}, {"session", user->session},

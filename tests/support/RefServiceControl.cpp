@@ -24,7 +24,8 @@ static QJsonObject wait(QNetworkReply* reply)
     reply->ignoreSslErrors();
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    // A ceiling only: a busy machine may take many seconds over a request of megabytes.
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
     const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
