@@ -8,6 +8,7 @@
 #include "DatabaseFile.h"
 #include "DatabaseLock.h"
 #include "FullDisk.h"
+#include "MappedAppRun.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "TestDesktop.h"
@@ -31,16 +32,8 @@ private slots:
     void changesNotKeptToldAtTheEnd();
 
 private:
-    struct Run
+    struct Run : MappedAppRun
     {
-        Run() : driver(app, scratch.filePath("items.json"))
-        {
-            app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", scratch.filePath("items.json"));
-        }
-        QTemporaryDir scratch;
-        AppProcess app;
-        AppDriver driver;
-        QString mainId;
         QString folder() const { return app.profileDir() + "/data/Glossamer"; }
         QString database() const { return folder() + "/Glossamer.db"; }
     };

@@ -5,6 +5,7 @@
 
 #include "AppDriver.h"
 #include "AppProcess.h"
+#include "MappedAppRun.h"
 #include "ServiceSession.h"
 #include "ServiceTestEnv.h"
 #include "TestDesktop.h"
@@ -39,18 +40,7 @@ private:
         QRect frame;
         QRect client;
     };
-    // The executable with the item map it writes.
-    struct Run
-    {
-        Run() : driver(app, scratch.filePath("items.json"))
-        {
-            app.setEnvironmentValue("GLOSSAMER_TEST_ITEM_MAP", scratch.filePath("items.json"));
-        }
-        QTemporaryDir scratch;
-        AppProcess app;
-        AppDriver driver;
-        QString mainId;
-    };
+    using Run = MappedAppRun;
     // A desktop of that size (with a dock of that height along its bottom), the
     // executable started on it in the language and font level and signed in.
     void startSignedIn(Run& run, const QSize& screen, int dock, const QString& language, int fontLevel);

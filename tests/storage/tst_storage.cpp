@@ -128,6 +128,16 @@ private:
         }
         qFatal("unknown obstacle %s", qPrintable(obstacle));
     }
+    // A full disk in the data folder's place until liftAll(); none where nothing can be
+    // mounted here.
+    std::shared_ptr<FullDisk> fullDisk()
+    {
+        auto disk = std::make_shared<FullDisk>(appDataFolder());
+        if (!disk->isMounted())
+            return nullptr;
+        m_lifts << [disk]() mutable { disk.reset(); };
+        return disk;
+    }
     void liftAll()
     {
         while (!m_lifts.isEmpty())
@@ -534,13 +544,9 @@ private slots:
         const QString folder = appDataFolder();
         const QString path = folder + "/Glossamer.db";
         QVERIFY(QDir().mkpath(folder));
-        std::shared_ptr<FullDisk> disk;
-        if (obstacle == "full disk") {
-            disk = std::make_shared<FullDisk>(folder);
-            if (!disk->isMounted())
-                QSKIP("no file system of our own can be mounted here");
-            m_lifts << [disk]() mutable { disk.reset(); };
-        }
+        const std::shared_ptr<FullDisk> disk = obstacle == "full disk" ? fullDisk() : nullptr;
+        if (obstacle == "full disk" && !disk)
+            QSKIP("no file system of our own can be mounted here");
         // The last run's settings, among them the skipped version; and a history row of it
         // that the emptying at start did not remove.
         QVERIFY(SimpleStorage::instance()->setValue("versionBlock", "2.0"));
@@ -704,13 +710,9 @@ private slots:
         const QString path = folder + "/Glossamer.db";
         const QString waitingFile = path + "-waiting";
         QVERIFY(QDir().mkpath(folder));
-        std::shared_ptr<FullDisk> disk;
-        if (obstacle == "full disk") {
-            disk = std::make_shared<FullDisk>(folder);
-            if (!disk->isMounted())
-                QSKIP("no file system of our own can be mounted here");
-            m_lifts << [disk]() mutable { disk.reset(); };
-        }
+        const std::shared_ptr<FullDisk> disk = obstacle == "full disk" ? fullDisk() : nullptr;
+        if (obstacle == "full disk" && !disk)
+            QSKIP("no file system of our own can be mounted here");
         QVERIFY(SimpleStorage::instance()->setValue("language", "en"));
         QVERIFY(SimpleStorage::instance()->setValue("key0", 100));
         QVERIFY(SimpleStorage::instance()->setValue("versionBlock", "2.0"));
