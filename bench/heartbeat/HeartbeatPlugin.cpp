@@ -57,11 +57,12 @@ class HeartbeatPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "heartbeat.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    // Loaded as "benchheartbeat:<log file>": Qt hands over what follows the colon.
+    QObject* create(const QString& key, const QString& logPath) override
     {
-        if (key.compare(QLatin1String("benchheartbeat"), Qt::CaseInsensitive) != 0 || specification.isEmpty())
+        if (key.compare(QLatin1String("benchheartbeat"), Qt::CaseInsensitive) != 0 || logPath.isEmpty())
             return nullptr;
-        std::FILE* file = std::fopen(specification.toLocal8Bit().constData(), "w");
+        std::FILE* file = std::fopen(logPath.toLocal8Bit().constData(), "w");
         return file ? new Heartbeat(file) : nullptr;
     }
 };
