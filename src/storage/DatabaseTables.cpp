@@ -43,6 +43,16 @@ QStringList DatabaseTables::names()
     return names;
 }
 
+QString DatabaseTables::settingWritten()
+{
+    return QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?);");
+}
+
+QString DatabaseTables::settingRemoved()
+{
+    return QStringLiteral("DELETE FROM defaultkv WHERE key=?;");
+}
+
 QStringList DatabaseTables::missing(QSqlDatabase& db)
 {
     QStringList missing = names();

@@ -13,6 +13,9 @@ public:
     // The statement that creates the table when it is missing.
     static QString createStatement(const QString& table);
     static QStringList names();
+    // A setting written (its key, value and type tag bound in that order), and removed (its key).
+    static QString settingWritten();
+    static QString settingRemoved();
     // Ours that the file does not hold.
     static QStringList missing(QSqlDatabase& db);
     // Why the open file cannot serve as this database (SQLite finds it corrupt or not a

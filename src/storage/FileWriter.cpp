@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -117,12 +118,21 @@ void FileWriter::holdWhile(std::function<bool()> held)
     m_held = std::move(held);
 }
 
+int FileWriter::hurry()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_finishing) {
+        m_finishing = true;
+        m_nextTry = Clock::now();
+        m_wake.notify_all();
+    }
+    return m_userChanges;
+}
+
 QList<FileWriter::Change> FileWriter::finish(std::chrono::milliseconds wait)
 {
+    hurry();
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_finishing = true;
-    m_nextTry = Clock::now();
-    m_wake.notify_all();
     const int tries = m_tries;
     m_settled.wait_for(lock, wait, [this, tries] {
         return m_queue.empty() || m_stopped || (m_userChanges == 0 && m_tries > tries);
@@ -224,21 +234,20 @@ void FileWriter::indexAgain(int count)
     // Not across a change of no table, which may rely on what came before it.
     if (m_barrierSinceTake)
         return;
-    auto change = m_queue.begin();
-    for (int i = 0; i < count && change != m_queue.end(); ++i, ++change) {
+    std::vector<Queue::iterator> head;
+    for (auto change = m_queue.begin(); int(head.size()) < count && change != m_queue.end(); ++change) {
         if (change->table.isEmpty())
             return;
+        head.push_back(change);
     }
-    change = m_queue.begin();
-    for (int i = 0; i < count && change != m_queue.end(); ++i) {
-        const auto next = std::next(change);
-        QHash<QString, Queue::iterator>& rows = m_rows[change->table];
+    // The last first, so that of two changes of a row the later one stays.
+    for (auto waiting = head.rbegin(); waiting != head.rend(); ++waiting) {
+        QHash<QString, Queue::iterator>& rows = m_rows[(*waiting)->table];
         // A later change of the same row waits behind it, or of the whole table.
-        if (rows.contains(change->key) || rows.contains(QString()))
-            drop(change);
+        if (rows.contains((*waiting)->key) || rows.contains(QString()))
+            drop(*waiting);
         else
-            rows.insert(change->key, change);
-        change = next;
+            rows.insert((*waiting)->key, *waiting);
     }
 }
 

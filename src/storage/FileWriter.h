@@ -76,6 +76,9 @@ public:
     int waiting() const;
     // Nothing is written while this says so.
     void holdWhile(std::function<bool()> held);
+    // The run is ending: the writer tries at once, and often, from now on. The user's
+    // changes that still wait.
+    int hurry();
     // Gives the user's waiting changes `wait` at most to reach the file, then stops the
     // thread and hands back what did not. Where only housekeeping waits, it gets one try,
     // which waits for no lock longer than any try does.

@@ -45,9 +45,8 @@ bool SimpleStorage::setValue(const QString& key, const QVariant& value)
         text = value.toString();
         break;
     }
-    return Storage::instance()->execQuery(
-        QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?);"),
-        { key, text, type }, { DatabaseTables::Settings, key });
+    return Storage::instance()->execQuery(DatabaseTables::settingWritten(), { key, text, type },
+                                          { DatabaseTables::Settings, key });
 }
 
 bool SimpleStorage::setValue(const QString& key, const QVariantMap& value)
@@ -71,6 +70,5 @@ QVariant SimpleStorage::value(const QString& key) const
 
 bool SimpleStorage::remove(const QString& key)
 {
-    return Storage::instance()->execQuery(QStringLiteral("DELETE FROM defaultkv WHERE key=?;"),
-                                          { key }, { DatabaseTables::Settings, key });
+    return Storage::instance()->execQuery(DatabaseTables::settingRemoved(), { key }, { DatabaseTables::Settings, key });
 }

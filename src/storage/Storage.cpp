@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSqlError>
 #include <QStandardPaths>
 
@@ -89,10 +88,7 @@ Storage::Storage()
 
 Storage::~Storage()
 {
-    const ExitOutcome outcome = finish();
-    if (outcome.notKept > 0)
-        qWarning("%d changes of this run could be neither written to %s nor kept for the next start",
-                 outcome.notKept, qUtf8Printable(databasePath()));
+    finish(ExitWait);
     for (QSqlDatabase* db : {&m_db, &m_file}) {
         const QString name = db->connectionName();
         if (db->isValid())
@@ -287,15 +283,11 @@ void Storage::closeFileConnection()
 
 void Storage::startWriter(const QStringList& missingTables, bool emptyFile)
 {
-    QPointer<Storage> self(this);
-    m_writer = std::make_unique<FileWriter>(databasePath(), kConnectionName, [self](FileWriter::Event event, const QString& error) {
-        // On the writer's thread: told on the thread that uses the store, unless it is gone.
-        QMetaObject::invokeMethod(
-            self.data(), [self, event, error] {
-                if (self)
-                    self->writerReports(int(event), error);
-            },
-            Qt::QueuedConnection);
+    // Reported on the writer's thread, taken on the store's. The writer's thread ends before
+    // the store goes, and a report still queued then goes with it.
+    m_writer = std::make_unique<FileWriter>(databasePath(), kConnectionName, [this](FileWriter::Event event,
+                                                                                    const QString& error) {
+        QMetaObject::invokeMethod(this, [this, event, error] { writerReports(event, error); }, Qt::QueuedConnection);
     });
     // What the file lacks goes first, through the writer, so that another program's reader
     // at the start only delays it; it is no change of the user's.
@@ -310,14 +302,11 @@ void Storage::startWriter(const QStringList& missingTables, bool emptyFile)
     const QString waitingFile = WaitingSettingsFile::pathFor(databasePath());
     const QList<WaitingSettingsFile::Setting> waiting = WaitingSettingsFile::read(waitingFile);
     for (const WaitingSettingsFile::Setting& setting : waiting) {
-        const QString statement = setting.present
-            ? QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)")
-            : QStringLiteral("DELETE FROM defaultkv WHERE key = ?");
-        const QVariantList values =
-            setting.present ? QVariantList{setting.key, setting.value, setting.type} : QVariantList{setting.key};
-        QSqlQuery copy(m_db);
-        SqliteCalls::run(copy, statement, values);
-        m_writer->add({statement, values, DatabaseTables::Settings, setting.key, true});
+        if (setting.present)
+            execQuery(DatabaseTables::settingWritten(), {setting.key, setting.value, setting.type},
+                      {DatabaseTables::Settings, setting.key});
+        else
+            execQuery(DatabaseTables::settingRemoved(), {setting.key}, {DatabaseTables::Settings, setting.key});
     }
     // Removed once the file has taken them; one that holds nothing of ours goes now.
     m_carried = !waiting.isEmpty();
@@ -349,7 +338,7 @@ bool Storage::openRunCopy(const QList<QVariantList>& settings)
     // Straight into the copy: the file has them already.
     for (const QVariantList& row : settings) {
         QSqlQuery insert(m_db);
-        SqliteCalls::run(insert, QStringLiteral("INSERT OR REPLACE INTO defaultkv (key, value, type) VALUES (?, ?, ?)"), row);
+        SqliteCalls::run(insert, DatabaseTables::settingWritten(), row);
     }
     return true;
 }
@@ -511,10 +500,10 @@ void Storage::onCaughtUp(std::function<void()> notice)
     caughtUpNotice() = std::move(notice);
 }
 
-void Storage::writerReports(int event, const QString& error)
+void Storage::writerReports(FileWriter::Event event, const QString& error)
 {
     const QString path = databasePath();
-    switch (FileWriter::Event(event)) {
+    switch (event) {
     case FileWriter::Event::Held:
         qWarning("Database %s is held by another program; the changes of this run are written once it lets go",
                  qUtf8Printable(path));
@@ -532,7 +521,7 @@ void Storage::writerReports(int event, const QString& error)
         break;
     case FileWriter::Event::Changed:
     case FileWriter::Event::Gone: {
-        const bool changed = FileWriter::Event(event) == FileWriter::Event::Changed;
+        const bool changed = event == FileWriter::Event::Changed;
         qWarning("Database %s %s (%s); settings and history are kept for this run only", qUtf8Printable(path),
                  changed ? "was changed by another program" : "can no longer be written", qUtf8Printable(error));
         // Its thread has ended already.
@@ -551,17 +540,12 @@ void Storage::writerReports(int event, const QString& error)
     }
 }
 
-namespace {
-// At exit, the user's changes that still wait for the file may wait this long for it.
-constexpr std::chrono::milliseconds kExitWait(2000);
-}
-
-Storage::ExitOutcome Storage::finish()
+Storage::ExitOutcome Storage::finish(std::chrono::milliseconds wait)
 {
     ExitOutcome outcome;
     if (!m_writer)
         return outcome;
-    const QList<FileWriter::Change> left = m_writer->finish(kExitWait);
+    const QList<FileWriter::Change> left = m_writer->finish(wait);
     m_writer.reset();
     QStringList settings;
     for (const FileWriter::Change& change : left) {
@@ -576,8 +560,16 @@ Storage::ExitOutcome Storage::finish()
             ++outcome.notKept;
         }
     }
-    if (settings.isEmpty())
-        return outcome;
+    if (!settings.isEmpty())
+        keepForNextStart(settings, &outcome);
+    if (outcome.notKept > 0)
+        qWarning("%d changes of this run could be neither written to %s nor kept for the next start",
+                 outcome.notKept, qUtf8Printable(databasePath()));
+    return outcome;
+}
+
+void Storage::keepForNextStart(const QStringList& settings, ExitOutcome* outcome)
+{
     // As the run leaves them, whatever changes led there.
     QList<WaitingSettingsFile::Setting> rows;
     for (const QString& key : qAsConst(settings)) {
@@ -590,17 +582,22 @@ Storage::ExitOutcome Storage::finish()
     }
     const QString path = WaitingSettingsFile::pathFor(databasePath());
     if (WaitingSettingsFile::save(path, rows)) {
-        outcome.keptForNextStart = rows.size();
+        outcome->keptForNextStart = rows.size();
         qCWarning(lcStorage, "%d settings of this run could not be written to %s before the end; kept in %s for "
                   "the next start", int(rows.size()), qUtf8Printable(databasePath()), qUtf8Printable(path));
     } else {
-        outcome.notKept += rows.size();
+        outcome->notKept += rows.size();
     }
-    return outcome;
 }
 
-Storage::ExitOutcome Storage::endRun()
+Storage::ExitOutcome Storage::endRun(std::chrono::milliseconds wait)
 {
     Storage* storage = singleton();
-    return storage ? storage->finish() : ExitOutcome();
+    return storage ? storage->finish(wait) : ExitOutcome();
+}
+
+int Storage::userChangesWaitingAtTheEnd()
+{
+    Storage* storage = singleton();
+    return storage && storage->m_writer ? storage->m_writer->hurry() : 0;
 }

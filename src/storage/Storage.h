@@ -5,6 +5,8 @@
 #include <QSharedPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include "storage/FileWriter.h"
 #include <QString>
 #include <QVariantList>
 
@@ -15,7 +17,6 @@
 // Failures of the local stores that the user does not see.
 Q_DECLARE_LOGGING_CATEGORY(lcStorage)
 
-class FileWriter;
 
 // The SQLite store of the process, "Glossamer.db" in the application's data folder.
 // The run works on its own copy in memory (the file's settings, and the history this run
@@ -66,10 +67,15 @@ public:
         // Changes that could be neither written nor kept (a full disk).
         int notKept = 0;
     };
-    // The exit: the user's changes that wait for the file get a last, short while to reach
-    // it; the settings among what is left are kept for the next start. Nothing goes to the
+    // How long the user's changes that wait for the file may wait for it at the exit.
+    static constexpr std::chrono::milliseconds ExitWait{2000};
+    // The exit: the user's changes that wait for the file get `wait` at most to reach it;
+    // the settings among what is left are kept for the next start. Nothing goes to the
     // file after it. Nothing to do when the store was never opened.
-    static ExitOutcome endRun();
+    static ExitOutcome endRun(std::chrono::milliseconds wait = ExitWait);
+    // The user's changes that still wait for the file, as the run ends: the writer tries at
+    // once, and often, from now on. The interface may go on drawing while they wait.
+    static int userChangesWaitingAtTheEnd();
 
     static QString databasePath();
     // The statement that creates the history table when it is missing.
@@ -160,8 +166,11 @@ private:
     // Whether another program holds the file so that this run cannot read it.
     bool isHeldByAnother();
     void keepForFile(const QString& statement, const QVariantList& values, const Row& settles);
-    void writerReports(int event, const QString& error);
-    ExitOutcome finish();
+    void writerReports(FileWriter::Event event, const QString& error);
+    ExitOutcome finish(std::chrono::milliseconds wait);
+    // The settings among the changes left at the exit, as the run leaves them, kept beside
+    // the file.
+    void keepForNextStart(const QStringList& settings, ExitOutcome* outcome);
     void tell(const QString& path, Unusable why);
 
     // The run's data.
