@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -191,12 +192,24 @@ void GlobalCtrl::watchSettingsWrites()
 
 void GlobalCtrl::finishLocalData()
 {
-    const Storage::ExitOutcome outcome = Storage::endRun();
+    // The user's changes that still wait for the file get their last while; the windows go
+    // on drawing meanwhile, but take no input.
+    if (Storage::userChangesWaitingAtTheEnd() > 0) {
+        QEventLoop settling;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &settling, [&] {
+            if (Storage::userChangesWaitingAtTheEnd() == 0 || waited.elapsed() >= Storage::ExitWait.count())
+                settling.quit();
+        });
+        poll.start(10);
+        settling.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const Storage::ExitOutcome outcome = Storage::endRun(std::chrono::milliseconds(0));
     if (outcome.notKept == 0)
         return;
     const QString file = Storage::databasePath();
-    qWarning("%d changes of this run could be neither written to %s nor kept for the next start", outcome.notKept,
-             qUtf8Printable(file));
     // The last word of the run: the window stays until it is read, and goes with it.
     QEventLoop told;
     QPointer<QEventLoop> waiting(&told);
