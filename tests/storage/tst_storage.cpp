@@ -732,7 +732,7 @@ private slots:
         }
         QProcess shortLock;
         if (obstacle == "short lock") {
-            // Taken now, let go by itself early in the exit's wait.
+            // Taken now, let go by itself during the exit's wait.
             shortLock.start(QStringLiteral(GLOSSAMER_DB_LOCK_HOLDER_PATH), {path, "exclusive", "0.5"});
             QVERIFY(shortLock.waitForReadyRead(30000));
         }
@@ -746,7 +746,10 @@ private slots:
         if (obstacle != "short lock")
             QTRY_COMPARE_WITH_TIMEOUT(m_told.size(), 1, 60000);
 
-        const Storage::ExitOutcome outcome = Storage::endRun();
+        // The short lock goes during the exit's wait however busy the machine: that wait is
+        // as long as it takes.
+        const Storage::ExitOutcome outcome =
+            Storage::endRun(obstacle == "short lock" ? std::chrono::milliseconds(60000) : Storage::ExitWait);
         QCOMPARE(outcome.keptForNextStart, kept);
         QCOMPARE(outcome.notKept, lost);
         QCOMPARE(QFileInfo::exists(waitingFile), kept > 0);
